@@ -1,0 +1,19 @@
+#include "gui/common/QtFileDialogs.h"
+
+#include <QFileDialog>
+
+QString QtFileDialogs::openPicture(const QString &startPath)
+{
+    return QFileDialog::getOpenFileName(m_parent, QStringLiteral("Open picture"), startPath,
+                                        QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif);;All files (*)"));
+}
+
+QString QtFileDialogs::saveFile(const QString &caption, const QString &startPath, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(m_parent, caption, startPath, filter);
+}
+
+QString QtFileDialogs::chooseFolder(const QString &caption, const QString &startPath)
+{
+    return QFileDialog::getExistingDirectory(m_parent, caption, startPath);
+}

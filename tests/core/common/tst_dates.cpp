@@ -1,0 +1,44 @@
+#include "core/common/Dates.h"
+
+#include <QTest>
+
+class TestDates : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void shortDateUsesFourDigitYears();
+    void parseEnteredDate_data();
+    void parseEnteredDate();
+};
+
+void TestDates::shortDateUsesFourDigitYears()
+{
+    QCOMPARE(Dates::shortDateFormat(), QStringLiteral("M/d/yyyy"));
+    QCOMPARE(Dates::shortDate(QDate(2002, 2, 4)), QStringLiteral("2/4/2002"));
+    QCOMPARE(Dates::shortDate(QDate()), QString());
+}
+
+void TestDates::parseEnteredDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("full") << "02/04/2002" << QDate(2002, 2, 4);
+    QTest::newRow("short") << "2/4/02" << QDate(2002, 2, 4);
+    QTest::newRow("window upper") << "1/1/46" << QDate(2046, 1, 1);
+    QTest::newRow("window lower") << "1/1/47" << QDate(1947, 1, 1);
+    QTest::newRow("no such day") << "2/30/2020" << QDate();
+    QTest::newRow("month 13") << "13/1/2020" << QDate();
+    QTest::newRow("three-digit year") << "1/1/202" << QDate();
+    QTest::newRow("empty") << "" << QDate();
+    QTest::newRow("garbage") << "abc" << QDate();
+}
+
+void TestDates::parseEnteredDate()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, expected);
+    QCOMPARE(Dates::parseEnteredDate(text, QDate(2026, 12, 24)), expected);
+}
+
+QTEST_GUILESS_MAIN(TestDates)
+#include "tst_dates.moc"
