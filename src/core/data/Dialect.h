@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/data/Schema.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+// What differs between the two engines. Statements themselves are written once
+// in SQL both accept; values always travel as bound parameters converted here.
+class Dialect
+{
+public:
+    enum class Engine { SQLite, PostgreSQL };
+
+    explicit Dialect(Engine engine = Engine::SQLite) : m_engine(engine) {}
+    static Dialect forDriver(const QString &driverName);
+    static Dialect forDatabase(const QSqlDatabase &db) { return forDriver(db.driverName()); }
+
+    Engine engine() const { return m_engine; }
+    bool isSQLite() const { return m_engine == Engine::SQLite; }
+    bool isPostgres() const { return m_engine == Engine::PostgreSQL; }
+
+    // A value for binding to a column of the given kind (dates as
+    // "yyyy-MM-dd HH:mm:ss" text in SQLite, booleans 0/1 there). Null stays null.
+    QVariant toDb(const QVariant &value, FieldKind kind) const;
+    // A value read from the database as the program uses it: QDateTime for
+    // dates, bool for yes/no, qint64 for longs, QString for texts.
+    QVariant fromDb(const QVariant &value, FieldKind kind) const;
+
+    // Opens a write transaction that takes the write lock at once
+    // (BEGIN IMMEDIATE on SQLite), so two writers queue instead of deadlocking.
+    QString beginWrite() const;
+
+    // Column type in DDL for a column of the schema.
+    QString columnType(const ColumnDef &column) const;
+
+    static QString dateTimeFormat() { return QStringLiteral("yyyy-MM-dd HH:mm:ss"); }
+
+private:
+    Engine m_engine;
+};

@@ -1,0 +1,198 @@
+#include "core/data/Schema.h"
+
+#include <QHash>
+
+namespace {
+
+ColumnDef text(const QString &name, int size, bool required = false, int step = 0)
+{
+    return {name, FieldKind::Text, size, required, step};
+}
+ColumnDef col(const QString &name, FieldKind kind, bool required = false, int step = 0)
+{
+    return {name, kind, 0, required, step};
+}
+
+using A = ForeignKeyDef::Action;
+
+QList<TableDef> build()
+{
+    QList<TableDef> t;
+
+    TableDef medics;
+    medics.name = "Medics";
+    medics.columns = {text("MedicNum", 50, true),
+                      text("LASTNAME", 50),
+                      text("Middle", 50),
+                      text("FIRSTNAME", 50),
+                      text("ADDRESS", 50),
+                      text("CITY", 50),
+                      text("STATE", 50),
+                      text("ZIP", 50),
+                      text("Homephone", 50),
+                      text("WorkPhone", 50),
+                      text("CellPhone", 50),
+                      text("PagerNum", 50),
+                      text("email", 50),
+                      col("DOB", FieldKind::DateTime),
+                      col("Status", FieldKind::Long),
+                      text("SSN4", 4, false, 1),
+                      col("LastStateRecertDate", FieldKind::DateTime, false, 3),
+                      col("Notes", FieldKind::Memo, false, 4),
+                      col("HireDate", FieldKind::DateTime, false, 5),
+                      col("ReleaseDate", FieldKind::DateTime, false, 6),
+                      col("InitialCertDate", FieldKind::DateTime, false, 7)};
+    medics.primaryKey = {"MedicNum"};
+    t << medics;
+
+    TableDef certs;
+    certs.name = "Certs";
+    certs.columns = {col("CertID", FieldKind::Counter, true),
+                     text("CertName", 50, true),
+                     text("CertFull", 50, true),
+                     col("RenewalCycle", FieldKind::Long, true),
+                     col("Required", FieldKind::YesNo),
+                     col("reminder", FieldKind::Long),
+                     col("equivalent", FieldKind::Long)};
+    certs.primaryKey = {"CertID"};
+    t << certs;
+
+    TableDef sites;
+    sites.name = "Sites";
+    sites.columns = {col("SiteID", FieldKind::Counter, true),
+                     text("Site", 50),
+                     text("SiteName", 50),
+                     text("SupervisorFirst", 50),
+                     text("SupervisorMiddle", 50),
+                     text("SupervisorLast", 50),
+                     text("SiteAddress", 50),
+                     text("SiteCity", 50),
+                     text("SiteState", 50),
+                     text("SiteZip", 10),
+                     text("phone", 50),
+                     text("email", 50)};
+    sites.primaryKey = {"SiteID"};
+    t << sites;
+
+    TableDef mxs;
+    mxs.name = "MedicXSite";
+    mxs.columns = {text("MedicNum", 50, true), col("SiteID", FieldKind::Long, true), col("main", FieldKind::YesNo)};
+    mxs.primaryKey = {"MedicNum", "SiteID"};
+    mxs.foreignKeys = {{"MedicNum", "Medics", "MedicNum", A::Cascade, A::Cascade},
+                       {"SiteID", "Sites", "SiteID", A::Cascade, A::NoAction}};
+    t << mxs;
+
+    TableDef mxc;
+    mxc.name = "MedicXCert";
+    mxc.columns = {text("MedicNum", 50, true),
+                   col("CertID", FieldKind::Long, true),
+                   col("Instructor", FieldKind::YesNo),
+                   col("Issued", FieldKind::DateTime),
+                   col("Expires", FieldKind::DateTime),
+                   text("CertNum", 50, false, 2),
+                   text("Agency", 50)};
+    mxc.primaryKey = {"MedicNum", "CertID"};
+    mxc.foreignKeys = {{"MedicNum", "Medics", "MedicNum", A::Cascade, A::Cascade},
+                       {"CertID", "Certs", "CertID", A::Cascade, A::NoAction}};
+    t << mxc;
+
+    TableDef classes;
+    classes.name = "Classes";
+    classes.columns = {col("ClassID", FieldKind::Counter, true, 8), col("CategoryID", FieldKind::Long, false, 8),
+                       text("ClassTitle", 255, false, 8), col("ClassHours", FieldKind::Long, false, 8)};
+    classes.primaryKey = {"ClassID"};
+    classes.primaryKeyConstraint = "PK_tblClasses";
+    classes.foreignKeys = {{"CategoryID", "Categories", "CategoryID", A::SetNull, A::NoAction}};
+    classes.addedInStep = 8;
+
+    TableDef categories;
+    categories.name = "Categories";
+    categories.columns = {col("CategoryID", FieldKind::Counter, true, 9), text("CatName", 255, false, 9),
+                          col("CatReq", FieldKind::YesNo, false, 9)};
+    categories.primaryKey = {"CategoryID"};
+    categories.primaryKeyConstraint = "PK_tblCategories";
+    categories.addedInStep = 9;
+    // Categories before Classes so references point at an existing table.
+    t << categories << classes;
+
+    TableDef ceus;
+    ceus.name = "MedicCEUs";
+    ceus.columns = {col("MedicCEUID", FieldKind::Counter, true, 10), text("MedicNum", 50, false, 10),
+                    col("ClassID", FieldKind::Long, false, 10),      col("CategoryID", FieldKind::Long, false, 10),
+                    col("Hours", FieldKind::Long, false, 10),        col("DateCompleted", FieldKind::DateTime, false, 10),
+                    col("Refresh", FieldKind::YesNo, false, 10)};
+    ceus.primaryKey = {"MedicCEUID"};
+    ceus.primaryKeyConstraint = "PK_tblMedicCEUs";
+    ceus.foreignKeys = {{"MedicNum", "Medics", "MedicNum", A::Cascade, A::Cascade},
+                        {"ClassID", "Classes", "ClassID", A::SetNull, A::NoAction},
+                        {"CategoryID", "Categories", "CategoryID", A::SetNull, A::NoAction}};
+    ceus.addedInStep = 10;
+    t << ceus;
+
+    TableDef utils;
+    utils.name = "Utils";
+    // Wide enough for an Argon2id verifier string.
+    utils.columns = {text("id", 255)};
+    t << utils;
+
+    TableDef out;
+    out.name = "output_source";
+    out.columns = {text("MedicNum", 50),        text("FIRSTNAME", 50),      text("FullName", 255),
+                   text("ADDRESS", 50),         text("CITY", 50),           text("STATE", 50),
+                   text("ZIP", 50),             text("email", 50),          col("certOD", FieldKind::Memo),
+                   col("cert30", FieldKind::Memo), col("cert60", FieldKind::Memo), col("cert90", FieldKind::Memo),
+                   text("SupervisorFirst", 50), text("SupervisorName", 50), text("Site", 50),
+                   text("SiteName", 50),        text("SiteAddress", 50),    text("SiteCity", 50),
+                   text("SiteState", 50),       text("SiteZip", 50),        text("Supervisoremail", 50)};
+    t << out;
+    return t;
+}
+
+} // namespace
+
+const ColumnDef *TableDef::column(const QString &columnName) const
+{
+    for (const ColumnDef &c : columns)
+        if (c.name.compare(columnName, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+namespace Schema {
+
+const QList<TableDef> &tables()
+{
+    static const QList<TableDef> all = build();
+    return all;
+}
+
+const TableDef *table(const QString &name)
+{
+    for (const TableDef &t : tables())
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+const ColumnDef *column(const QString &tableName, const QString &columnName)
+{
+    const TableDef *t = table(tableName);
+    return t ? t->column(columnName) : nullptr;
+}
+
+std::optional<FieldKind> kindOf(const QString &columnName)
+{
+    static const QHash<QString, FieldKind> kinds = [] {
+        QHash<QString, FieldKind> h;
+        for (const TableDef &t : tables())
+            for (const ColumnDef &c : t.columns)
+                h.insert(c.name.toLower(), c.kind == FieldKind::Counter ? FieldKind::Long : c.kind);
+        return h;
+    }();
+    const auto it = kinds.constFind(columnName.toLower());
+    if (it == kinds.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+} // namespace Schema

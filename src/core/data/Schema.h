@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Column kinds as the record windows know them (the original engine's types).
+enum class FieldKind { Text, Long, YesNo, DateTime, Memo, Counter };
+
+struct ColumnDef
+{
+    QString name;
+    FieldKind kind = FieldKind::Text;
+    int size = 0;          // characters, for Text
+    bool required = false; // NOT NULL
+    int addedInStep = 0;   // 0: base schema; n: added by upgrade step n
+};
+
+struct ForeignKeyDef
+{
+    enum class Action { NoAction, Cascade, SetNull };
+    QString column;
+    QString refTable;
+    QString refColumn;
+    Action onDelete = Action::NoAction;
+    Action onUpdate = Action::NoAction;
+};
+
+struct TableDef
+{
+    QString name;
+    QList<ColumnDef> columns;
+    QStringList primaryKey;
+    QString primaryKeyConstraint; // named constraint, when the table has one
+    QList<QStringList> uniques;
+    QList<ForeignKeyDef> foreignKeys;
+    int addedInStep = 0; // 0: base schema; n: created by upgrade step n
+
+    const ColumnDef *column(const QString &columnName) const;
+};
+
+// The one definition of every table and column; DDL, upgrade and the data
+// sets' field kinds all come from here.
+namespace Schema {
+
+const QList<TableDef> &tables();
+const TableDef *table(const QString &name);                                    // case-insensitive
+const ColumnDef *column(const QString &tableName, const QString &columnName); // case-insensitive
+// The kind of a column known by name in any table (names mean the same
+// everywhere), for result columns of queries.
+std::optional<FieldKind> kindOf(const QString &columnName);
+
+} // namespace Schema
