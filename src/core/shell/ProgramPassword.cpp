@@ -1,0 +1,198 @@
+#include "core/shell/ProgramPassword.h"
+
+#include "core/data/Dialect.h"
+
+#include <QCryptographicHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <sodium.h>
+
+#include <array>
+
+namespace {
+
+// OWASP's floor for Argon2id is t=2 with 19 MiB; the interactive preset
+// (t=2, 64 MiB) is above it and still quick at a login prompt.
+constexpr unsigned long long OpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+constexpr size_t MemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+// Code points of bytes 0x80..0x9F in Windows-1252 (0 where the byte is unused).
+constexpr std::array<char16_t, 32> Cp1252High
+    = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+       0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+DbError errorOf(const QSqlQuery &q, const QSqlDatabase &db)
+{
+    return DbError::fromSqlError(q.lastError(), db.driverName());
+}
+
+} // namespace
+
+ProgramPassword::ProgramPassword(QSqlDatabase db) : m_db(std::move(db)) {}
+
+QByteArray ProgramPassword::toWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes.append(char(u));
+            continue;
+        }
+        char out = '?';
+        for (size_t i = 0; i < Cp1252High.size(); ++i) {
+            if (Cp1252High[i] != 0 && Cp1252High[i] == u) {
+                out = char(0x80 + i);
+                break;
+            }
+        }
+        bytes.append(out);
+    }
+    return bytes;
+}
+
+QString ProgramPassword::legacyDigest(const QString &password)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(toWindows1252(password), QCryptographicHash::Md5).toHex());
+}
+
+bool ProgramPassword::isVerifierString(const QString &stored)
+{
+    return stored.startsWith(QLatin1String("$argon2"));
+}
+
+QString ProgramPassword::hash(const QString &password)
+{
+    if (!sodiumReady())
+        return {};
+    const QByteArray utf8 = password.toUtf8();
+    std::array<char, crypto_pwhash_STRBYTES> out{};
+    if (crypto_pwhash_str_alg(out.data(), utf8.constData(), static_cast<unsigned long long>(utf8.size()), OpsLimit,
+                              MemLimit, crypto_pwhash_ALG_ARGON2ID13)
+        != 0)
+        return {};
+    return QString::fromLatin1(out.data());
+}
+
+bool ProgramPassword::verify(const QString &stored, const QString &typed)
+{
+    if (isVerifierString(stored)) {
+        if (!sodiumReady())
+            return false;
+        const QByteArray verifier = stored.toLatin1();
+        const QByteArray utf8 = typed.toUtf8();
+        return crypto_pwhash_str_verify(verifier.constData(), utf8.constData(),
+                                        static_cast<unsigned long long>(utf8.size()))
+               == 0;
+    }
+    return legacyDigest(typed) == stored;
+}
+
+bool ProgramPassword::firstRow(QVariant &rowKey, QString &id, DbError *error) const
+{
+    // Utils has no key column: the row is addressed by the engine's own row id.
+    const Dialect dialect = Dialect::forDatabase(m_db);
+    QSqlQuery q(m_db);
+    const QString sql = dialect.isSQLite() ? QStringLiteral("SELECT rowid, id FROM Utils LIMIT 1")
+                                           : QStringLiteral("SELECT CAST(ctid AS text), id FROM Utils LIMIT 1");
+    if (!q.exec(sql)) {
+        if (error)
+            *error = errorOf(q, m_db);
+        return false;
+    }
+    if (q.next()) {
+        rowKey = q.value(0);
+        id = q.value(1).toString();
+    } else {
+        rowKey = QVariant();
+        id.clear();
+    }
+    return true;
+}
+
+bool ProgramPassword::stored(QString &id, DbError *error) const
+{
+    QVariant rowKey;
+    return firstRow(rowKey, id, error);
+}
+
+ProgramPassword::Check ProgramPassword::check(const QString &typed, DbError *error)
+{
+    QString id;
+    if (!stored(id, error))
+        return Check::Error;
+    if (!verify(id, typed))
+        return Check::Mismatch;
+    if (!isVerifierString(id)) {
+        // A failed upgrade of the old digest must not refuse the right password.
+        const QString verifier = hash(typed);
+        if (!verifier.isEmpty())
+            writeFirstRow(verifier, nullptr);
+    }
+    return Check::Match;
+}
+
+bool ProgramPassword::set(const QString &password, DbError *error)
+{
+    QVariant id;
+    if (!password.isEmpty()) {
+        const QString verifier = hash(password);
+        if (verifier.isEmpty()) {
+            if (error)
+                *error = DbError::make(QStringLiteral("The password could not be hashed."));
+            return false;
+        }
+        id = verifier;
+    }
+    return writeFirstRow(id, error);
+}
+
+bool ProgramPassword::writeFirstRow(const QVariant &id, DbError *error)
+{
+    const Dialect dialect = Dialect::forDatabase(m_db);
+    QSqlQuery q(m_db);
+    if (!q.exec(dialect.beginWrite())) {
+        if (error)
+            *error = errorOf(q, m_db);
+        return false;
+    }
+    const auto fail = [&](const QSqlQuery &failed) {
+        if (error)
+            *error = errorOf(failed, m_db);
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        return false;
+    };
+    QVariant rowKey;
+    QString current;
+    if (!firstRow(rowKey, current, error)) {
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    const QVariant value = id.isNull() ? QVariant(QMetaType::fromType<QString>()) : id;
+    QSqlQuery w(m_db);
+    if (rowKey.isValid()) {
+        w.prepare(dialect.isSQLite() ? QStringLiteral("UPDATE Utils SET id = :id WHERE rowid = :rk")
+                                     : QStringLiteral("UPDATE Utils SET id = :id WHERE ctid = CAST(:rk AS tid)"));
+        w.bindValue(QStringLiteral(":id"), value);
+        w.bindValue(QStringLiteral(":rk"), rowKey);
+    } else {
+        w.prepare(QStringLiteral("INSERT INTO Utils (id) VALUES (:id)"));
+        w.bindValue(QStringLiteral(":id"), value);
+    }
+    if (!w.exec())
+        return fail(w);
+    QSqlQuery c(m_db);
+    if (!c.exec(QStringLiteral("COMMIT")))
+        return fail(c);
+    return true;
+}

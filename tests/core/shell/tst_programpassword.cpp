@@ -1,0 +1,179 @@
+#include "core/shell/ProgramPassword.h"
+
+#include "TestDatabase.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using Engine = TestDatabase::Engine;
+
+class TestProgramPassword : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void legacyDigest_data();
+    void legacyDigest();
+    void setStoresAStrongVerifier_data() { engines(); }
+    void setStoresAStrongVerifier();
+    void setOnEmptyTableCreatesTheRow_data() { engines(); }
+    void setOnEmptyTableCreatesTheRow();
+    void clearingStoresNull_data() { engines(); }
+    void clearingStoresNull();
+    void legacyDigestIsAcceptedAndUpgraded_data() { engines(); }
+    void legacyDigestIsAcceptedAndUpgraded();
+    void wrongPasswordKeepsLegacyDigest_data() { engines(); }
+    void wrongPasswordKeepsLegacyDigest();
+    void missingTableIsAnError_data() { engines(); }
+    void missingTableIsAnError();
+
+private:
+    static void engines();
+    std::unique_ptr<TestDatabase> openDb(const QString &rows = {});
+    static QList<QVariant> ids(const QSqlDatabase &db);
+};
+
+void TestProgramPassword::engines()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::newRow("SQLite") << Engine::SQLite;
+    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
+}
+
+std::unique_ptr<TestDatabase> TestProgramPassword::openDb(const QString &rows)
+{
+    QFETCH(Engine, engine);
+    if (engine == Engine::PostgreSQL && !TestDatabase::postgresAvailable())
+        return nullptr;
+    auto db = std::make_unique<TestDatabase>(engine);
+    if (!db->isOpen() || !db->exec("CREATE TABLE Utils (id VARCHAR(255))"))
+        return nullptr;
+    if (!rows.isEmpty() && !db->exec(rows))
+        return nullptr;
+    return db;
+}
+
+QList<QVariant> TestProgramPassword::ids(const QSqlDatabase &db)
+{
+    QList<QVariant> out;
+    QSqlQuery q(db);
+    q.exec("SELECT id FROM Utils");
+    while (q.next())
+        out << q.value(0);
+    return out;
+}
+
+#define OPEN_DB(var, rows)                                                                                             \
+    auto var = openDb(rows);                                                                                           \
+    if (QTest::currentTestFailed())                                                                                    \
+        return;                                                                                                        \
+    if (!var)                                                                                                          \
+        QSKIP("VANTREL_TEST_PG is not set");
+
+void TestProgramPassword::legacyDigest_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("digest");
+    QTest::newRow("ascii") << "secret"
+                           << "5ebe2294ecd0e0f08eab7690d2a6ee69";
+    QTest::newRow("case matters") << "Secret"
+                                  << "1e6947ac7fb3a9529a9726eb692c8cc5";
+    QTest::newRow("latin-1 letter") << QString::fromUtf8("café") << "961f50f6282239d09e48f812c1ca7276";
+    QTest::newRow("1252 specials") << QString::fromUtf8("€5 – ok") << "575499b465313b55e22574c964d9c593";
+    QTest::newRow("empty") << ""
+                           << "d41d8cd98f00b204e9800998ecf8427e";
+}
+
+void TestProgramPassword::legacyDigest()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, digest);
+    QCOMPARE(ProgramPassword::legacyDigest(password), digest);
+    QVERIFY(ProgramPassword::verify(digest, password));
+    QVERIFY(!ProgramPassword::verify(digest.toUpper(), password));
+}
+
+void TestProgramPassword::setStoresAStrongVerifier()
+{
+    OPEN_DB(db, "INSERT INTO Utils (id) VALUES (NULL)");
+    ProgramPassword pw(db->db());
+    QVERIFY(pw.set("Secret"));
+
+    const QList<QVariant> stored = ids(db->db());
+    QCOMPARE(stored.size(), 1);
+    const QString id = stored.first().toString();
+    const auto m = QRegularExpression(R"(^\$argon2id\$v=19\$m=(\d+),t=(\d+),p=\d+\$)").match(id);
+    QVERIFY2(m.hasMatch(), qPrintable(id));
+    QVERIFY(m.captured(1).toInt() >= 19 * 1024);
+    QVERIFY(m.captured(2).toInt() >= 2);
+    QVERIFY(!id.contains("Secret"));
+
+    QCOMPARE(pw.check("Secret"), ProgramPassword::Check::Match);
+    QCOMPARE(pw.check("secret"), ProgramPassword::Check::Mismatch);
+    QCOMPARE(pw.check(""), ProgramPassword::Check::Mismatch);
+
+    QVERIFY(pw.set("Other"));
+    QCOMPARE(ids(db->db()).size(), 1);
+    QCOMPARE(pw.check("Secret"), ProgramPassword::Check::Mismatch);
+    QCOMPARE(pw.check("Other"), ProgramPassword::Check::Match);
+}
+
+void TestProgramPassword::setOnEmptyTableCreatesTheRow()
+{
+    OPEN_DB(db, {});
+    ProgramPassword pw(db->db());
+    QString id;
+    QVERIFY(pw.stored(id));
+    QVERIFY(id.isEmpty());
+    QVERIFY(pw.set("first"));
+    QCOMPARE(ids(db->db()).size(), 1);
+    QCOMPARE(pw.check("first"), ProgramPassword::Check::Match);
+}
+
+void TestProgramPassword::clearingStoresNull()
+{
+    OPEN_DB(db, "INSERT INTO Utils (id) VALUES ('5ebe2294ecd0e0f08eab7690d2a6ee69')");
+    ProgramPassword pw(db->db());
+    QVERIFY(pw.set(""));
+    const QList<QVariant> stored = ids(db->db());
+    QCOMPARE(stored.size(), 1);
+    QVERIFY(stored.first().isNull());
+}
+
+void TestProgramPassword::legacyDigestIsAcceptedAndUpgraded()
+{
+    OPEN_DB(db, "INSERT INTO Utils (id) VALUES ('5ebe2294ecd0e0f08eab7690d2a6ee69')");
+    ProgramPassword pw(db->db());
+    QCOMPARE(pw.check("secret"), ProgramPassword::Check::Match);
+
+    const QList<QVariant> stored = ids(db->db());
+    QCOMPARE(stored.size(), 1);
+    QVERIFY2(stored.first().toString().startsWith("$argon2id$"), qPrintable(stored.first().toString()));
+    QCOMPARE(pw.check("secret"), ProgramPassword::Check::Match);
+    QCOMPARE(pw.check("Secret"), ProgramPassword::Check::Mismatch);
+}
+
+void TestProgramPassword::wrongPasswordKeepsLegacyDigest()
+{
+    OPEN_DB(db, "INSERT INTO Utils (id) VALUES ('5ebe2294ecd0e0f08eab7690d2a6ee69')");
+    ProgramPassword pw(db->db());
+    QCOMPARE(pw.check("SECRET"), ProgramPassword::Check::Mismatch);
+    QCOMPARE(ids(db->db()), QList<QVariant>{QString("5ebe2294ecd0e0f08eab7690d2a6ee69")});
+}
+
+void TestProgramPassword::missingTableIsAnError()
+{
+    OPEN_DB(db, {});
+    QVERIFY(db->exec("DROP TABLE Utils"));
+    ProgramPassword pw(db->db());
+    DbError error;
+    QCOMPARE(pw.check("x", &error), ProgramPassword::Check::Error);
+    QVERIFY(error.isValid());
+    QVERIFY(!pw.set("x"));
+}
+
+QTEST_GUILESS_MAIN(TestProgramPassword)
+#include "tst_programpassword.moc"
