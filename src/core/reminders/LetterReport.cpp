@@ -1,0 +1,246 @@
+#include "core/reminders/LetterReport.h"
+
+#include "core/reports/ReportLayout.h"
+#include "core/reports/VariantRows.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+QFont letterFont()
+{
+    return reportFont(QStringLiteral("Times New Roman"), 10);
+}
+
+// The lines of a category text, without an empty line after the final CR LF.
+QStringList categoryLines(const QString &text)
+{
+    QStringList lines = text.split(CrLf);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+ReportBand band(const QString &name, double height, ReportCondition printWhen = {})
+{
+    ReportBand b;
+    b.name = name;
+    b.height = height;
+    b.printWhen = std::move(printWhen);
+    return b;
+}
+
+ReportCondition hasCategory(const QString &column)
+{
+    return [column](const ReportContext &row) {
+        return !row.isNull(column);
+    };
+}
+
+ReportElement message(const QString &name, QPointF at, const QString &text)
+{
+    return ReportElement::memo(
+        name, at, [text](const ReportContext &) { return text; }, letterFont());
+}
+
+// Headings, the rule under them and the two columns cut from the category text.
+ReportBand listBand(const QString &name, const QString &column, const QString &certLabel, const QString &expireLabel)
+{
+    const QFont font = letterFont();
+    ReportBand b = band(name, 10.6, hasCategory(column));
+    b.elements.append(
+        ReportElement::label(certLabel + QStringLiteral("Heading"), {21.2, 0}, QStringLiteral("Cert"), font));
+    b.elements.append(
+        ReportElement::label(expireLabel + QStringLiteral("Heading"), {46.6, 0}, QStringLiteral("Expires"), font));
+    // The rule runs through the middle of its 2.4 mm strip.
+    b.elements.append(ReportElement::hline(name + QStringLiteral("Rule"), {21.2, 3.7 + 1.2}, 48.9));
+    ReportElement certs = ReportElement::expression(
+        certLabel, {21.2, 5.3},
+        [column](const ReportContext &row) { return LetterReport::certNames(row.text(column)); }, font);
+    certs.box.setWidth(46.6 - 21.2);
+    certs.stretch = true;
+    ReportElement dates = ReportElement::expression(
+        expireLabel, {46.6, 5.3},
+        [column](const ReportContext &row) { return LetterReport::expiryDates(row.text(column)); }, font);
+    dates.stretch = true;
+    b.elements.append(certs);
+    b.elements.append(dates);
+    return b;
+}
+
+ReportBand titleBand(const QString &name, const QString &image, const QString &memo, const QImage &logo,
+                     ReportText address)
+{
+    ReportBand b = band(name, 39.5);
+    b.elements.append(ReportElement::picture(image, QRectF(0, 0, 63.5, 31.75), logo));
+    b.elements.append(ReportElement::memo(memo, {0, 33.2}, std::move(address), letterFont()));
+    return b;
+}
+
+ReportBand signatureBand(const QString &name, const QString &operatorLabel, const QString &titleLabel,
+                         const LetterTexts &texts)
+{
+    ReportBand b = band(name, 25.4);
+    b.elements.append(ReportElement::label(operatorLabel, {0, 15.9}, texts.userFullName, letterFont()));
+    b.elements.append(ReportElement::label(titleLabel, {0, 21.2}, texts.userTitle, letterFont()));
+    return b;
+}
+
+} // namespace
+
+QString LetterReport::prepare(const LetterTexts &texts)
+{
+    m_texts = texts;
+    QImage picture;
+    if (!picture.load(texts.logoFileName))
+        return QStringLiteral("Can not load company's logo from ") + texts.logoFileName;
+    m_logo = picture;
+    return {};
+}
+
+QString LetterReport::certNames(const QString &categoryText)
+{
+    QStringList names;
+    for (const QString &line : categoryLines(categoryText))
+        names.append(line.section(QLatin1Char('\t'), 0, 0));
+    return names.join(CrLf);
+}
+
+QString LetterReport::expiryDates(const QString &categoryText)
+{
+    QStringList dates;
+    for (const QString &line : categoryLines(categoryText)) {
+        const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+        dates.append(tab < 0 ? QString() : line.mid(tab + 2));
+    }
+    return dates.join(CrLf);
+}
+
+QString LetterReport::medicAddress(const ReportContext &row)
+{
+    const auto t = [&row](const char *column) {
+        return row.text(QLatin1String(column));
+    };
+    return QStringList{t("FullName"),
+                       t("ADDRESS"),
+                       t("CITY") + QStringLiteral(", ") + t("STATE") + QStringLiteral(" ") + t("ZIP"),
+                       QString(),
+                       QStringLiteral("Medic Number ") + t("MedicNum") + QStringLiteral("."),
+                       QString(),
+                       QString(),
+                       QStringLiteral("Dear ") + t("FIRSTNAME") + QStringLiteral(":"),
+                       QString(),
+                       QStringLiteral("Our records show:")}
+        .join(CrLf);
+}
+
+QString LetterReport::supervisorAddress(const ReportContext &row)
+{
+    const auto t = [&row](const char *column) {
+        return row.text(QLatin1String(column));
+    };
+    return QStringList{t("SupervisorFirst") + QStringLiteral(" ") + t("SupervisorName"),
+                       t("SiteName"),
+                       t("SiteADDRESS"),
+                       t("SiteCITY") + QStringLiteral(", ") + t("SiteSTATE") + QStringLiteral(" ") + t("SiteZIP"),
+                       QString(),
+                       QString(),
+                       QStringLiteral("Dear ") + t("SupervisorFirst") + QStringLiteral(":"),
+                       QString(),
+                       QStringLiteral("Our records show ") + t("fullname") + QStringLiteral(", Medic Number: ")
+                           + t("MedicNum") + QStringLiteral(" is"),
+                       QString()}
+        .join(CrLf);
+}
+
+ReportDefinition LetterReport::definition() const
+{
+    const LetterTexts &texts = m_texts;
+    ReportDefinition def;
+    def.title = QStringLiteral("Reminders");
+    def.pageSize = QPageSize(QPageSize::Letter);
+    def.orientation = QPageLayout::Portrait;
+    def.margins = QMarginsF(12.7, 3.3, 12.7, 3.3);
+    def.previewSize = QSize(831, 625);
+
+    ReportBand &detail = def.detail;
+    detail.name = QStringLiteral("DetailBand1");
+    detail.height = 0;
+    detail.forceNewPage = true;
+
+    QList<ReportBand> &c = detail.children;
+    c.append(titleBand(QStringLiteral("ChildBandMTitle"), QStringLiteral("QRImage1"),
+                       QStringLiteral("QRExprMemoMTitle"), m_logo, &LetterReport::medicAddress));
+
+    struct Category
+    {
+        const char *column;
+        const char *key; // OD, 30, 60, 90
+        double medicHeight;
+        QString medicText;
+        QString supervisorText;
+    };
+    const QList<Category> categories = {
+        {"certOD", "OD", 4.6, texts.medicOverDue, texts.supervisorOverDue},
+        {"cert30", "30", 5.3, texts.medic30, texts.supervisor30},
+        {"cert60", "60", 5.3, texts.medic60, texts.supervisor60},
+        {"cert90", "90", 5.3, texts.medic90, texts.supervisor90},
+    };
+    const auto addCategories = [&c, &categories](QChar who) {
+        for (const Category &cat : categories) {
+            const QString column = QLatin1String(cat.column);
+            const QString key = QLatin1String(cat.key);
+            const QString w(who);
+            ReportBand head = band(QStringLiteral("ChildBand") + w + key,
+                                   who == QLatin1Char('M') ? cat.medicHeight : 5.3, hasCategory(column));
+            head.elements.append(message(QStringLiteral("QRLabel") + w + QStringLiteral("MSG") + key, {0, 0},
+                                         who == QLatin1Char('M') ? cat.medicText : cat.supervisorText));
+            c.append(head);
+            c.append(listBand(QStringLiteral("ChildBand") + w + key + QStringLiteral("D"), column,
+                              QStringLiteral("QRLabel") + w + key + QStringLiteral("Cert"),
+                              QStringLiteral("QRLabel") + w + key + QStringLiteral("Expire")));
+        }
+    };
+    addCategories(QLatin1Char('M'));
+
+    ReportBand salut = band(QStringLiteral("ChildBandMSalut"), 9.9);
+    ReportElement notice = ReportElement::expression(
+        QStringLiteral("QRExprMNotice"), {0, 0},
+        [](const ReportContext &row) {
+            return QStringLiteral("A notice has been set to ") + row.text(QStringLiteral("SupervisorFirst"))
+                   + QStringLiteral(" ") + row.text(QStringLiteral("SupervisorName")) + QStringLiteral(".");
+        },
+        letterFont());
+    notice.box.setHeight(4.2);
+    salut.elements.append(notice);
+    salut.elements.append(message(QStringLiteral("QRLabelMSalutation"), {0, 4.2}, texts.medicSalutation));
+    c.append(salut);
+    c.append(signatureBand(QStringLiteral("ChildBandMSignature"), QStringLiteral("QRLabelMOperator"),
+                           QStringLiteral("QRLabelMOperatorTitle"), texts));
+
+    ReportBand supervisorTitle
+        = titleBand(QStringLiteral("ChildBandSTitle"), QStringLiteral("QRImage2"), QStringLiteral("QRExprMemoSTitle"),
+                    m_logo, &LetterReport::supervisorAddress);
+    supervisorTitle.forceNewPage = true;
+    c.append(supervisorTitle);
+    addCategories(QLatin1Char('S'));
+
+    ReportBand supervisorSalut = band(QStringLiteral("ChildSSalut"), 4.6);
+    supervisorSalut.elements.append(message(QStringLiteral("QRLabelSSalutation"), {0, 0}, texts.supervisorSalutation));
+    c.append(supervisorSalut);
+    c.append(signatureBand(QStringLiteral("ChildBandSSignature"), QStringLiteral("QRLabelSOperator"),
+                           QStringLiteral("QRLabelSOperatorTitle"), texts));
+    return def;
+}
+
+ReportDocument LetterReport::layout(const RowSource &rows) const
+{
+    return ReportLayout::run(definition(), rows, QDateTime(m_texts.today, QTime(0, 0)));
+}
+
+ReportDocument LetterReport::layout(const QList<QVariantMap> &rows) const
+{
+    return layout(VariantRows(rows));
+}

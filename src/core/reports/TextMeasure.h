@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QStringList>
+
+// Measures and wraps text at one fixed resolution, so the line breaks chosen at
+// layout time hold on every device the page model is painted on. Needs a
+// QGuiApplication (fonts).
+class TextMeasure
+{
+public:
+    static constexpr double Dpi = 1200;
+
+    TextMeasure();
+
+    // The text cut at its line breaks (CR LF, LF or CR; a trailing break leaves an
+    // empty last line) and, with wrap, at widthMm.
+    QStringList lines(const QString &text, const QFont &font, double widthMm, bool wrap);
+    double lineHeight(const QFont &font); // mm
+    double width(const QString &text, const QFont &font);
+
+    static double toMm(double px) { return px * 25.4 / Dpi; }
+    static double toPx(double mm) { return mm * Dpi / 25.4; }
+
+private:
+    QImage m_device;
+    QHash<QString, double> m_lineHeights;
+};
