@@ -31,14 +31,14 @@
 //               rowInserted stateChanged(Insert) newRecord currentRowChanged afterInsert afterScroll
 //               (detail link fields are filled before newRecord; the modified
 //               flags are cleared after newRecord, so defaults alone are no change)
-//   setValue:   [edit() when browsing] dataChanged(field) (calculated fields recomputed first)
+//   setValue:   [edit() when browsing] dataChanged(field) rowChanged (calculated fields recomputed first)
 //   post():     beforePost | checks (required, text size) | write |
 //               rowChanged stateChanged(Browse) afterPost
 //               on any failure: postError(error), state stays Edit/Insert
-//   cancel():   beforeCancel | (rowRemoved for an insert) rowChanged stateChanged(Browse)
-//               currentRowChanged afterCancel
+//   cancel():   beforeCancel | rowRemoved (insert) or rowChanged (edit) stateChanged(Browse)
+//               dataChanged(nullptr) [currentRowChanged after an insert] afterCancel
 //   remove():   (Insert state: cancel()) beforeDelete | beforeScroll | write |
-//               rowRemoved [stateChanged(Browse)] afterDelete currentRowChanged afterScroll
+//               rowRemoved [stateChanged(Browse)] currentRowChanged afterDelete afterScroll
 //               on failure: deleteError(error), nothing changes
 //   requery():  [pending edit posted] rowsReset currentRowChanged afterScroll
 // Any stateChanged handler may cancel(); the action that caused it then stops.
@@ -226,6 +226,12 @@ private:
     Row *currentRow() const;
 
     QString selectSql(QList<QVariant> &binds) const;
+    QString masterKey() const;
+    bool reload(bool keepPosition);
+    void resetView();
+    bool leaveRow();
+    bool refuseChange();
+    bool writeKeyCondition(const Row &row, QString &sql, QList<QVariant> &binds);
     bool runQuery(std::vector<std::shared_ptr<Row>> &rows);
     void buildFields(const class QSqlRecord &record);
     void calculate(Row &row) const;
@@ -256,12 +262,14 @@ private:
     QStringList m_masterFields;
     QStringList m_detailFields;
     QList<DataSet *> m_details;
+    QString m_lastMaster; // master link values of the last query
     QString m_updateTable;
     QStringList m_keyFields;
     bool m_readOnly = false;
 
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<std::unique_ptr<Field>> m_retired; // dropped from the result, kept for pointers
     std::unique_ptr<Field> m_nullField;
     int m_dataSlots = 0;
     int m_slots = 0;

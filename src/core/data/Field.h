@@ -111,6 +111,7 @@ private:
     bool m_visible = true;
     int m_displayWidth = 0;
     bool m_inResult = false;
+    bool m_raw = false; // a result type no kind describes (e.g. a fraction): kept as read
     std::shared_ptr<LookupDef> m_lookup;
     Calculation m_calculation;
 };

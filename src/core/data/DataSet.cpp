@@ -1,0 +1,1509 @@
+#include "core/data/DataSet.h"
+
+#include "core/common/Dates.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+struct DataSet::Row
+{
+    QList<QVariant> values; // data fields, then calculated fields
+};
+
+struct DataSet::LookupCache
+{
+    QPointer<DataSet> source;
+    quint64 generation = ~quint64(0);
+    QHash<QString, QVariant> results;
+};
+
+namespace {
+
+const QRegularExpression &identifierPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re;
+}
+
+bool isIdentifier(const QString &name)
+{
+    return identifierPattern().match(name).hasMatch();
+}
+
+// "a, b DESC" as the ORDER BY of a table source; anything else is refused so
+// the order text can never carry more SQL.
+bool isOrderList(const QString &text)
+{
+    static const QRegularExpression re(
+        QStringLiteral(
+            "^\\s*[A-Za-z_][A-Za-z0-9_]*(\\s+(ASC|DESC))?(\\s*,\\s*[A-Za-z_][A-Za-z0-9_]*(\\s+(ASC|DESC))?)*\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(text).hasMatch();
+}
+
+// Replaces ":name" placeholders outside quotes and comments by "?" and lists
+// the names in order of appearance (repeats included).
+QString toPositional(const QString &sql, QStringList *names)
+{
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n && sql.at(j) != c)
+                ++j;
+            out += sql.mid(i, j - i + 1);
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
+            if (j < 0)
+                j = n - 1;
+            out += sql.mid(i, j - i + 1);
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))
+            && (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
+            qsizetype j = i + 1;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+                ++j;
+            if (names)
+                names->append(sql.mid(i + 1, j - i - 1));
+            out += QLatin1Char('?');
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+QString keyPart(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("\x01");
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(Qt::ISODate);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return v.toString().toLower();
+    }
+}
+
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
+    switch (a.typeId()) {
+    case QMetaType::QString:
+        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
+        const qint64 x = a.toLongLong(), y = b.toLongLong();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case QMetaType::Bool:
+        return int(a.toBool()) - int(b.toBool());
+    case QMetaType::QDateTime: {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    default: {
+        const QPartialOrdering o = QVariant::compare(a, b);
+        if (o == QPartialOrdering::Less)
+            return -1;
+        if (o == QPartialOrdering::Greater)
+            return 1;
+        return 0;
+    }
+    }
+}
+
+FieldKind kindOfType(int typeId, bool *raw)
+{
+    *raw = false;
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return FieldKind::Long;
+    case QMetaType::Bool:
+        return FieldKind::YesNo;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return FieldKind::DateTime;
+    case QMetaType::QString:
+        return FieldKind::Text;
+    default:
+        *raw = true;
+        return FieldKind::Text;
+    }
+}
+
+const ColumnDef *anySchemaColumn(const QString &name)
+{
+    for (const TableDef &t : Schema::tables())
+        if (const ColumnDef *c = t.column(name))
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+DataSet::DataSet(const QSqlDatabase &db, QObject *parent)
+    : QObject(parent), m_db(db), m_dialect(Dialect::forDatabase(db)),
+      m_nullField(new Field(nullptr, Field::Role::Data, QString()))
+{}
+
+DataSet::~DataSet()
+{
+    if (m_master)
+        m_master->m_details.removeAll(this);
+    for (DataSet *d : std::as_const(m_details))
+        d->m_master = nullptr;
+}
+
+// --- Source -----------------------------------------------------------------
+
+void DataSet::setSql(const QString &sql)
+{
+    m_sql = sql;
+    m_table.clear();
+}
+
+QStringList DataSet::params() const
+{
+    QStringList names;
+    toPositional(m_sql, &names);
+    QStringList unique;
+    for (const QString &n : std::as_const(names))
+        if (!unique.contains(n, Qt::CaseInsensitive))
+            unique.append(n);
+    return unique;
+}
+
+void DataSet::setParam(const QString &name, const QVariant &value)
+{
+    for (auto &p : m_params)
+        if (p.first.compare(name, Qt::CaseInsensitive) == 0) {
+            p.second = value;
+            return;
+        }
+    m_params.append({name, value});
+}
+
+QVariant DataSet::param(const QString &name) const
+{
+    for (const auto &p : m_params)
+        if (p.first.compare(name, Qt::CaseInsensitive) == 0)
+            return p.second;
+    return QVariant();
+}
+
+void DataSet::setTable(const QString &table, const QString &orderBy)
+{
+    m_table = table;
+    m_orderBy = orderBy;
+    m_sql.clear();
+    if (m_updateTable.isEmpty() || m_updateTable.compare(table, Qt::CaseInsensitive) == 0) {
+        m_updateTable = table;
+        const TableDef *def = Schema::table(table);
+        m_keyFields = def ? def->primaryKey : QStringList();
+    }
+}
+
+void DataSet::setMaster(DataSet *master, const QStringList &masterFields, const QStringList &detailFields)
+{
+    if (m_master)
+        m_master->m_details.removeAll(this);
+    m_master = master;
+    m_masterFields = masterFields;
+    m_detailFields = detailFields;
+    if (m_master)
+        m_master->m_details.append(this);
+}
+
+void DataSet::setUpdateTable(const QString &table, const QStringList &keyFields)
+{
+    m_updateTable = table;
+    m_keyFields = keyFields;
+}
+
+bool DataSet::canModify() const
+{
+    return !m_readOnly && !m_updateTable.isEmpty();
+}
+
+// --- Query ------------------------------------------------------------------
+
+QString DataSet::quoted(const QString &identifier) const
+{
+    return m_db.driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
+}
+
+QVariant DataSet::bindValue(const Field &field, const QVariant &value) const
+{
+    if (field.m_raw)
+        return value;
+    return m_dialect.toDb(value, field.kind());
+}
+
+QString DataSet::selectSql(QList<QVariant> &binds) const
+{
+    auto bindParam = [this](const QVariant &v) {
+        if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+            return m_dialect.toDb(v, FieldKind::DateTime);
+        if (v.typeId() == QMetaType::Bool)
+            return m_dialect.toDb(v, FieldKind::YesNo);
+        return v;
+    };
+    auto masterValue = [this, &bindParam](const QString &detailName) -> std::optional<QVariant> {
+        const qsizetype i = m_detailFields.indexOf(
+            QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(detailName)),
+                               QRegularExpression::CaseInsensitiveOption));
+        if (!m_master || i < 0 || i >= m_masterFields.size())
+            return std::nullopt;
+        const Field *mf = m_master->findField(m_masterFields.at(i));
+        if (!mf)
+            return QVariant();
+        return mf->m_raw ? mf->value() : m_dialect.toDb(mf->value(), mf->kind());
+    };
+
+    if (!m_table.isEmpty()) {
+        QString sql = QStringLiteral("SELECT * FROM ") + m_table;
+        if (m_master) {
+            QStringList conditions;
+            for (const QString &d : m_detailFields) {
+                conditions << quoted(d) + QStringLiteral(" = ?");
+                binds << masterValue(d).value_or(QVariant());
+            }
+            if (!conditions.isEmpty())
+                sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        }
+        if (!m_orderBy.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + m_orderBy;
+        return sql;
+    }
+    QStringList names;
+    const QString sql = toPositional(m_sql, &names);
+    for (const QString &n : std::as_const(names)) {
+        const std::optional<QVariant> fromMaster = masterValue(n);
+        binds << (fromMaster ? *fromMaster : bindParam(param(n)));
+    }
+    return sql;
+}
+
+DbError DataSet::sqlError(const QSqlQuery &query) const
+{
+    return DbError::fromSqlError(query.lastError(), m_db.driverName());
+}
+
+bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
+{
+    if (!m_table.isEmpty()) {
+        if (!isIdentifier(m_table) || (!m_orderBy.isEmpty() && !isOrderList(m_orderBy))) {
+            m_lastError = DbError::make(QStringLiteral("Invalid table name or order: %1 %2").arg(m_table, m_orderBy));
+            return false;
+        }
+        for (const QString &d : std::as_const(m_detailFields))
+            if (!isIdentifier(d)) {
+                m_lastError = DbError::make(QStringLiteral("Invalid detail field name: %1").arg(d));
+                return false;
+            }
+    }
+    QList<QVariant> binds;
+    const QString sql = selectSql(binds);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        m_lastError = sqlError(q);
+        return false;
+    }
+    for (const QVariant &b : std::as_const(binds))
+        q.addBindValue(b);
+    if (!q.exec()) {
+        m_lastError = sqlError(q);
+        return false;
+    }
+    buildFields(q.record());
+    QList<const Field *> data;
+    for (const auto &f : m_fields)
+        if (f->m_role == Field::Role::Data)
+            data << f.get();
+    while (q.next()) {
+        auto row = std::make_shared<Row>();
+        row->values.resize(m_slots);
+        for (const Field *f : std::as_const(data)) {
+            const QVariant v = q.value(f->m_slot);
+            row->values[f->m_slot] = f->m_raw ? (v.isNull() ? QVariant() : v) : m_dialect.fromDb(v, f->m_kind);
+        }
+        rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid()) {
+        m_lastError = sqlError(q);
+        return false;
+    }
+    return true;
+}
+
+void DataSet::buildFields(const QSqlRecord &record)
+{
+    QSqlRecord tableColumns;
+    if (!m_updateTable.isEmpty()) {
+        tableColumns = m_db.record(m_updateTable);
+        if (m_keyFields.isEmpty()) {
+            const QSqlIndex primary = m_db.primaryIndex(m_updateTable);
+            for (int i = 0; i < primary.count(); ++i)
+                m_keyFields << primary.fieldName(i);
+        }
+    }
+    const TableDef *updateDef = Schema::table(m_updateTable);
+
+    std::vector<std::unique_ptr<Field>> old;
+    old.swap(m_fields);
+    std::vector<std::unique_ptr<Field>> others;
+    auto takeOld = [&old](const QString &name) -> std::unique_ptr<Field> {
+        for (auto &f : old)
+            if (f && f->m_role == Field::Role::Data && f->m_name.compare(name, Qt::CaseInsensitive) == 0)
+                return std::move(f);
+        return nullptr;
+    };
+
+    for (int i = 0; i < record.count(); ++i) {
+        const QString column = record.fieldName(i);
+        std::unique_ptr<Field> f = takeOld(column);
+        if (!f) {
+            const ColumnDef *def = updateDef ? updateDef->column(column) : nullptr;
+            QString name = column;
+            if (def) {
+                name = def->name;
+            } else {
+                const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(column)),
+                                              QRegularExpression::CaseInsensitiveOption);
+                const QRegularExpressionMatch m = word.match(m_sql);
+                if (m.hasMatch())
+                    name = m.captured();
+                else if (const ColumnDef *any = anySchemaColumn(column))
+                    name = any->name;
+            }
+            f.reset(new Field(this, Field::Role::Data, name));
+            bool raw = false;
+            const FieldKind typeKind = kindOfType(record.field(i).metaType().id(), &raw);
+            if (def) {
+                f->m_kind = def->kind;
+            } else if (const std::optional<FieldKind> known = Schema::kindOf(column)) {
+                f->m_kind = *known;
+            } else {
+                f->m_kind = typeKind;
+                f->m_raw = raw;
+            }
+            const ColumnDef *sized = def ? def : anySchemaColumn(column);
+            if (f->m_kind == FieldKind::Text && sized)
+                f->m_size = sized->size;
+            f->m_required = def && def->required && def->kind != FieldKind::Counter;
+            f->m_readOnly = f->m_kind == FieldKind::Counter;
+        }
+        f->m_columnName = column;
+        f->m_slot = i;
+        // Joined and computed columns are shown but never written.
+        bool inTable = tableColumns.isEmpty();
+        for (int k = 0; k < tableColumns.count() && !inTable; ++k)
+            inTable = tableColumns.fieldName(k).compare(column, Qt::CaseInsensitive) == 0;
+        f->m_inResult = inTable;
+        m_fields.push_back(std::move(f));
+    }
+    m_dataSlots = record.count();
+    m_slots = m_dataSlots;
+    for (auto &f : old) {
+        if (!f)
+            continue;
+        if (f->m_role == Field::Role::Data) {
+            // Dropped from the result: kept alive for pointers, out of the list.
+            f->m_inResult = false;
+            f->m_slot = -1;
+            others.push_back(std::move(f));
+            continue;
+        }
+        if (f->m_role == Field::Role::Calculated)
+            f->m_slot = m_slots++;
+        m_fields.push_back(std::move(f));
+    }
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->m_index = int(i);
+    for (auto &f : others) {
+        f->m_index = -1;
+        m_retired.push_back(std::move(f));
+    }
+    m_lookupCaches.clear();
+}
+
+// --- Life -------------------------------------------------------------------
+
+bool DataSet::open()
+{
+    if (isActive())
+        return true;
+    m_lastError = DbError();
+    std::vector<std::shared_ptr<Row>> rows;
+    if (!runQuery(rows))
+        return false;
+    for (auto &owned : m_ownedLookups)
+        if (!owned->isActive())
+            owned->open();
+    m_rows = std::move(rows);
+    m_lastMaster = masterKey();
+    calculateAll();
+    rebuildView(nullptr);
+    m_bof = true;
+    m_eof = m_view.isEmpty();
+    bumpGeneration();
+    setState(State::Browse);
+    Q_EMIT rowsReset();
+    refreshDetails();
+    Q_EMIT afterOpen();
+    Q_EMIT afterScroll();
+    return true;
+}
+
+void DataSet::close()
+{
+    if (!isActive())
+        return;
+    m_backup.reset();
+    m_editRow = nullptr;
+    m_rows.clear();
+    m_view.clear();
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_state = State::Inactive;
+    bumpGeneration();
+    Q_EMIT rowsReset();
+    Q_EMIT stateChanged(m_state);
+    refreshDetails();
+    Q_EMIT afterClose();
+}
+
+QString DataSet::masterKey() const
+{
+    if (!m_master)
+        return QString();
+    QStringList parts;
+    for (const QString &mf : m_masterFields) {
+        const Field *f = m_master->findField(mf);
+        parts << (f ? keyPart(f->value()) : QString());
+    }
+    return parts.join(QChar(0x1f));
+}
+
+bool DataSet::requery()
+{
+    return reload(true);
+}
+
+bool DataSet::reload(bool keepPosition)
+{
+    if (!isActive())
+        return open();
+    if (!checkBrowseMode())
+        return false;
+    const QStringList oldKey = keyValuesOf(currentRow());
+    const int oldIndex = m_current;
+    std::vector<std::shared_ptr<Row>> rows;
+    if (!runQuery(rows))
+        return false;
+    m_rows = std::move(rows);
+    m_lastMaster = masterKey();
+    calculateAll();
+    rebuildView(nullptr);
+    if (keepPosition && !m_view.isEmpty()) {
+        int found = -1;
+        if (!oldKey.isEmpty())
+            for (int i = 0; i < m_view.size() && found < 0; ++i)
+                if (keyValuesOf(m_view[i]) == oldKey)
+                    found = i;
+        m_current = found >= 0 ? found : std::clamp(oldIndex, 0, int(m_view.size()) - 1);
+    }
+    m_bof = m_current <= 0;
+    m_eof = m_view.isEmpty();
+    bumpGeneration();
+    Q_EMIT rowsReset();
+    Q_EMIT currentRowChanged(m_current);
+    refreshDetails();
+    Q_EMIT afterScroll();
+    return true;
+}
+
+bool DataSet::isModified() const
+{
+    return isEditing() && std::any_of(m_modified.cbegin(), m_modified.cend(), [](bool m) { return m; });
+}
+
+// --- Rows and views ---------------------------------------------------------
+
+const DataSet::Row *DataSet::activeRow() const
+{
+    if (m_calcRow)
+        return m_calcRow;
+    return currentRow();
+}
+
+DataSet::Row *DataSet::currentRow() const
+{
+    return m_current >= 0 && m_current < m_view.size() ? m_view[m_current] : nullptr;
+}
+
+QStringList DataSet::keyValuesOf(const Row *row) const
+{
+    QStringList key;
+    if (!row)
+        return key;
+    for (const QString &k : m_keyFields) {
+        const Field *f = findField(k);
+        if (!f || f->m_slot < 0)
+            return QStringList();
+        key << keyPart(row->values[f->m_slot]);
+    }
+    return key;
+}
+
+void DataSet::calculate(Row &row) const
+{
+    const Row *saved = m_calcRow;
+    m_calcRow = &row;
+    for (const auto &f : m_fields)
+        if (f->m_role == Field::Role::Calculated && f->m_calculation && f->m_slot >= 0)
+            row.values[f->m_slot] = f->m_calculation(*this);
+    m_calcRow = saved;
+}
+
+void DataSet::calculateAll()
+{
+    const bool any = std::any_of(m_fields.cbegin(), m_fields.cend(),
+                                 [](const auto &f) { return f->m_role == Field::Role::Calculated; });
+    if (!any)
+        return;
+    for (auto &r : m_rows)
+        calculate(*r);
+}
+
+void DataSet::rebuildView(const Row *keep)
+{
+    m_view.clear();
+    m_view.reserve(qsizetype(m_rows.size()));
+    const Row *saved = m_calcRow;
+    for (auto &r : m_rows) {
+        if (m_filtered && m_filter) {
+            m_calcRow = r.get();
+            if (!m_filter(*this))
+                continue;
+        }
+        m_view.append(r.get());
+    }
+    if (!m_sort.isEmpty()) {
+        QList<std::pair<const Field *, bool>> keys;
+        for (const SortKey &k : std::as_const(m_sort))
+            if (const Field *f = findField(k.field))
+                keys.append({f, k.order == Qt::DescendingOrder});
+        // Values once per row, so lookups are not resolved on every comparison.
+        QHash<const Row *, QList<QVariant>> values;
+        values.reserve(m_view.size());
+        for (Row *r : std::as_const(m_view)) {
+            m_calcRow = r;
+            QList<QVariant> v;
+            for (const auto &k : std::as_const(keys))
+                v << k.first->value();
+            values.insert(r, v);
+        }
+        std::stable_sort(m_view.begin(), m_view.end(), [&](const Row *a, const Row *b) {
+            const QList<QVariant> &va = values[a];
+            const QList<QVariant> &vb = values[b];
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                const int c = compareValues(va[i], vb[i]);
+                if (c != 0)
+                    return keys[i].second ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    m_calcRow = saved;
+    const qsizetype at = keep ? m_view.indexOf(const_cast<Row *>(keep)) : -1;
+    m_current = at >= 0 ? int(at) : (m_view.isEmpty() ? -1 : 0);
+}
+
+void DataSet::resetView()
+{
+    if (!isActive())
+        return;
+    checkBrowseMode();
+    const Row *before = currentRow();
+    rebuildView(before);
+    m_bof = m_current <= 0;
+    m_eof = m_view.isEmpty();
+    Q_EMIT rowsReset();
+    Q_EMIT currentRowChanged(m_current);
+    if (currentRow() != before) {
+        refreshDetails();
+        Q_EMIT afterScroll();
+    }
+}
+
+QVariant DataSet::valueAt(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= m_view.size() || fieldIndex < 0 || fieldIndex >= fieldCount())
+        return QVariant();
+    const Row *saved = m_calcRow;
+    m_calcRow = m_view[row];
+    const QVariant v = field(fieldIndex).value();
+    m_calcRow = saved;
+    return v;
+}
+
+QString DataSet::textAt(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= m_view.size() || fieldIndex < 0 || fieldIndex >= fieldCount())
+        return QString();
+    const Row *saved = m_calcRow;
+    m_calcRow = m_view[row];
+    const QString s = field(fieldIndex).asString();
+    m_calcRow = saved;
+    return s;
+}
+
+// --- Navigation -------------------------------------------------------------
+
+bool DataSet::leaveRow()
+{
+    return isActive() && checkBrowseMode();
+}
+
+bool DataSet::moveToIndex(int index)
+{
+    if (index == m_current)
+        return true;
+    if (m_beforeScroll && !m_beforeScroll(*this))
+        return false;
+    m_current = index;
+    if (Row *r = currentRow())
+        calculate(*r);
+    Q_EMIT currentRowChanged(m_current);
+    refreshDetails();
+    Q_EMIT afterScroll();
+    return true;
+}
+
+bool DataSet::first()
+{
+    if (!leaveRow())
+        return false;
+    if (m_view.isEmpty()) {
+        m_bof = m_eof = true;
+        return false;
+    }
+    if (!moveToIndex(0))
+        return false;
+    m_bof = true;
+    m_eof = false;
+    return true;
+}
+
+bool DataSet::last()
+{
+    if (!leaveRow())
+        return false;
+    if (m_view.isEmpty()) {
+        m_bof = m_eof = true;
+        return false;
+    }
+    if (!moveToIndex(int(m_view.size()) - 1))
+        return false;
+    m_bof = false;
+    m_eof = true;
+    return true;
+}
+
+bool DataSet::next()
+{
+    if (!leaveRow())
+        return false;
+    if (m_current + 1 >= m_view.size()) {
+        m_eof = true;
+        return false;
+    }
+    if (!moveToIndex(m_current + 1))
+        return false;
+    m_bof = m_eof = false;
+    return true;
+}
+
+bool DataSet::prior()
+{
+    if (!leaveRow())
+        return false;
+    if (m_current <= 0) {
+        m_bof = true;
+        return false;
+    }
+    if (!moveToIndex(m_current - 1))
+        return false;
+    m_bof = m_eof = false;
+    return true;
+}
+
+bool DataSet::moveTo(int recNo)
+{
+    if (!leaveRow() || recNo < 1 || recNo > m_view.size())
+        return false;
+    if (!moveToIndex(recNo - 1))
+        return false;
+    m_bof = m_eof = false;
+    return true;
+}
+
+bool DataSet::locate(const QString &field, const QVariant &value, bool partial)
+{
+    return locate(QStringList{field}, QVariantList{value}, partial);
+}
+
+bool DataSet::locate(const QStringList &fields, const QVariantList &values, bool partial)
+{
+    if (!isActive() || fields.size() != values.size())
+        return false;
+    QList<const Field *> fs;
+    for (const QString &name : fields) {
+        const Field *f = findField(name);
+        if (!f)
+            return false;
+        fs << f;
+    }
+    auto matches = [&](const Field *f, const QVariant &want) {
+        const QVariant have = f->value();
+        if (want.isNull() || have.isNull())
+            return want.isNull() && have.isNull();
+        if (have.typeId() == QMetaType::QString) {
+            const QString w = want.toString(), h = have.toString();
+            return partial ? h.startsWith(w, Qt::CaseInsensitive) : h.compare(w, Qt::CaseInsensitive) == 0;
+        }
+        if (have.typeId() == QMetaType::QDateTime)
+            return want.toDateTime() == have.toDateTime();
+        if (have.typeId() == QMetaType::Bool)
+            return want.toBool() == have.toBool();
+        if (have.typeId() == QMetaType::LongLong) {
+            bool ok = false;
+            const qint64 w = want.toLongLong(&ok);
+            return ok && w == have.toLongLong();
+        }
+        return compareValues(have, want) == 0;
+    };
+    int found = -1;
+    const Row *saved = m_calcRow;
+    for (int i = 0; i < m_view.size() && found < 0; ++i) {
+        m_calcRow = m_view[i];
+        bool all = true;
+        for (qsizetype k = 0; k < fs.size() && all; ++k)
+            all = matches(fs[k], values[k]);
+        if (all)
+            found = i;
+    }
+    m_calcRow = saved;
+    if (found < 0 || !leaveRow())
+        return false;
+    if (!moveToIndex(found))
+        return false;
+    m_bof = m_eof = false;
+    return true;
+}
+
+// --- Fields -----------------------------------------------------------------
+
+Field *DataSet::findField(const QString &name) const
+{
+    for (const auto &f : m_fields)
+        if (f->m_name.compare(name, Qt::CaseInsensitive) == 0
+            || f->m_columnName.compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field &DataSet::fieldByName(const QString &name) const
+{
+    if (Field *f = findField(name))
+        return *f;
+    qWarning("DataSet: no field named %s", qPrintable(name));
+    return *m_nullField;
+}
+
+Field &DataSet::addLookupField(const QString &name, const Field::LookupDef &def)
+{
+    auto f = std::unique_ptr<Field>(new Field(this, Field::Role::Lookup, name));
+    f->m_lookup = std::make_shared<Field::LookupDef>(def);
+    f->m_readOnly = false;
+    f->m_index = fieldCount();
+    m_fields.push_back(std::move(f));
+    m_modified.resize(fieldCount());
+    Q_EMIT rowsReset();
+    return *m_fields.back();
+}
+
+Field &DataSet::addLookupField(const QString &name, const QStringList &keyFields, const QString &lookupSql,
+                               const QStringList &sourceKeyFields, const QString &resultField)
+{
+    auto source = std::make_unique<DataSet>(m_db);
+    source->setSql(lookupSql);
+    if (isActive())
+        source->open();
+    Field::LookupDef def{keyFields, source.get(), sourceKeyFields, resultField};
+    m_ownedLookups.push_back(std::move(source));
+    return addLookupField(name, def);
+}
+
+Field &DataSet::addCalculatedField(const QString &name, FieldKind kind, Field::Calculation calculation)
+{
+    auto f = std::unique_ptr<Field>(new Field(this, Field::Role::Calculated, name));
+    f->m_kind = kind;
+    f->m_readOnly = true;
+    f->m_calculation = std::move(calculation);
+    f->m_index = fieldCount();
+    f->m_slot = m_slots++;
+    for (auto &r : m_rows)
+        r->values.resize(m_slots);
+    if (m_backup)
+        m_backup->values.resize(m_slots);
+    m_fields.push_back(std::move(f));
+    m_modified.resize(fieldCount());
+    calculateAll();
+    Q_EMIT rowsReset();
+    return *m_fields.back();
+}
+
+QVariant DataSet::lookupValue(const Field &field, const Row *row) const
+{
+    const Field::LookupDef *def = field.m_lookup.get();
+    if (!def || !row)
+        return QVariant();
+    if (m_lookupCaches.size() <= size_t(field.m_index))
+        m_lookupCaches.resize(size_t(field.m_index) + 1);
+    auto &cache = m_lookupCaches[size_t(field.m_index)];
+    if (!cache)
+        cache = std::make_unique<LookupCache>();
+    if (cache->source != def->source || cache->generation != (def->source ? def->source->m_generation : 0)) {
+        cache->source = def->source;
+        cache->results.clear();
+        DataSet *src = def->source;
+        cache->generation = src ? src->m_generation : 0;
+        if (src && src->isActive()) {
+            QList<const Field *> keys;
+            for (const QString &k : def->sourceKeyFields)
+                keys << src->findField(k);
+            const Field *result = src->findField(def->resultField);
+            if (result && !keys.contains(nullptr)) {
+                const Row *saved = src->m_calcRow;
+                for (const auto &r : src->m_rows) {
+                    src->m_calcRow = r.get();
+                    QStringList parts;
+                    for (const Field *k : std::as_const(keys))
+                        parts << keyPart(k->value());
+                    const QString key = parts.join(QChar(0x1f));
+                    if (!cache->results.contains(key))
+                        cache->results.insert(key, result->value());
+                }
+                src->m_calcRow = saved;
+            }
+        }
+    }
+    if (!cache->source)
+        return QVariant();
+    QStringList parts;
+    for (const QString &k : def->keyFields) {
+        const Field *f = findField(k);
+        if (!f || f->m_slot < 0)
+            return QVariant();
+        parts << keyPart(row->values[f->m_slot]);
+    }
+    return cache->results.value(parts.join(QChar(0x1f)));
+}
+
+QVariant DataSet::fieldValue(const Field &field) const
+{
+    const Row *row = activeRow();
+    if (!row)
+        return QVariant();
+    if (field.m_role == Field::Role::Lookup)
+        return lookupValue(field, row);
+    if (field.m_slot < 0 || field.m_slot >= row->values.size())
+        return QVariant();
+    return row->values[field.m_slot];
+}
+
+QVariant DataSet::fieldOldValue(const Field &field) const
+{
+    const Row *row = activeRow();
+    if (m_backup && row == m_editRow) {
+        if (field.m_role == Field::Role::Lookup)
+            return lookupValue(field, m_backup.get());
+        if (field.m_slot >= 0 && field.m_slot < m_backup->values.size())
+            return m_backup->values[field.m_slot];
+    }
+    if (m_state == State::Insert && row == m_editRow)
+        return QVariant();
+    return fieldValue(field);
+}
+
+bool DataSet::fieldModified(const Field &field) const
+{
+    return isEditing() && (!m_calcRow || m_calcRow == m_editRow) && field.m_index >= 0
+           && field.m_index < m_modified.size() && m_modified[field.m_index];
+}
+
+bool DataSet::setFieldValue(Field &field, const QVariant &value)
+{
+    if (!isActive() || field.m_index < 0)
+        return false;
+    if (field.m_role == Field::Role::Calculated || field.m_readOnly || field.m_kind == FieldKind::Counter)
+        return false;
+
+    if (field.m_role == Field::Role::Lookup) {
+        const Field::LookupDef *def = field.m_lookup.get();
+        DataSet *src = def ? def->source : nullptr;
+        if (!src || !src->isActive())
+            return false;
+        QList<Field *> targets;
+        for (const QString &k : def->keyFields)
+            targets << findField(k);
+        if (targets.contains(nullptr))
+            return false;
+        QVariantList keys;
+        if (value.isNull() || value.toString().isEmpty()) {
+            for (qsizetype i = 0; i < targets.size(); ++i)
+                keys << QVariant();
+        } else {
+            const Field *result = src->findField(def->resultField);
+            const Row *match = nullptr;
+            const Row *saved = src->m_calcRow;
+            for (const auto &r : src->m_rows) {
+                src->m_calcRow = r.get();
+                if (result && compareValues(result->value(), value) == 0) {
+                    match = r.get();
+                    for (const QString &k : def->sourceKeyFields)
+                        keys << src->fieldByName(k).value();
+                    break;
+                }
+            }
+            src->m_calcRow = saved;
+            if (!match) {
+                m_lastError = DbError::make(
+                    QStringLiteral("'%1' is not in the list of %2.").arg(value.toString(), field.label()));
+                return false;
+            }
+        }
+        for (qsizetype i = 0; i < targets.size(); ++i)
+            if (!targets[i]->setValue(keys.value(i)))
+                return false;
+        return true;
+    }
+
+    QVariant v;
+    if (!value.isNull() && value.isValid()) {
+        switch (field.m_kind) {
+        case FieldKind::Text:
+        case FieldKind::Memo:
+            v = value.toString();
+            break;
+        case FieldKind::Long:
+        case FieldKind::Counter: {
+            if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+                break;
+            bool ok = false;
+            const qint64 n = value.typeId() == QMetaType::QString ? value.toString().trimmed().toLongLong(&ok)
+                                                                  : value.toLongLong(&ok);
+            if (!ok) {
+                m_lastError = DbError::make(
+                    QStringLiteral("'%1' is not a valid integer value for %2.").arg(value.toString(), field.label()));
+                return false;
+            }
+            v = n;
+            break;
+        }
+        case FieldKind::YesNo:
+            v = value.toBool();
+            break;
+        case FieldKind::DateTime: {
+            QDateTime dt;
+            if (value.typeId() == QMetaType::QDateTime)
+                dt = value.toDateTime();
+            else if (value.typeId() == QMetaType::QDate)
+                dt = QDateTime(value.toDate(), QTime(0, 0));
+            else {
+                const QString s = value.toString().trimmed();
+                if (s.isEmpty())
+                    break;
+                dt = QDateTime::fromString(s, Dialect::dateTimeFormat());
+                if (!dt.isValid())
+                    dt = QDateTime::fromString(s, Qt::ISODate);
+                if (!dt.isValid()) {
+                    const QDate d = Dates::parseEnteredDate(s);
+                    if (d.isValid())
+                        dt = QDateTime(d, QTime(0, 0));
+                }
+            }
+            if (!dt.isValid()) {
+                m_lastError = DbError::make(
+                    QStringLiteral("'%1' is not a valid date for %2.").arg(value.toString(), field.label()));
+                return false;
+            }
+            v = dt;
+            break;
+        }
+        }
+        if (field.m_raw)
+            v = value;
+    }
+    if (field.m_kind == FieldKind::Text && field.m_size > 0 && v.toString().size() > field.m_size) {
+        m_lastError = DbError::make(
+            QStringLiteral("The value of %1 is longer than %2 characters.").arg(field.label()).arg(field.m_size));
+        return false;
+    }
+    if (!isEditing() && !edit())
+        return false;
+    Row *row = m_editRow;
+    if (!row || field.m_slot < 0)
+        return false;
+    if (row->values[field.m_slot] == v && row->values[field.m_slot].isNull() == v.isNull())
+        return true;
+    row->values[field.m_slot] = v;
+    if (field.m_index < m_modified.size())
+        m_modified[field.m_index] = true;
+    calculate(*row);
+    Q_EMIT dataChanged(&field);
+    Q_EMIT rowChanged(m_current);
+    return true;
+}
+
+// --- Editing ----------------------------------------------------------------
+
+void DataSet::setState(State state)
+{
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+bool DataSet::refuseChange()
+{
+    if (canModify())
+        return false;
+    m_lastError = DbError::make(QStringLiteral("Cannot modify a read-only data set."));
+    return true;
+}
+
+bool DataSet::edit()
+{
+    if (!isActive())
+        return false;
+    if (isEditing())
+        return true;
+    if (m_view.isEmpty())
+        return insert();
+    if (!checkBrowseMode() || refuseChange())
+        return false;
+    if (m_beforeEdit && !m_beforeEdit(*this))
+        return false;
+    m_editRow = currentRow();
+    m_backup = std::make_unique<Row>(*m_editRow);
+    m_modified = QList<bool>(fieldCount(), false);
+    setState(State::Edit);
+    if (m_state != State::Edit)
+        return false;
+    Q_EMIT afterEdit();
+    return true;
+}
+
+bool DataSet::insert()
+{
+    return startInsert(false);
+}
+
+bool DataSet::append()
+{
+    return startInsert(true);
+}
+
+bool DataSet::startInsert(bool atEnd)
+{
+    if (!isActive() || !checkBrowseMode() || refuseChange())
+        return false;
+    if (m_beforeInsert && !m_beforeInsert(*this))
+        return false;
+    if (m_beforeScroll && !m_beforeScroll(*this))
+        return false;
+    auto row = std::make_shared<Row>();
+    row->values.resize(m_slots);
+    const int pos = atEnd || m_current < 0 ? int(m_view.size()) : m_current;
+    if (atEnd || m_current < 0) {
+        m_rows.push_back(row);
+    } else {
+        const Row *before = m_view[m_current];
+        auto it = std::find_if(m_rows.begin(), m_rows.end(), [before](const auto &r) { return r.get() == before; });
+        m_rows.insert(it, row);
+    }
+    m_view.insert(pos, row.get());
+    m_current = pos;
+    m_editRow = row.get();
+    m_backup.reset();
+    m_modified = QList<bool>(fieldCount(), false);
+    m_bof = m_eof = false;
+    Q_EMIT rowInserted(pos);
+    setState(State::Insert);
+    if (m_state != State::Insert)
+        return false;
+    if (m_master) {
+        for (qsizetype i = 0; i < m_detailFields.size() && i < m_masterFields.size(); ++i) {
+            Field *d = findField(m_detailFields[i]);
+            const Field *mf = m_master->findField(m_masterFields[i]);
+            if (d && mf && d->m_slot >= 0)
+                row->values[d->m_slot] = mf->value();
+        }
+    }
+    Q_EMIT newRecord();
+    if (m_state != State::Insert)
+        return false;
+    m_modified = QList<bool>(fieldCount(), false);
+    calculate(*row);
+    Q_EMIT currentRowChanged(m_current);
+    Q_EMIT afterInsert();
+    Q_EMIT afterScroll();
+    return true;
+}
+
+bool DataSet::checkBrowseMode()
+{
+    if (!isActive())
+        return true;
+    if (!detailsBrowse())
+        return false;
+    if (!isEditing())
+        return true;
+    return isModified() ? post() : cancel();
+}
+
+bool DataSet::detailsBrowse()
+{
+    for (DataSet *d : std::as_const(m_details))
+        if (d->isActive() && !d->checkBrowseMode())
+            return false;
+    return true;
+}
+
+void DataSet::refreshDetails()
+{
+    for (DataSet *d : std::as_const(m_details)) {
+        if (!d->isActive())
+            continue;
+        if (d->isEditing())
+            d->cancel();
+        d->reload(d->masterKey() == d->m_lastMaster);
+    }
+}
+
+bool DataSet::failPost(const DbError &error)
+{
+    m_lastError = error;
+    Q_EMIT postError(error);
+    return false;
+}
+
+bool DataSet::checkValues()
+{
+    for (const auto &f : m_fields) {
+        if (!f->isWritable())
+            continue;
+        const QVariant v = m_editRow->values[f->m_slot];
+        if (f->m_required && v.isNull())
+            return failPost(DbError::make(QStringLiteral("Field '%1' must have a value.").arg(f->label())));
+        if (f->m_kind == FieldKind::Text && f->m_size > 0 && v.toString().size() > f->m_size)
+            return failPost(DbError::make(
+                QStringLiteral("The value of %1 is longer than %2 characters.").arg(f->label()).arg(f->m_size)));
+    }
+    return true;
+}
+
+bool DataSet::writeKeyCondition(const Row &row, QString &sql, QList<QVariant> &binds)
+{
+    if (m_keyFields.isEmpty()) {
+        m_lastError = DbError::make(QStringLiteral("No key fields to find the row in %1.").arg(m_updateTable));
+        return false;
+    }
+    QStringList conditions;
+    for (const QString &k : std::as_const(m_keyFields)) {
+        const Field *f = findField(k);
+        if (!f || f->m_slot < 0) {
+            m_lastError = DbError::make(QStringLiteral("Key field %1 is not in the data set.").arg(k));
+            return false;
+        }
+        const QVariant v = row.values[f->m_slot];
+        if (v.isNull()) {
+            conditions << quoted(f->m_columnName) + QStringLiteral(" IS NULL");
+        } else {
+            conditions << quoted(f->m_columnName) + QStringLiteral(" = ?");
+            binds << bindValue(*f, v);
+        }
+    }
+    sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return true;
+}
+
+bool DataSet::writeUpdate()
+{
+    QStringList sets;
+    QList<QVariant> binds;
+    for (const auto &f : m_fields)
+        if (f->isWritable() && m_modified.value(f->m_index)) {
+            sets << quoted(f->m_columnName) + QStringLiteral(" = ?");
+            binds << bindValue(*f, m_editRow->values[f->m_slot]);
+        }
+    if (sets.isEmpty())
+        return true;
+    QString sql = QStringLiteral("UPDATE ") + m_updateTable + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
+    if (!writeKeyCondition(*m_backup, sql, binds))
+        return failPost(m_lastError);
+    QSqlQuery q(m_db);
+    if (!q.prepare(sql))
+        return failPost(sqlError(q));
+    for (const QVariant &b : std::as_const(binds))
+        q.addBindValue(b);
+    if (!q.exec())
+        return failPost(sqlError(q));
+    if (q.numRowsAffected() == 0)
+        return failPost(DbError::make(QStringLiteral(
+            "Row cannot be located for updating. Some values may have been changed since it was last read.")));
+    return true;
+}
+
+bool DataSet::writeInsert()
+{
+    QStringList columns;
+    QList<QVariant> binds;
+    const Field *counter = nullptr;
+    for (const auto &f : m_fields) {
+        if (f->m_role != Field::Role::Data || !f->m_inResult)
+            continue;
+        if (f->m_kind == FieldKind::Counter) {
+            if (!counter)
+                counter = f.get();
+            continue;
+        }
+        // Nulls are left out so column defaults apply.
+        if (!f->isWritable() || m_editRow->values[f->m_slot].isNull())
+            continue;
+        columns << quoted(f->m_columnName);
+        binds << bindValue(*f, m_editRow->values[f->m_slot]);
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + m_updateTable;
+    if (columns.isEmpty())
+        sql += QStringLiteral(" DEFAULT VALUES");
+    else
+        sql += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+               + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (counter)
+        sql += QStringLiteral(" RETURNING ") + quoted(counter->m_columnName);
+    QSqlQuery q(m_db);
+    if (!q.prepare(sql))
+        return failPost(sqlError(q));
+    for (const QVariant &b : std::as_const(binds))
+        q.addBindValue(b);
+    if (!q.exec())
+        return failPost(sqlError(q));
+    if (counter) {
+        QVariant id;
+        if (q.next())
+            id = q.value(0);
+        else
+            id = q.lastInsertId();
+        m_editRow->values[counter->m_slot] = m_dialect.fromDb(id, FieldKind::Counter);
+    }
+    return true;
+}
+
+bool DataSet::post()
+{
+    if (!isActive())
+        return false;
+    if (!isEditing())
+        return true;
+    if (!detailsBrowse())
+        return false;
+    if (m_beforePost && !m_beforePost(*this))
+        return false;
+    if (!checkValues())
+        return false;
+    if (!(m_state == State::Edit ? writeUpdate() : writeInsert()))
+        return false;
+    m_lastError = DbError();
+    m_backup.reset();
+    calculate(*m_editRow);
+    m_editRow = nullptr;
+    m_modified = QList<bool>(fieldCount(), false);
+    bumpGeneration();
+    Q_EMIT rowChanged(m_current);
+    setState(State::Browse);
+    refreshDetails();
+    Q_EMIT afterPost();
+    return true;
+}
+
+bool DataSet::cancel()
+{
+    if (!isEditing())
+        return isActive();
+    if (m_beforeCancel && !m_beforeCancel(*this))
+        return false;
+    const bool wasInsert = m_state == State::Insert;
+    if (wasInsert) {
+        Row *row = m_editRow;
+        const int pos = int(m_view.indexOf(row));
+        m_view.removeAt(pos);
+        m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &r) { return r.get() == row; }));
+        m_current = m_view.isEmpty() ? -1 : std::min(pos, int(m_view.size()) - 1);
+        m_bof = m_current <= 0;
+        m_eof = m_view.isEmpty();
+        m_editRow = nullptr;
+        Q_EMIT rowRemoved(pos);
+    } else {
+        m_editRow->values = m_backup->values;
+        m_editRow = nullptr;
+        m_backup.reset();
+        Q_EMIT rowChanged(m_current);
+    }
+    m_modified = QList<bool>(fieldCount(), false);
+    setState(State::Browse);
+    Q_EMIT dataChanged(nullptr);
+    if (wasInsert) {
+        if (Row *r = currentRow())
+            calculate(*r);
+        Q_EMIT currentRowChanged(m_current);
+        refreshDetails();
+    }
+    Q_EMIT afterCancel();
+    return true;
+}
+
+bool DataSet::remove()
+{
+    if (!isActive())
+        return false;
+    if (m_state == State::Insert)
+        return cancel();
+    if (m_view.isEmpty() || refuseChange())
+        return false;
+    if (!detailsBrowse())
+        return false;
+    if (m_beforeDelete && !m_beforeDelete(*this))
+        return false;
+    if (m_beforeScroll && !m_beforeScroll(*this))
+        return false;
+    Row *row = currentRow();
+    const Row &original = m_backup ? *m_backup : *row;
+    QString sql = QStringLiteral("DELETE FROM ") + m_updateTable;
+    QList<QVariant> binds;
+    auto fail = [this](const DbError &e) {
+        m_lastError = e;
+        Q_EMIT deleteError(e);
+        return false;
+    };
+    if (!writeKeyCondition(original, sql, binds))
+        return fail(m_lastError);
+    QSqlQuery q(m_db);
+    if (!q.prepare(sql))
+        return fail(sqlError(q));
+    for (const QVariant &b : std::as_const(binds))
+        q.addBindValue(b);
+    if (!q.exec())
+        return fail(sqlError(q));
+    if (q.numRowsAffected() == 0)
+        return fail(DbError::make(QStringLiteral(
+            "Row cannot be located for deleting. Some values may have been changed since it was last read.")));
+    m_lastError = DbError();
+    const bool wasEdit = m_state == State::Edit;
+    const int pos = m_current;
+    m_view.removeAt(pos);
+    m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &r) { return r.get() == row; }));
+    m_backup.reset();
+    m_editRow = nullptr;
+    m_modified = QList<bool>(fieldCount(), false);
+    m_current = m_view.isEmpty() ? -1 : std::min(pos, int(m_view.size()) - 1);
+    m_bof = m_current <= 0;
+    m_eof = m_view.isEmpty();
+    bumpGeneration();
+    Q_EMIT rowRemoved(pos);
+    if (wasEdit)
+        setState(State::Browse);
+    if (Row *r = currentRow())
+        calculate(*r);
+    Q_EMIT currentRowChanged(m_current);
+    refreshDetails();
+    Q_EMIT afterDelete();
+    Q_EMIT afterScroll();
+    return true;
+}
+
+// --- Filter and sort --------------------------------------------------------
+
+void DataSet::setFilter(Predicate predicate)
+{
+    m_filter = std::move(predicate);
+    if (m_filtered)
+        resetView();
+}
+
+void DataSet::setFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    resetView();
+}
+
+void DataSet::setSort(const QList<SortKey> &keys)
+{
+    m_sort = keys;
+    resetView();
+}
+
+void DataSet::setSortText(const QString &text)
+{
+    QList<SortKey> keys;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '));
+        if (words.isEmpty() || words.first().isEmpty())
+            continue;
+        SortKey k{words.first(), Qt::AscendingOrder};
+        if (words.size() > 1 && words.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
+            k.order = Qt::DescendingOrder;
+        keys << k;
+    }
+    setSort(keys);
+}
+
+QString DataSet::sortText() const
+{
+    QStringList parts;
+    for (const SortKey &k : m_sort)
+        parts << (k.order == Qt::DescendingOrder ? k.field + QStringLiteral(" DESC") : k.field);
+    return parts.join(QStringLiteral(", "));
+}
