@@ -1,6 +1,8 @@
 #include "core/data/Dialect.h"
 
 #include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
 
 Dialect Dialect::forDriver(const QString &driverName)
 {
@@ -102,4 +104,125 @@ QString Dialect::columnType(const ColumnDef &column) const
         return sqlite ? QStringLiteral("TEXT") : QStringLiteral("timestamp");
     }
     return {};
+}
+
+namespace {
+
+QString actionSql(ForeignKeyDef::Action action)
+{
+    switch (action) {
+    case ForeignKeyDef::Action::Cascade:
+        return QStringLiteral("CASCADE");
+    case ForeignKeyDef::Action::SetNull:
+        return QStringLiteral("SET NULL");
+    case ForeignKeyDef::Action::NoAction:
+        break;
+    }
+    return QStringLiteral("NO ACTION");
+}
+
+// SQLite's counter must be the rowid alias declared on the column itself;
+// AUTOINCREMENT keeps numbers of deleted rows from coming back, as the
+// original engine's counters did.
+bool isSqliteRowidCounter(const TableDef &table, const ColumnDef &column, bool sqlite)
+{
+    return sqlite && column.kind == FieldKind::Counter && table.primaryKey.size() == 1
+           && table.primaryKey.first().compare(column.name, Qt::CaseInsensitive) == 0;
+}
+
+QString columnSql(const Dialect &dialect, const ColumnDef &column)
+{
+    QString sql = column.name + QLatin1Char(' ') + dialect.columnType(column);
+    if (column.required && column.kind != FieldKind::YesNo)
+        sql += QStringLiteral(" NOT NULL");
+    return sql;
+}
+
+bool collect(QSqlQuery &query, QStringList *names, QString *error)
+{
+    if (!query.exec()) {
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }
+    names->clear();
+    while (query.next())
+        names->append(query.value(0).toString());
+    return true;
+}
+
+} // namespace
+
+QStringList Dialect::prepareSchemaStatements() const
+{
+    if (m_engine == Engine::SQLite)
+        return {};
+    return {QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")};
+}
+
+QString Dialect::createTableSql(const TableDef &table) const
+{
+    const bool sqlite = m_engine == Engine::SQLite;
+    QStringList parts;
+    bool keyDone = false;
+    for (const ColumnDef &column : table.columns) {
+        if (isSqliteRowidCounter(table, column, sqlite)) {
+            QString sql = column.name + QStringLiteral(" INTEGER");
+            if (!table.primaryKeyConstraint.isEmpty())
+                sql += QStringLiteral(" CONSTRAINT ") + table.primaryKeyConstraint;
+            parts << sql + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+            keyDone = true;
+        } else {
+            parts << columnSql(*this, column);
+        }
+    }
+    if (!keyDone && !table.primaryKey.isEmpty()) {
+        QString sql;
+        if (!table.primaryKeyConstraint.isEmpty())
+            sql = QStringLiteral("CONSTRAINT ") + table.primaryKeyConstraint + QLatin1Char(' ');
+        parts << sql + QStringLiteral("PRIMARY KEY (") + table.primaryKey.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    for (const QStringList &unique : table.uniques)
+        parts << QStringLiteral("UNIQUE (") + unique.join(QStringLiteral(", ")) + QLatin1Char(')');
+    for (const ForeignKeyDef &fk : table.foreignKeys) {
+        QString sql = QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)").arg(fk.column, fk.refTable, fk.refColumn);
+        if (fk.onDelete != ForeignKeyDef::Action::NoAction)
+            sql += QStringLiteral(" ON DELETE ") + actionSql(fk.onDelete);
+        if (fk.onUpdate != ForeignKeyDef::Action::NoAction)
+            sql += QStringLiteral(" ON UPDATE ") + actionSql(fk.onUpdate);
+        parts << sql;
+    }
+    return QStringLiteral("CREATE TABLE ") + table.name + QStringLiteral(" (") + parts.join(QStringLiteral(", "))
+           + QLatin1Char(')');
+}
+
+QString Dialect::addColumnSql(const QString &tableName, const ColumnDef &column) const
+{
+    return QStringLiteral("ALTER TABLE ") + tableName + QStringLiteral(" ADD COLUMN ") + columnSql(*this, column);
+}
+
+bool Dialect::tableNames(const QSqlDatabase &db, QStringList *names, QString *error) const
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(m_engine == Engine::SQLite
+                      ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")
+                      : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                       "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'"));
+    return collect(query, names, error);
+}
+
+bool Dialect::columnNames(const QSqlDatabase &db, const QString &tableName, QStringList *names, QString *error) const
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (m_engine == Engine::SQLite) {
+        query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(:t)"));
+        query.bindValue(QStringLiteral(":t"), tableName);
+    } else {
+        query.prepare(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                     "WHERE table_schema = current_schema() AND lower(table_name) = lower(:t)"));
+        query.bindValue(QStringLiteral(":t"), tableName);
+    }
+    return collect(query, names, error);
 }

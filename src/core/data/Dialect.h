@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // What differs between the two engines. Statements themselves are written once
@@ -34,6 +35,16 @@ public:
 
     // Column type in DDL for a column of the schema.
     QString columnType(const ColumnDef &column) const;
+    // Statements that prepare an empty database for createTable (PostgreSQL
+    // needs the citext extension for case-insensitive texts).
+    QStringList prepareSchemaStatements() const;
+    QString createTableSql(const TableDef &table) const;
+    QString addColumnSql(const QString &tableName, const ColumnDef &column) const;
+
+    // Schema introspection: the names as the engine reports them (PostgreSQL
+    // folds unquoted names to lower case). False with *error on failure.
+    bool tableNames(const QSqlDatabase &db, QStringList *names, QString *error) const;
+    bool columnNames(const QSqlDatabase &db, const QString &tableName, QStringList *names, QString *error) const;
 
     static QString dateTimeFormat() { return QStringLiteral("yyyy-MM-dd HH:mm:ss"); }
 

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 ColumnDef text(const QString &name, int size, bool required = false, int step = 0)
@@ -47,13 +49,10 @@ QList<TableDef> build()
 
     TableDef certs;
     certs.name = "Certs";
-    certs.columns = {col("CertID", FieldKind::Counter, true),
-                     text("CertName", 50, true),
-                     text("CertFull", 50, true),
-                     col("RenewalCycle", FieldKind::Long, true),
-                     col("Required", FieldKind::YesNo),
-                     col("reminder", FieldKind::Long),
-                     col("equivalent", FieldKind::Long)};
+    certs.columns = {
+        col("CertID", FieldKind::Counter, true),    text("CertName", 50, true),        text("CertFull", 50, true),
+        col("RenewalCycle", FieldKind::Long, true), col("Required", FieldKind::YesNo), col("reminder", FieldKind::Long),
+        col("equivalent", FieldKind::Long)};
     certs.primaryKey = {"CertID"};
     t << certs;
 
@@ -117,10 +116,11 @@ QList<TableDef> build()
 
     TableDef ceus;
     ceus.name = "MedicCEUs";
-    ceus.columns = {col("MedicCEUID", FieldKind::Counter, true, 10), text("MedicNum", 50, false, 10),
-                    col("ClassID", FieldKind::Long, false, 10),      col("CategoryID", FieldKind::Long, false, 10),
-                    col("Hours", FieldKind::Long, false, 10),        col("DateCompleted", FieldKind::DateTime, false, 10),
-                    col("Refresh", FieldKind::YesNo, false, 10)};
+    ceus.columns
+        = {col("MedicCEUID", FieldKind::Counter, true, 10), text("MedicNum", 50, false, 10),
+           col("ClassID", FieldKind::Long, false, 10),      col("CategoryID", FieldKind::Long, false, 10),
+           col("Hours", FieldKind::Long, false, 10),        col("DateCompleted", FieldKind::DateTime, false, 10),
+           col("Refresh", FieldKind::YesNo, false, 10)};
     ceus.primaryKey = {"MedicCEUID"};
     ceus.primaryKeyConstraint = "PK_tblMedicCEUs";
     ceus.foreignKeys = {{"MedicNum", "Medics", "MedicNum", A::Cascade, A::Cascade},
@@ -137,13 +137,27 @@ QList<TableDef> build()
 
     TableDef out;
     out.name = "output_source";
-    out.columns = {text("MedicNum", 50),        text("FIRSTNAME", 50),      text("FullName", 255),
-                   text("ADDRESS", 50),         text("CITY", 50),           text("STATE", 50),
-                   text("ZIP", 50),             text("email", 50),          col("certOD", FieldKind::Memo),
-                   col("cert30", FieldKind::Memo), col("cert60", FieldKind::Memo), col("cert90", FieldKind::Memo),
-                   text("SupervisorFirst", 50), text("SupervisorName", 50), text("Site", 50),
-                   text("SiteName", 50),        text("SiteAddress", 50),    text("SiteCity", 50),
-                   text("SiteState", 50),       text("SiteZip", 50),        text("Supervisoremail", 50)};
+    out.columns = {text("MedicNum", 50),
+                   text("FIRSTNAME", 50),
+                   text("FullName", 255),
+                   text("ADDRESS", 50),
+                   text("CITY", 50),
+                   text("STATE", 50),
+                   text("ZIP", 50),
+                   text("email", 50),
+                   col("certOD", FieldKind::Memo),
+                   col("cert30", FieldKind::Memo),
+                   col("cert60", FieldKind::Memo),
+                   col("cert90", FieldKind::Memo),
+                   text("SupervisorFirst", 50),
+                   text("SupervisorName", 50),
+                   text("Site", 50),
+                   text("SiteName", 50),
+                   text("SiteAddress", 50),
+                   text("SiteCity", 50),
+                   text("SiteState", 50),
+                   text("SiteZip", 50),
+                   text("Supervisoremail", 50)};
     t << out;
     return t;
 }
@@ -178,6 +192,31 @@ const ColumnDef *column(const QString &tableName, const QString &columnName)
 {
     const TableDef *t = table(tableName);
     return t ? t->column(columnName) : nullptr;
+}
+
+const TableDef &versionTable()
+{
+    static const TableDef table = [] {
+        TableDef t;
+        t.name = QStringLiteral("SchemaVersion");
+        t.columns = {col(QStringLiteral("Version"), FieldKind::Long, true)};
+        return t;
+    }();
+    return table;
+}
+
+int currentVersion()
+{
+    static const int version = [] {
+        int v = 0;
+        for (const TableDef &t : tables()) {
+            v = std::max(v, t.addedInStep);
+            for (const ColumnDef &c : t.columns)
+                v = std::max(v, c.addedInStep);
+        }
+        return v;
+    }();
+    return version;
 }
 
 std::optional<FieldKind> kindOf(const QString &columnName)

@@ -46,10 +46,16 @@ struct TableDef
 namespace Schema {
 
 const QList<TableDef> &tables();
-const TableDef *table(const QString &name);                                    // case-insensitive
+const TableDef *table(const QString &name);                                   // case-insensitive
 const ColumnDef *column(const QString &tableName, const QString &columnName); // case-insensitive
 // The kind of a column known by name in any table (names mean the same
 // everywhere), for result columns of queries.
 std::optional<FieldKind> kindOf(const QString &columnName);
+
+// Bookkeeping outside the program's own tables: one row holding the number of
+// the last upgrade step the database has been through, so a later release can
+// add numbered steps that run once.
+const TableDef &versionTable();
+int currentVersion();
 
 } // namespace Schema

@@ -1,0 +1,334 @@
+#include "core/data/TDM.h"
+
+#include "core/data/SchemaBuilder.h"
+#include "core/data/WorkgroupFile.h"
+
+#include <QAtomicInt>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <QTimeZone>
+#include <QUrl>
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+constexpr int kBusyTimeoutMs = 10000;
+
+QString loginRefused(const QString &why)
+{
+    return QStringLiteral("Cannot open the database: login refused (%1).").arg(why);
+}
+
+// The read-only attribute here is a file nobody may write; as root, access
+// rights alone would never call a file read-only.
+bool isReadOnly(const QFileInfo &info)
+{
+    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    return !info.isWritable() || !(info.permissions() & write);
+}
+
+QSqlDatabase addSqlite(const QString &connection, const QString &path, bool mayCreate)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    // A URI with mode=rw, so a missing file is an error instead of a new empty
+    // database; the path is encoded, so '?' or '#' in a folder name stay names.
+    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
+                       + (mayCreate ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    return db;
+}
+
+bool run(const QSqlDatabase &db, const QString &sql, QString *error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
+
+// The settings every SQLite connection needs: enforced relationships, and
+// the rollback journal (the file may sit on a shared folder, where WAL's
+// shared memory does not work).
+bool setupSqlite(const QSqlDatabase &db, QString *error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA foreign_keys = ON")) || !q.exec(QStringLiteral("PRAGMA foreign_keys"))
+        || !q.next() || q.value(0).toInt() != 1) {
+        if (error)
+            *error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("foreign keys are not available");
+        return false;
+    }
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) || !q.next()
+        || q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+        if (error)
+            *error
+                = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("the journal mode could not be set");
+        return false;
+    }
+    return true;
+}
+
+QString quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+TDM::TDM(QObject *parent)
+    : QObject(parent), m_connectionName(QStringLiteral("vantrel_tdm_%1").arg(connectionCounter.fetchAndAddRelaxed(1)))
+{}
+
+TDM::~TDM()
+{
+    close();
+}
+
+std::pair<QString, QString> TDM::workgroupLogin(const QString &key)
+{
+    const QString hex = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Md5).toHex());
+    return {hex.mid(0, 10), hex.mid(12, 10)};
+}
+
+bool TDM::fail(const QString &text)
+{
+    m_openError = text;
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase::database(m_connectionName, false).close();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    return false;
+}
+
+bool TDM::open(const QString &userName, const QString &password, const QString &folder)
+{
+    close();
+    m_openError.clear();
+    m_lastError = DbError();
+
+    const QString workgroupPath = QDir(folder).filePath(WorkgroupFile::fileName());
+    WorkgroupFile workgroup;
+    QString why;
+    if (!workgroup.load(workgroupPath, &why))
+        return fail(
+            loginRefused(QStringLiteral("workgroup file %1: %2").arg(QDir::toNativeSeparators(workgroupPath), why)));
+    if (workgroup.hasServer())
+        return openServer(workgroup, userName, password);
+    if (!workgroup.checkLogin(userName, password))
+        return fail(loginRefused(QStringLiteral("unknown account or wrong password")));
+    return openSqlite(folder);
+}
+
+bool TDM::openSqlite(const QString &folder)
+{
+    m_dialect = Dialect(Dialect::Engine::SQLite);
+    const QString path = QDir(folder).filePath(databaseFileName());
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("The database file %1 does not exist.").arg(shown));
+    if (!info.isFile())
+        return fail(QStringLiteral("The database %1 is not a file.").arg(shown));
+    if (isReadOnly(info))
+        return fail(QStringLiteral("The database file %1 is read-only.").arg(shown));
+
+    QSqlDatabase db = addSqlite(m_connectionName, path, false);
+    if (!db.open())
+        return fail(QStringLiteral("The database file %1 could not be opened: %2").arg(shown, db.lastError().text()));
+    // Read before anything is set, so a file that is no database stays untouched.
+    if (!checkIsOurDatabase(shown))
+        return false;
+    QString why;
+    if (!setupSqlite(db, &why))
+        return fail(QStringLiteral("The database file %1 could not be prepared: %2").arg(shown, why));
+    return true;
+}
+
+bool TDM::openServer(const WorkgroupFile &workgroup, const QString &userName, const QString &password)
+{
+    m_dialect = Dialect(Dialect::Engine::PostgreSQL);
+    WorkgroupFile::Server server;
+    QString why;
+    if (!workgroup.server(&server, &why))
+        return fail(QStringLiteral("Cannot open the database: %1.").arg(why));
+    const QString shown = QStringLiteral("%1 on %2:%3").arg(server.database, server.host).arg(server.port);
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    db.setHostName(server.host);
+    db.setPort(server.port);
+    db.setDatabaseName(server.database);
+    db.setUserName(userName);
+    db.setPassword(password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=30;sslmode=%1").arg(server.sslmode));
+    if (!db.open()) {
+        const QString text = db.lastError().text();
+        if (text.contains(QLatin1String("authentication"), Qt::CaseInsensitive)
+            || text.contains(QLatin1String("role"), Qt::CaseInsensitive))
+            return fail(loginRefused(QStringLiteral("server %1: %2").arg(shown, text.trimmed())));
+        return fail(QStringLiteral("Cannot connect to the database %1: %2").arg(shown, text.trimmed()));
+    }
+    // Timestamps carry no zone; the session's zone must be the program's so
+    // dates bound from here are stored as the wall-clock values they are.
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT set_config('TimeZone', :tz, false)"));
+    q.bindValue(QStringLiteral(":tz"), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    if (!q.exec())
+        return fail(QStringLiteral("The database %1 could not be prepared: %2").arg(shown, q.lastError().text()));
+    return checkIsOurDatabase(shown);
+}
+
+bool TDM::checkIsOurDatabase(const QString &where)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QStringList tables;
+    QString why;
+    if (!m_dialect.tableNames(db, &tables, &why))
+        return fail(QStringLiteral("%1 is not a Vantrel database: %2").arg(where, why));
+    if (!tables.contains(QStringLiteral("Medics"), Qt::CaseInsensitive))
+        return fail(QStringLiteral("%1 is not a Vantrel database: it has no table Medics.").arg(where));
+    return true;
+}
+
+bool TDM::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+void TDM::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    QSqlDatabase::database(m_connectionName, false).close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase TDM::ADOConnection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QStringList TDM::upgrade()
+{
+    if (!isOpen())
+        return {QStringLiteral("The database is not open.")};
+    return SchemaBuilder::upgrade(ADOConnection());
+}
+
+bool TDM::isPasswordSet() const
+{
+    QSqlQuery q(ADOConnection());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT id FROM Utils LIMIT 1")) || !q.next())
+        return false;
+    return !q.value(0).toString().isEmpty();
+}
+
+bool TDM::execute(const QString &sql, const QVariantMap &params, DbError *error)
+{
+    const QSqlDatabase db = ADOConnection();
+    QSqlQuery q(db);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        for (auto it = params.cbegin(); ok && it != params.cend(); ++it)
+            q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
+        ok = ok && q.exec();
+    }
+    if (!ok) {
+        m_lastError = DbError::fromSqlError(q.lastError(), db.driverName());
+        if (error)
+            *error = m_lastError;
+    }
+    return ok;
+}
+
+bool TDM::createDatabase(const QString &folder, const QString &userName, const QString &password, QString *error)
+{
+    const QDir dir(folder);
+    const QString dbPath = dir.filePath(databaseFileName());
+    const QString mdwPath = dir.filePath(WorkgroupFile::fileName());
+    auto failWith = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    for (const QString &path : {dbPath, mdwPath})
+        if (QFileInfo::exists(path))
+            return failWith(
+                QStringLiteral("%1 already exists; it is left unchanged.").arg(QDir::toNativeSeparators(path)));
+    if (!dir.exists())
+        return failWith(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
+
+    // Built under a temporary name and renamed at the end, so a failure never
+    // leaves a half-made medic.mdb behind.
+    QTemporaryFile temp(dir.filePath(QStringLiteral("medic.mdb.XXXXXX")));
+    if (!temp.open())
+        return failWith(
+            QStringLiteral("Cannot create a file in %1: %2").arg(QDir::toNativeSeparators(folder), temp.errorString()));
+    temp.close();
+    const QString connection = QStringLiteral("vantrel_create_%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    QString why;
+    bool ok;
+    {
+        QSqlDatabase db = addSqlite(connection, temp.fileName(), true);
+        ok = db.open();
+        if (!ok)
+            why = db.lastError().text();
+        ok = ok && setupSqlite(db, &why) && SchemaBuilder::create(db, &why);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!ok)
+        return failWith(QStringLiteral("The database could not be created: %1").arg(why));
+
+    WorkgroupFile workgroup;
+    if (!workgroup.setAccount(userName, password, &why) || !workgroup.save(mdwPath, &why))
+        return failWith(QStringLiteral("The workgroup file %1 could not be written: %2")
+                            .arg(QDir::toNativeSeparators(mdwPath), why));
+    if (!QFile::rename(temp.fileName(), dbPath)) {
+        QFile::remove(mdwPath);
+        return failWith(
+            QStringLiteral("The database file %1 could not be written.").arg(QDir::toNativeSeparators(dbPath)));
+    }
+    temp.setAutoRemove(false);
+    return true;
+}
+
+bool TDM::createServerSchema(const QSqlDatabase &db, const QString &ownerRole, QString *error)
+{
+    if (!SchemaBuilder::create(db, error))
+        return false;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT current_user")) || !q.next()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    if (ownerRole.isEmpty() || q.value(0).toString() == ownerRole)
+        return true;
+    QStringList tables;
+    for (const TableDef &table : Schema::tables())
+        tables << table.name;
+    tables << Schema::versionTable().name;
+    QString why;
+    for (const QString &table : std::as_const(tables)) {
+        // Role names cannot be bound; quoting makes the name one identifier.
+        if (!run(db, QStringLiteral("ALTER TABLE %1 OWNER TO %2").arg(table, quoteIdentifier(ownerRole)), &why)) {
+            if (error)
+                *error = QStringLiteral("The tables could not be handed to the role %1: %2").arg(ownerRole, why);
+            return false;
+        }
+    }
+    return true;
+}

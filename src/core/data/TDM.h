@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/data/DbError.h"
+#include "core/data/Dialect.h"
+
+#include <QDir>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <utility>
+
+// The data module: owns the one database connection of the program, on the
+// SQLite file medic.mdb in the program folder or, when medic.mdw has a
+// [Server] section, on PostgreSQL.
+class TDM : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDM(QObject *parent = nullptr);
+    ~TDM() override;
+
+    static QString databaseFileName() { return QStringLiteral("medic.mdb"); }
+
+    // {user, password} from the MD5 digest of the workgroup key: hex digits
+    // 1-10 and 13-22.
+    static std::pair<QString, QString> workgroupLogin(const QString &key);
+
+    // False: openError() tells why; nothing is created or changed then.
+    bool open(const QString &userName, const QString &password, const QString &folder = QDir::currentPath());
+    QString openError() const { return m_openError; }
+    bool isOpen() const;
+    void close();
+
+    QSqlDatabase ADOConnection() const;
+    const Dialect &dialect() const { return m_dialect; }
+
+    // Brings the schema up to date; returns the real failures, empty when none.
+    QStringList upgrade();
+
+    // Utils.id of the first row is not empty.
+    bool isPasswordSet() const;
+
+    DbError lastProviderError() const { return m_lastError; }
+    void setLastProviderError(const DbError &e) { m_lastError = e; }
+
+    // The command object: one statement with bound named parameters (keys
+    // with or without the leading colon). A failure becomes lastProviderError.
+    bool execute(const QString &sql, const QVariantMap &params = {}, DbError *error = nullptr);
+
+    // A new medic.mdb with the full schema and a medic.mdw whose account is
+    // userName with a verifier of password. Refuses to replace either file.
+    static bool createDatabase(const QString &folder, const QString &userName, const QString &password, QString *error);
+    // The full schema in the empty PostgreSQL database of db. When ownerRole
+    // is given and is not the connected user, the tables are handed to that
+    // role so the program, logging in as it, can upgrade them later.
+    static bool createServerSchema(const QSqlDatabase &db, const QString &ownerRole, QString *error);
+
+private:
+    bool openSqlite(const QString &folder);
+    bool openServer(const class WorkgroupFile &workgroup, const QString &userName, const QString &password);
+    bool checkIsOurDatabase(const QString &where);
+    bool fail(const QString &text);
+
+    QString m_connectionName;
+    Dialect m_dialect;
+    QString m_openError;
+    DbError m_lastError;
+};
