@@ -1,0 +1,247 @@
+#include "core/settings/TIniParams.h"
+
+#include "core/settings/ProfileFile.h"
+#include "core/settings/SecretStore.h"
+#include "core/settings/SmtpScramble.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+const QString kFileName = QStringLiteral("medics.ini");
+const QString kFiles = QStringLiteral("Files");
+const QString kUser = QStringLiteral("User");
+const QString kEmails = QStringLiteral("Emails");
+const QString kDatabase = QStringLiteral("Database");
+const QString kSmtpPassword = QStringLiteral("SmtpPassword");
+
+struct MessageKey
+{
+    const char *section;
+    const char *key;
+    const char *missing;
+};
+
+constexpr std::array<MessageKey, TIniParams::MessageCount> kMessageKeys = {{
+    {"MedicMsgs", "OverDue", "* medic over due message"},
+    {"MedicMsgs", "msg30", "* medic expires in 30 days message"},
+    {"MedicMsgs", "msg60", "* medic expires in 60 days message"},
+    {"MedicMsgs", "msg90", "* medic expires in 90 days message"},
+    {"MedicMsgs", "Salutation", "* medic salutation message"},
+    {"SupervisorMsgs", "OverDue", "* supervisor over due message"},
+    {"SupervisorMsgs", "msg30", "* supervisor expires in 30 days message"},
+    {"SupervisorMsgs", "msg60", "* supervisor expires in 60 days message"},
+    {"SupervisorMsgs", "msg90", "* supervisor expires in 90 days message"},
+    {"SupervisorMsgs", "Salutation", "* supervisor salutation message"},
+}};
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+const QString kCannotRemember
+    = QStringLiteral("The SMTP password cannot be remembered on this computer: no keyring service is available. "
+                     "It is kept until the program closes.");
+const QString kCannotRead
+    = QStringLiteral("The remembered SMTP password cannot be read: no keyring service is available. "
+                     "Please type it again in Utilities; it is kept until the program closes.");
+} // namespace
+
+TIniParams::TIniParams(const QString &path) : m_path(path) {}
+
+QString TIniParams::defaultPath()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString inProgramDir = programDir + u'/' + kFileName;
+    if (QFileInfo::exists(inProgramDir) || QFileInfo(programDir).isWritable())
+        return inProgramDir;
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/' + kFileName;
+}
+
+void TIniParams::load()
+{
+    ProfileFile file(m_path);
+    m_cmpLogoFileName = file.readString(kFiles, QStringLiteral("CmpLogoFileName"), QStringLiteral("nologo.bmp"));
+    m_firstName = file.readString(kUser, QStringLiteral("FirstName"));
+    m_midName = file.readString(kUser, QStringLiteral("MidName"));
+    m_lastName = file.readString(kUser, QStringLiteral("LastName"));
+    m_email = file.readString(kUser, QStringLiteral("email"));
+    m_title = file.readString(kUser, QStringLiteral("title"));
+    for (int i = 0; i < MessageCount; ++i)
+        m_messages[i] = file.readString(QLatin1String(kMessageKeys[i].section), QLatin1String(kMessageKeys[i].key));
+    m_useOutlook = file.readInt(kEmails, QStringLiteral("UseOutlook"), 1) != 0;
+    m_rememberPassword = file.readInt(kEmails, QStringLiteral("RememberPassword"), 0) != 0;
+    m_smtpServer = file.readString(kEmails, QStringLiteral("SmtpServer"));
+    m_smtpUser = file.readString(kEmails, QStringLiteral("SmtpUser"));
+
+    m_smtpPassword.clear();
+    // Nothing is assumed in the store while the password is not remembered,
+    // so users who never tick the box never wake the keyring.
+    m_storedSecret = QString();
+    bool blankLegacy = false;
+    if (m_rememberPassword)
+        loadPassword(file.readString(kEmails, kSmtpPassword), &blankLegacy);
+
+    m_workgroupKey = file.readString(kDatabase, QStringLiteral("WorkgroupKey"), defaultWorkgroupKey());
+
+    // A refusal here is met again, and reported, by the next save().
+    if (blankLegacy)
+        file.writeString(kEmails, kSmtpPassword, QString());
+}
+
+void TIniParams::loadPassword(const QString &legacyValue, bool *blankLegacy)
+{
+    QString error;
+    if (!legacyValue.isEmpty()) {
+        m_smtpPassword = SmtpScramble::unscramble(legacyValue);
+        m_storedSecret.reset();
+        syncSecret();
+        *blankLegacy = m_storedSecret.has_value();
+        return;
+    }
+    QString value;
+    if (m_secrets && m_secrets->read(secretKey(), &value, &error)) {
+        m_smtpPassword = value;
+        m_storedSecret = value;
+        return;
+    }
+    m_storedSecret.reset();
+    m_storeFailed = true;
+    setNotice(kCannotRead);
+}
+
+void TIniParams::syncSecret()
+{
+    if (m_storeFailed)
+        return;
+    const QString wanted = m_rememberPassword ? m_smtpPassword : QString();
+    if (m_storedSecret == wanted)
+        return;
+    QString error;
+    const bool ok = m_secrets
+                    && (wanted.isEmpty() ? m_secrets->remove(secretKey(), &error)
+                                         : m_secrets->write(secretKey(), wanted, &error));
+    if (ok) {
+        m_storedSecret = wanted;
+        return;
+    }
+    m_storeFailed = true;
+    if (!wanted.isEmpty())
+        setNotice(kCannotRemember);
+}
+
+bool TIniParams::save(QString *errorText)
+{
+    syncSecret();
+
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    ProfileFile file(m_path);
+    file.beginUpdate();
+    file.writeString(kFiles, QStringLiteral("CmpLogoFileName"), m_cmpLogoFileName);
+    file.writeString(kUser, QStringLiteral("FirstName"), m_firstName);
+    file.writeString(kUser, QStringLiteral("MidName"), m_midName);
+    file.writeString(kUser, QStringLiteral("LastName"), m_lastName);
+    file.writeString(kUser, QStringLiteral("email"), m_email);
+    file.writeString(kUser, QStringLiteral("title"), m_title);
+    for (int i = 0; i < MessageCount; ++i)
+        file.writeString(QLatin1String(kMessageKeys[i].section), QLatin1String(kMessageKeys[i].key), m_messages[i]);
+    file.writeString(kEmails, QStringLiteral("UseOutlook"), boolText(m_useOutlook));
+    file.writeString(kEmails, QStringLiteral("RememberPassword"), boolText(m_rememberPassword));
+    file.writeString(kEmails, QStringLiteral("SmtpServer"), m_smtpServer);
+    file.writeString(kEmails, QStringLiteral("SmtpUser"), m_smtpUser);
+    // The key stays in its place, always empty; an old scrambled value is
+    // wiped whether or not the password is remembered.
+    if (m_rememberPassword || !file.readString(kEmails, kSmtpPassword).isEmpty())
+        file.writeString(kEmails, kSmtpPassword, QString());
+    file.writeString(kDatabase, QStringLiteral("WorkgroupKey"), m_workgroupKey);
+    if (!file.commit()) {
+        if (errorText)
+            *errorText = QStringLiteral("Unable to write to %1").arg(m_path);
+        return false;
+    }
+    return true;
+}
+
+bool TIniParams::checkParams(QString &list) const
+{
+    QStringList missing;
+    if (userFullName().isEmpty())
+        missing << QStringLiteral("* User name");
+    if (m_email.isEmpty())
+        missing << QStringLiteral("* User email");
+    for (int i = 0; i < MessageCount; ++i) {
+        if (m_messages[i].isEmpty())
+            missing << QLatin1String(kMessageKeys[i].missing);
+    }
+    if (!m_useOutlook) {
+        if (m_smtpServer.isEmpty())
+            missing << QStringLiteral("* SMTP server address");
+        if (m_smtpUser.isEmpty())
+            missing << QStringLiteral("* SMTP user id");
+    }
+    list = missing.join(QStringLiteral("\n\r"));
+    return missing.isEmpty();
+}
+
+QString TIniParams::userFullName() const
+{
+    QString name = m_firstName;
+    if (!m_midName.isEmpty()) {
+        name += u' ' + m_midName;
+        if (m_midName.size() == 1)
+            name += u'.';
+    }
+    if (!m_lastName.isEmpty())
+        name += u' ' + m_lastName;
+    return name;
+}
+
+void TIniParams::setNotice(const QString &text)
+{
+    if (m_noticeGiven)
+        return;
+    m_noticeGiven = true;
+    m_notice = text;
+}
+
+QString TIniParams::takeNotice()
+{
+    QString notice;
+    notice.swap(m_notice);
+    return notice;
+}
+
+QString TIniParams::message(Message which) const
+{
+    return restoreLineBreaks(storedMessage(which));
+}
+
+void TIniParams::setMessage(Message which, const QString &text)
+{
+    setStoredMessage(which, escapeLineBreaks(text));
+}
+
+QString TIniParams::storedMessage(Message which) const
+{
+    return m_messages[static_cast<int>(which)];
+}
+
+void TIniParams::setStoredMessage(Message which, const QString &stored)
+{
+    m_messages[static_cast<int>(which)] = stored;
+}
+
+QString TIniParams::escapeLineBreaks(const QString &text)
+{
+    QString stored = text;
+    return stored.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+}
+
+QString TIniParams::restoreLineBreaks(const QString &stored)
+{
+    QString text = stored;
+    return text.replace(QStringLiteral("\\n"), QStringLiteral("\r\n"));
+}

@@ -1,0 +1,57 @@
+#include "core/settings/Windows1252.h"
+
+namespace {
+// 0x80..0x9F; everything else equals its Latin-1 code point.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+} // namespace
+
+QChar Windows1252::decode(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x9F)
+        return QChar(kHigh[byte - 0x80]);
+    return QChar(char16_t(byte));
+}
+
+QString Windows1252::decode(const QByteArray &bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char b : bytes)
+        text.append(decode(static_cast<unsigned char>(b)));
+    return text;
+}
+
+int Windows1252::byteOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh[i] == u)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+QByteArray Windows1252::encode(const QString &text, bool *ok)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    bool all = true;
+    for (const QChar c : text) {
+        const int b = byteOf(c);
+        if (b < 0) {
+            all = false;
+            bytes.append('?');
+        } else {
+            bytes.append(static_cast<char>(b));
+        }
+    }
+    if (ok)
+        *ok = all;
+    return bytes;
+}
