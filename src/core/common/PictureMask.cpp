@@ -69,6 +69,7 @@ private:
         const char32_t closer = peek() == U'{' ? U'}' : U']';
         ++m_pos;
         choice.kind = Node::Kind::Choice;
+        ++m_groupDepth;
         for (;;) {
             Node alternative;
             if (!parseSequence(alternative, depth + 1, true))
@@ -78,8 +79,10 @@ private:
                 return fail(QStringLiteral("\"%1\" is never closed").arg(QChar(m_text.at(open))), open);
             const char32_t c = peek();
             ++m_pos;
-            if (c == closer)
+            if (c == closer) {
+                --m_groupDepth;
                 return true;
+            }
             if (c != U',')
                 return fail(QStringLiteral("\"%1\" closed by \"%2\"").arg(QChar(m_text.at(open)), QChar(c)), m_pos - 1);
         }
@@ -118,7 +121,7 @@ private:
                 item.count = item.count < 0 ? digit : std::min(kCountCap, item.count * 10 + digit);
                 ++m_pos;
             }
-            if (atEnd() || peek() == U',' || peek() == U'}' || peek() == U']')
+            if (atEnd() || (peek() == U',' && m_groupDepth > 0) || peek() == U'}' || peek() == U']')
                 return fail(QStringLiteral("\"*\" without anything to repeat"), star);
             Node child;
             if (!parseItem(child, depth + 1))
@@ -146,6 +149,7 @@ private:
 
     QList<uint> m_text;
     qsizetype m_pos = 0;
+    int m_groupDepth = 0; // a comma separates alternatives only inside a group
 };
 
 } // namespace
