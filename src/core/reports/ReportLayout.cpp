@@ -243,8 +243,10 @@ private:
                 item.box = e.box.translated(0, offset);
                 break;
             }
-            const double gapBelow = std::max(0.0, band.height - (e.box.top() + designHeight));
-            piece.height = std::max(piece.height, item.box.top() + height + gapBelow);
+            // Only growth makes a band taller: a text drawn past the band's foot by
+            // design stays as designed.
+            const double growth = e.kind == ReportItem::Kind::Text && e.stretch ? height - designHeight : 0;
+            piece.height = std::max(piece.height, band.height + offset + growth);
             piece.items.append(std::move(item));
         }
         return piece;
