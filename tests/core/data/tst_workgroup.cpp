@@ -1,0 +1,358 @@
+#include "core/data/Schema.h"
+#include "core/data/SchemaBuilder.h"
+#include "core/data/TDM.h"
+#include "core/data/WorkgroupFile.h"
+
+#include "TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+bool writeText(const QString &path, const QString &text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+bool adminExec(const QString &sql)
+{
+    const QString name = QStringLiteral("wg_admin");
+    bool ok;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(TestDatabase::pgSetting("host"));
+        db.setPort(TestDatabase::pgSetting("port").toInt());
+        db.setUserName(TestDatabase::pgSetting("user"));
+        db.setDatabaseName(TestDatabase::pgSetting("dbname"));
+        ok = db.open() && QSqlQuery(db).exec(sql);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// The PostgreSQL role the built login names, for the life of one test.
+class ServerRole
+{
+public:
+    ServerRole() : m_login(TDM::workgroupLogin(QStringLiteral("tst-wg-%1").arg(QCoreApplication::applicationPid())))
+    {
+        adminExec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_login.first));
+        adminExec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(m_login.first, m_login.second));
+    }
+    ~ServerRole() { adminExec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_login.first)); }
+    QString user() const { return m_login.first; }
+    QString password() const { return m_login.second; }
+
+private:
+    std::pair<QString, QString> m_login;
+};
+
+QString serverMdw(const QString &database)
+{
+    return QStringLiteral("[Server]\nhost=%1\nport=%2\ndatabase=%3\nsslmode=disable\n")
+        .arg(TestDatabase::pgSetting("host"), TestDatabase::pgSetting("port"), database);
+}
+
+} // namespace
+
+class tst_Workgroup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void workgroupLogin_data();
+    void workgroupLogin();
+    void login_data();
+    void login();
+    void verifierIsASaltedArgon2idHash();
+    void profileFormat();
+    void serverSection_data();
+    void serverSection();
+    void createDatabaseNeverReplacesFiles_data();
+    void createDatabaseNeverReplacesFiles();
+    void serverLogin_data();
+    void serverLogin();
+    void serverSchemaBelongsToTheBuiltRole();
+};
+
+void tst_Workgroup::workgroupLogin_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    // MD5 "1a0060ba905233ab94e2e5096a2281e2": digits 1-10 and 13-22.
+    QTest::newRow("default key") << "Vantrel-EMS-2004"
+                                 << "1a0060ba90"
+                                 << "33ab94e2e5";
+    // MD5 "4032af8d61035123906e58e067140cc5".
+    QTest::newRow("other key") << "0123456789abcdef"
+                               << "4032af8d61"
+                               << "5123906e58";
+}
+
+void tst_Workgroup::workgroupLogin()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    const auto login = TDM::workgroupLogin(key);
+    QCOMPARE(login.first, user);
+    QCOMPARE(login.second, password);
+}
+
+void tst_Workgroup::login_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("workgroup"); // replaces medic.mdw when set; "-" removes it
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("built login") << "1a0060ba90"
+                                 << "33ab94e2e5"
+                                 << "" << true;
+    QTest::newRow("account in other case") << "1A0060BA90"
+                                           << "33ab94e2e5"
+                                           << "" << true;
+    QTest::newRow("wrong password") << "1a0060ba90"
+                                    << "33ab94e2e4"
+                                    << "" << false;
+    QTest::newRow("password in other case") << "1a0060ba90"
+                                            << "33AB94E2E5"
+                                            << "" << false;
+    QTest::newRow("unknown account") << "4032af8d61"
+                                     << "33ab94e2e5"
+                                     << "" << false;
+    QTest::newRow("empty password") << "1a0060ba90"
+                                    << ""
+                                    << "" << false;
+    QTest::newRow("no workgroup file") << "1a0060ba90"
+                                       << "33ab94e2e5"
+                                       << "-" << false;
+    QTest::newRow("no verifier") << "1a0060ba90"
+                                 << "33ab94e2e5"
+                                 << "[Workgroup]\nAccount=1a0060ba90\n"
+                                 << false;
+    QTest::newRow("verifier of nothing") << "1a0060ba90"
+                                         << "33ab94e2e5"
+                                         << "[Workgroup]\nAccount=1a0060ba90\nVerifier=33ab94e2e5\n"
+                                         << false;
+}
+
+void tst_Workgroup::login()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, workgroup);
+    QFETCH(bool, opens);
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(TDM::createDatabase(dir.path(), "1a0060ba90", "33ab94e2e5", &error), qPrintable(error));
+    const QString mdw = dir.filePath("medic.mdw");
+    if (workgroup == "-")
+        QVERIFY(QFile::remove(mdw));
+    else if (!workgroup.isEmpty())
+        QVERIFY(writeText(mdw, workgroup));
+    TDM dm;
+    QCOMPARE(dm.open(user, password, dir.path()), opens);
+    QCOMPARE(dm.isOpen(), opens);
+    if (opens) {
+        QVERIFY(dm.openError().isEmpty());
+    } else {
+        QVERIFY2(dm.openError().contains("login refused"), qPrintable(dm.openError()));
+        // The text never echoes what was typed.
+        if (!password.isEmpty())
+            QVERIFY(!dm.openError().contains(password));
+    }
+}
+
+void tst_Workgroup::verifierIsASaltedArgon2idHash()
+{
+    QTemporaryDir one, two;
+    QVERIFY(TDM::createDatabase(one.path(), "1a0060ba90", "33ab94e2e5", nullptr));
+    QVERIFY(TDM::createDatabase(two.path(), "1a0060ba90", "33ab94e2e5", nullptr));
+    WorkgroupFile a, b;
+    QVERIFY(a.load(one.filePath("medic.mdw"), nullptr));
+    QVERIFY(b.load(two.filePath("medic.mdw"), nullptr));
+    const QString verifier = a.value("Workgroup", "Verifier");
+    const QRegularExpression shape(R"(^\$argon2id\$v=19\$m=(\d+),t=(\d+),p=1\$)");
+    const auto match = shape.match(verifier);
+    QVERIFY2(match.hasMatch(), qPrintable(verifier));
+    QVERIFY(match.captured(1).toInt() >= 19456);
+    QVERIFY(match.captured(2).toInt() >= 2);
+    QVERIFY(verifier != b.value("Workgroup", "Verifier"));
+    QVERIFY(!readAll(one.filePath("medic.mdw")).contains("33ab94e2e5"));
+    QCOMPARE(a.account(), QString("1a0060ba90"));
+}
+
+void tst_Workgroup::profileFormat()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("medic.mdw");
+    QVERIFY(
+        writeText(path, "; written by hand\n[workgroup]\nACCOUNT = first \naccount=second\n\n[SERVER]\nHost=db1\n"));
+    WorkgroupFile f;
+    QVERIFY(f.load(path, nullptr));
+    QCOMPARE(f.account(), QString("first"));
+    QVERIFY(f.hasServer());
+    QCOMPARE(f.value("server", "HOST"), QString("db1"));
+    f.setValue("Server", "port", "6543");
+    QVERIFY(f.save(path, nullptr));
+    WorkgroupFile again;
+    QVERIFY(again.load(path, nullptr));
+    QCOMPARE(again.value("Server", "Port"), QString("6543"));
+    QCOMPARE(again.value("Server", "host"), QString("db1"));
+    QString error;
+    QVERIFY(!again.load(dir.filePath("missing.mdw"), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void tst_Workgroup::serverSection_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("sslmode");
+    QTest::addColumn<int>("port");
+    QTest::newRow("full") << "host=db\nport=6432\ndatabase=vantrel\nsslmode=require\n" << true << "require" << 6432;
+    QTest::newRow("defaults") << "host=db\ndatabase=vantrel\n" << true << "verify-full" << 5432;
+    QTest::newRow("no host") << "database=vantrel\n" << false << "" << 0;
+    QTest::newRow("no database") << "host=db\n" << false << "" << 0;
+    QTest::newRow("port no number") << "host=db\ndatabase=v\nport=54x\n" << false << "" << 0;
+    QTest::newRow("port out of range") << "host=db\ndatabase=v\nport=70000\n" << false << "" << 0;
+    // Would otherwise add settings to the client library's connection string.
+    QTest::newRow("sslmode smuggling options") << "host=db\ndatabase=v\nsslmode=disable host=evil\n"
+                                               << false << "" << 0;
+}
+
+void tst_Workgroup::serverSection()
+{
+    QFETCH(QString, section);
+    QFETCH(bool, valid);
+    QFETCH(QString, sslmode);
+    QFETCH(int, port);
+    QTemporaryDir dir;
+    QVERIFY(writeText(dir.filePath("medic.mdw"), "[Server]\n" + section));
+    WorkgroupFile f;
+    QVERIFY(f.load(dir.filePath("medic.mdw"), nullptr));
+    WorkgroupFile::Server server;
+    QString error;
+    QCOMPARE(f.server(&server, &error), valid);
+    if (!valid) {
+        QVERIFY(!error.isEmpty());
+        // TDM refuses the same file without reaching for any server.
+        TDM dm;
+        QVERIFY(!dm.open("u", "p", dir.path()));
+        QVERIFY(!dm.openError().isEmpty());
+        return;
+    }
+    QCOMPARE(server.sslmode, sslmode);
+    QCOMPARE(server.port, port);
+    QCOMPARE(server.host, QString("db"));
+}
+
+void tst_Workgroup::createDatabaseNeverReplacesFiles_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::newRow("database exists") << "medic.mdb";
+    QTest::newRow("workgroup file exists") << "medic.mdw";
+}
+
+void tst_Workgroup::createDatabaseNeverReplacesFiles()
+{
+    QFETCH(QString, existing);
+    QTemporaryDir dir;
+    QVERIFY(writeText(dir.filePath(existing), "precious"));
+    QString error;
+    QVERIFY(!TDM::createDatabase(dir.path(), "1a0060ba90", "33ab94e2e5", &error));
+    QVERIFY2(error.contains("already exists"), qPrintable(error));
+    QCOMPARE(readAll(dir.filePath(existing)), QString("precious"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{existing});
+
+    QTemporaryDir fresh;
+    QVERIFY(TDM::createDatabase(fresh.path(), "1a0060ba90", "33ab94e2e5", &error));
+    QCOMPARE(QDir(fresh.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"medic.mdb", "medic.mdw"}));
+    QVERIFY(!TDM::createDatabase(fresh.path() + "/nowhere", "1a0060ba90", "33ab94e2e5", &error));
+}
+
+void tst_Workgroup::serverLogin_data()
+{
+    QTest::addColumn<QString>("user");     // "" : the built role
+    QTest::addColumn<QString>("database"); // "" : the test database
+    QTest::addColumn<QString>("expected"); // "" : opens
+    QTest::newRow("built role") << ""
+                                << ""
+                                << "";
+    QTest::newRow("unknown role") << "4032af8d61"
+                                  << ""
+                                  << "login refused";
+    QTest::newRow("unknown database") << ""
+                                      << "vantrel_no_such_db"
+                                      << "Cannot connect";
+    QTest::newRow("no tables") << ""
+                               << "postgres"
+                               << "is not a Vantrel database";
+}
+
+void tst_Workgroup::serverLogin()
+{
+    if (!TestDatabase::postgresAvailable())
+        QSKIP("VANTREL_TEST_PG is not set");
+    QFETCH(QString, user);
+    QFETCH(QString, database);
+    QFETCH(QString, expected);
+    ServerRole role;
+    TestDatabase tdb(TestDatabase::Engine::PostgreSQL);
+    QString error;
+    QVERIFY2(TDM::createServerSchema(tdb.db(), role.user(), &error), qPrintable(error));
+    QTemporaryDir dir;
+    QVERIFY(writeText(dir.filePath("medic.mdw"), serverMdw(database.isEmpty() ? tdb.location() : database)));
+    TDM dm;
+    const bool opened = dm.open(user.isEmpty() ? role.user() : user, role.password(), dir.path());
+    if (expected.isEmpty()) {
+        QVERIFY2(opened, qPrintable(dm.openError()));
+        QVERIFY(dm.dialect().isPostgres());
+        QVERIFY(dm.execute("INSERT INTO Medics (MedicNum) VALUES (:n)", {{"n", "S1"}}));
+        return;
+    }
+    QVERIFY(!opened);
+    QVERIFY2(dm.openError().contains(expected), qPrintable(dm.openError()));
+    // Nothing was created in the database the file names.
+    QVERIFY(!QFileInfo::exists(dir.filePath("medic.mdb")));
+}
+
+void tst_Workgroup::serverSchemaBelongsToTheBuiltRole()
+{
+    if (!TestDatabase::postgresAvailable())
+        QSKIP("VANTREL_TEST_PG is not set");
+    ServerRole role;
+    TestDatabase tdb(TestDatabase::Engine::PostgreSQL);
+    QString error;
+    QVERIFY2(TDM::createServerSchema(tdb.db(), role.user(), &error), qPrintable(error));
+    QSqlQuery q(tdb.db());
+    QVERIFY(q.exec("SELECT DISTINCT tableowner FROM pg_tables WHERE schemaname = current_schema()"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), role.user());
+    QVERIFY(!q.next());
+    // A later release's column, added by the program logged in as that role.
+    QVERIFY(q.exec("ALTER TABLE Medics DROP COLUMN InitialCertDate"));
+    QTemporaryDir dir;
+    QVERIFY(writeText(dir.filePath("medic.mdw"), serverMdw(tdb.location())));
+    TDM dm;
+    QVERIFY2(dm.open(role.user(), role.password(), dir.path()), qPrintable(dm.openError()));
+    QCOMPARE(dm.upgrade(), QStringList());
+    QVERIFY(dm.execute("UPDATE Medics SET InitialCertDate = NULL"));
+}
+
+QTEST_GUILESS_MAIN(tst_Workgroup)
+#include "tst_workgroup.moc"
