@@ -1,0 +1,343 @@
+#include "core/settings/ProfileFile.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+class TestProfileFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lookup_data();
+    void lookup();
+    void readInt_data();
+    void readInt();
+    void longValuesComeBackCut();
+    void writesKeepOtherLinesAndAppendInPlace();
+    void lineEndsAreKept_data();
+    void lineEndsAreKept();
+    void windows1252FileIsReadAndWrittenBack();
+    void characterOutsideWindows1252TurnsFileIntoUtf8();
+    void utf8ByteOrderMarkIsKept();
+    void binaryGarbageSurvivesAWrite();
+    void lineBreakInValueCannotForgeKeys();
+    void batchWritesOnlyOnCommit();
+    void refusedWriteLeavesOldFile();
+    void unreadableFileIsNotOverwritten();
+
+private:
+    QString writeFile(const QByteArray &bytes);
+    static QByteArray contents(const QString &path);
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+QString TestProfileFile::writeFile(const QByteArray &bytes)
+{
+    const QString path = m_dir.filePath(QStringLiteral("f%1.ini").arg(++m_files));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write test file");
+    return path;
+}
+
+QByteArray TestProfileFile::contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestProfileFile::lookup_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray basic = "[User]\nFirstName=Ann\nemail=a@b.org\n[Emails]\nSmtpServer=mail\n";
+    QTest::newRow("exact") << basic << "User"
+                           << "FirstName"
+                           << "Ann";
+    QTest::newRow("section case") << basic << "uSER"
+                                  << "FirstName"
+                                  << "Ann";
+    QTest::newRow("key case") << basic << "User"
+                              << "EMAIL"
+                              << "a@b.org";
+    QTest::newRow("key of another section") << basic << "User"
+                                            << "SmtpServer"
+                                            << "(default)";
+    QTest::newRow("missing section") << basic << "Files"
+                                     << "FirstName"
+                                     << "(default)";
+    QTest::newRow("duplicate key: first wins") << QByteArray("[S]\nk=1\nK=2\n") << "S"
+                                               << "k"
+                                               << "1";
+    QTest::newRow("duplicate section: only the first is searched") << QByteArray("[S]\na=1\n[s]\nb=2\n") << "S"
+                                                                   << "b"
+                                                                   << "(default)";
+    QTest::newRow("blanks around names and value") << QByteArray("  [ S ]  \n\t key \t=  two words \t\n") << "S"
+                                                   << "key"
+                                                   << "two words";
+    QTest::newRow("equals sign inside value") << QByteArray("[S]\nk=a=b\n") << "S"
+                                              << "k"
+                                              << "a=b";
+    QTest::newRow("empty value is not the default") << QByteArray("[S]\nk=\n") << "S"
+                                                    << "k"
+                                                    << "";
+    QTest::newRow("no sections at all") << QByteArray("k=1\nother=2\n") << "S"
+                                        << "k"
+                                        << "(default)";
+    QTest::newRow("key before the first section") << QByteArray("k=1\n[S]\nj=2\n") << "S"
+                                                  << "k"
+                                                  << "(default)";
+    QTest::newRow("line without equals sign") << QByteArray("[S]\nk\nk=3\n") << "S"
+                                              << "k"
+                                              << "3";
+    QTest::newRow("comment line") << QByteArray("[S]\n;k=1\nk=2\n") << "S"
+                                  << "k"
+                                  << "2";
+    QTest::newRow("quotes are kept") << QByteArray("[S]\nk=\"q\"\n") << "S"
+                                     << "k"
+                                     << "\"q\"";
+    QTest::newRow("CR LF file") << QByteArray("[S]\r\nk=v\r\nj=w\r\n") << "S"
+                                << "k"
+                                << "v";
+    QTest::newRow("header without closing bracket") << QByteArray("[S\nk=v\n") << "S"
+                                                    << "k"
+                                                    << "v";
+    QTest::newRow("empty file") << QByteArray() << "S"
+                                << "k"
+                                << "(default)";
+}
+
+void TestProfileFile::lookup()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    const ProfileFile profile(writeFile(file));
+    QCOMPARE(profile.readString(section, key, QStringLiteral("(default)")), expected);
+    QCOMPARE(profile.hasKey(section, key), expected != QStringLiteral("(default)"));
+}
+
+void TestProfileFile::readInt_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("one") << QByteArray("1") << 1;
+    QTest::newRow("zero") << QByteArray("0") << 0;
+    QTest::newRow("negative") << QByteArray("-1") << -1;
+    QTest::newRow("blanks trimmed") << QByteArray("  7 ") << 7;
+    QTest::newRow("word") << QByteArray("yes") << 42;
+    QTest::newRow("trailing letters") << QByteArray("1x") << 42;
+    QTest::newRow("empty") << QByteArray("") << 42;
+    QTest::newRow("too large") << QByteArray("99999999999") << 42;
+    QTest::newRow("decimal point") << QByteArray("1.0") << 42;
+}
+
+void TestProfileFile::readInt()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, expected);
+    const ProfileFile profile(writeFile("[S]\nk=" + value + "\n"));
+    QCOMPARE(profile.readInt("S", "k", 42), expected);
+    QCOMPARE(profile.readInt("S", "missing", 42), 42);
+}
+
+void TestProfileFile::longValuesComeBackCut()
+{
+    const QString path = m_dir.filePath("long.ini");
+    const QString value = QString(5000, u'x') + u'y';
+    {
+        ProfileFile profile(path);
+        QVERIFY(profile.writeString("S", "k", value));
+        QVERIFY(profile.writeString("S", "after", "z"));
+    }
+    QVERIFY(contents(path).contains("k=" + value.toLatin1() + "\n"));
+    const ProfileFile again(path);
+    QCOMPARE(again.readString("S", "k"), QString(2047, u'x'));
+    QCOMPARE(again.readString("S", "after"), QStringLiteral("z"));
+
+    const QString exact(2047, u'e');
+    ProfileFile atLimit(writeFile("[S]\nk=" + exact.toLatin1() + "\n"));
+    QCOMPARE(atLimit.readString("S", "k"), exact);
+}
+
+void TestProfileFile::writesKeepOtherLinesAndAppendInPlace()
+{
+    const QString path = writeFile("; header comment\n"
+                                   "[User]\n"
+                                   "FirstName=Ann\n"
+                                   "Unknown=keep me\n"
+                                   "; trailing comment\n"
+                                   "\n"
+                                   "[Emails]\n"
+                                   "SmtpServer=old\n");
+    ProfileFile profile(path);
+    QVERIFY(profile.writeString("user", "firstname", "Bea"));
+    QVERIFY(profile.writeString("User", "LastName", "Cole"));
+    QVERIFY(profile.writeString("Emails", "SmtpUser", "bc"));
+    QVERIFY(profile.writeString("Database", "WorkgroupKey", "k"));
+    QCOMPARE(contents(path), QByteArray("; header comment\n"
+                                        "[User]\n"
+                                        "FirstName=Bea\n"
+                                        "Unknown=keep me\n"
+                                        "; trailing comment\n"
+                                        "LastName=Cole\n"
+                                        "\n"
+                                        "[Emails]\n"
+                                        "SmtpServer=old\n"
+                                        "SmtpUser=bc\n"
+                                        "[Database]\n"
+                                        "WorkgroupKey=k\n"));
+}
+
+void TestProfileFile::lineEndsAreKept_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("CR LF") << QByteArray("[S]\r\na=1\r\n") << QByteArray("[S]\r\na=2\r\nb=3\r\n");
+    QTest::newRow("LF") << QByteArray("[S]\na=1\n") << QByteArray("[S]\na=2\nb=3\n");
+    QTest::newRow("no final line end") << QByteArray("[S]\r\na=1") << QByteArray("[S]\r\na=2\r\nb=3");
+    QTest::newRow("new file") << QByteArray() << QByteArray("[S]\na=2\nb=3\n");
+}
+
+void TestProfileFile::lineEndsAreKept()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    const QString path = before.isEmpty() ? m_dir.filePath("new-line-ends.ini") : writeFile(before);
+    ProfileFile profile(path);
+    QVERIFY(profile.writeString("S", "a", "2"));
+    QVERIFY(profile.writeString("S", "b", "3"));
+    QCOMPARE(contents(path), after);
+}
+
+void TestProfileFile::windows1252FileIsReadAndWrittenBack()
+{
+    // "Café" and a euro sign as the Windows program wrote them.
+    const QString path = writeFile("[User]\r\nFirstName=Caf\xE9\r\nPrice=\x80 5\r\n");
+    ProfileFile profile(path);
+    QCOMPARE(profile.encoding(), ProfileFile::Encoding::Windows1252);
+    QVERIFY(profile.usesCrLf());
+    QCOMPARE(profile.readString("User", "FirstName"), QStringLiteral("Caf\u00E9"));
+    QCOMPARE(profile.readString("User", "Price"), QStringLiteral("\u20AC 5"));
+    QVERIFY(profile.writeString("User", "LastName", QStringLiteral("M\u00FCller")));
+    QCOMPARE(contents(path), QByteArray("[User]\r\nFirstName=Caf\xE9\r\nPrice=\x80 5\r\nLastName=M\xFCller\r\n"));
+}
+
+void TestProfileFile::characterOutsideWindows1252TurnsFileIntoUtf8()
+{
+    const QString path = writeFile("[User]\nFirstName=Caf\xE9\n");
+    ProfileFile profile(path);
+    QVERIFY(profile.writeString("User", "LastName", QStringLiteral("\u0141ukasz")));
+    QCOMPARE(contents(path), QByteArray("[User]\nFirstName=Caf\xC3\xA9\nLastName=\xC5\x81ukasz\n"));
+    const ProfileFile again(path);
+    QCOMPARE(again.encoding(), ProfileFile::Encoding::Utf8);
+    QCOMPARE(again.readString("User", "FirstName"), QStringLiteral("Caf\u00E9"));
+    QCOMPARE(again.readString("User", "LastName"), QStringLiteral("\u0141ukasz"));
+}
+
+void TestProfileFile::utf8ByteOrderMarkIsKept()
+{
+    const QString path = writeFile("\xEF\xBB\xBF[User]\nFirstName=Caf\xC3\xA9\n");
+    ProfileFile profile(path);
+    QCOMPARE(profile.encoding(), ProfileFile::Encoding::Utf8);
+    QCOMPARE(profile.readString("User", "FirstName"), QStringLiteral("Caf\u00E9"));
+    QVERIFY(profile.writeString("User", "LastName", "X"));
+    QCOMPARE(contents(path), QByteArray("\xEF\xBB\xBF[User]\nFirstName=Caf\xC3\xA9\nLastName=X\n"));
+}
+
+void TestProfileFile::binaryGarbageSurvivesAWrite()
+{
+    QRandomGenerator random(2004);
+    QByteArray garbage;
+    while (garbage.size() < 4096) {
+        const char c = static_cast<char>(random.bounded(256));
+        if (c != '\n' && c != '\r')
+            garbage.append(c);
+    }
+    garbage[10] = '\0';
+    const QByteArray file = "[S]\n" + garbage + "\n";
+    const QString path = writeFile(file);
+    ProfileFile profile(path);
+    QCOMPARE(profile.readString("S", "k", "d"), QStringLiteral("d"));
+    QVERIFY(profile.writeString("T", "k", "v"));
+    QCOMPARE(contents(path), file + "[T]\nk=v\n");
+    QCOMPARE(ProfileFile(path).readString("T", "k"), QStringLiteral("v"));
+}
+
+void TestProfileFile::lineBreakInValueCannotForgeKeys()
+{
+    const QString path = m_dir.filePath("forge.ini");
+    ProfileFile profile(path);
+    QVERIFY(profile.writeString("S", "k", "a\nevil=1\r\n[Emails]\rUseOutlook=0"));
+    const ProfileFile again(path);
+    QCOMPARE(again.readString("S", "k"), QStringLiteral("a evil=1  [Emails] UseOutlook=0"));
+    QVERIFY(!again.hasKey("S", "evil"));
+    QVERIFY(!again.hasKey("Emails", "UseOutlook"));
+    QVERIFY(!profile.writeString("S", "a=b", "v"));
+    QVERIFY(!profile.writeString("S]\n[T", "k", "v"));
+}
+
+void TestProfileFile::batchWritesOnlyOnCommit()
+{
+    const QByteArray before("[S]\na=1\n");
+    const QString path = writeFile(before);
+    ProfileFile profile(path);
+    profile.beginUpdate();
+    QVERIFY(profile.writeString("S", "a", "2"));
+    QVERIFY(profile.writeString("S", "b", "3"));
+    QCOMPARE(contents(path), before);
+    QCOMPARE(profile.readString("S", "b"), QStringLiteral("3"));
+    QVERIFY(profile.commit());
+    QCOMPARE(contents(path), QByteArray("[S]\na=2\nb=3\n"));
+}
+
+void TestProfileFile::refusedWriteLeavesOldFile()
+{
+    // A parent that is a regular file refuses even root.
+    const QString blocker = writeFile("not a folder");
+    ProfileFile inFile(blocker + "/medics.ini");
+    QVERIFY(!inFile.writeString("S", "k", "v"));
+    QVERIFY(inFile.errorString().startsWith("Unable to write to " + blocker + "/medics.ini"));
+    QCOMPARE(contents(blocker), QByteArray("not a folder"));
+
+    if (::geteuid() == 0)
+        QSKIP("Running as root: a read-only folder does not stop root from writing");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("medics.ini");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[S]\nk=old\n");
+    }
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    ProfileFile profile(path);
+    QVERIFY(!profile.writeString("S", "k", "new"));
+    QCOMPARE(contents(path), QByteArray("[S]\nk=old\n"));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestProfileFile::unreadableFileIsNotOverwritten()
+{
+    if (::geteuid() == 0)
+        QSKIP("Running as root: permission bits do not stop root from reading");
+    const QString path = writeFile("[S]\nk=old\nother=keep\n");
+    QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
+    ProfileFile profile(path);
+    QVERIFY(!profile.writeString("S", "k", "new"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(contents(path), QByteArray("[S]\nk=old\nother=keep\n"));
+}
+
+QTEST_GUILESS_MAIN(TestProfileFile)
+#include "tst_profilefile.moc"
