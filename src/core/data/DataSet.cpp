@@ -259,18 +259,29 @@ QString DataSet::quoted(const QString &identifier) const
     return m_db.driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
 }
 
+namespace {
+// Qt's PostgreSQL driver sends a QDateTime as UTC, which a timestamp column
+// (no zone) stores shifted; the local wall-clock text keeps the time as typed.
+QVariant wallClock(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(Dialect::dateTimeFormat());
+    return v;
+}
+} // namespace
+
 QVariant DataSet::bindValue(const Field &field, const QVariant &value) const
 {
     if (field.m_raw)
         return value;
-    return m_dialect.toDb(value, field.kind());
+    return wallClock(m_dialect.toDb(value, field.kind()));
 }
 
 QString DataSet::selectSql(QList<QVariant> &binds) const
 {
     auto bindParam = [this](const QVariant &v) {
         if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-            return m_dialect.toDb(v, FieldKind::DateTime);
+            return wallClock(m_dialect.toDb(v, FieldKind::DateTime));
         if (v.typeId() == QMetaType::Bool)
             return m_dialect.toDb(v, FieldKind::YesNo);
         return v;
@@ -284,7 +295,7 @@ QString DataSet::selectSql(QList<QVariant> &binds) const
         const Field *mf = m_master->findField(m_masterFields.at(i));
         if (!mf)
             return QVariant();
-        return mf->m_raw ? mf->value() : m_dialect.toDb(mf->value(), mf->kind());
+        return mf->m_raw ? mf->value() : wallClock(m_dialect.toDb(mf->value(), mf->kind()));
     };
 
     if (!m_table.isEmpty()) {
@@ -292,7 +303,8 @@ QString DataSet::selectSql(QList<QVariant> &binds) const
         if (m_master) {
             QStringList conditions;
             for (const QString &d : m_detailFields) {
-                conditions << quoted(d) + QStringLiteral(" = ?");
+                // Unquoted (checked to be a plain name) so the engine folds it like the table's own DDL.
+                conditions << d + QStringLiteral(" = ?");
                 binds << masterValue(d).value_or(QVariant());
             }
             if (!conditions.isEmpty())
@@ -328,6 +340,22 @@ bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
                 m_lastError = DbError::make(QStringLiteral("Invalid detail field name: %1").arg(d));
                 return false;
             }
+    }
+    // Catalog look-ups first: a forward-only PostgreSQL result is lost when
+    // another statement runs on the connection before it is read.
+    if (m_tableColumnsOf != m_updateTable) {
+        m_tableColumnsOf = m_updateTable;
+        m_tableColumns.clear();
+        if (!m_updateTable.isEmpty()) {
+            const QSqlRecord columns = m_db.record(m_updateTable);
+            for (int i = 0; i < columns.count(); ++i)
+                m_tableColumns << columns.fieldName(i);
+            if (m_keyFields.isEmpty()) {
+                const QSqlIndex primary = m_db.primaryIndex(m_updateTable);
+                for (int i = 0; i < primary.count(); ++i)
+                    m_keyFields << primary.fieldName(i);
+            }
+        }
     }
     QList<QVariant> binds;
     const QString sql = selectSql(binds);
@@ -366,15 +394,7 @@ bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
 
 void DataSet::buildFields(const QSqlRecord &record)
 {
-    QSqlRecord tableColumns;
-    if (!m_updateTable.isEmpty()) {
-        tableColumns = m_db.record(m_updateTable);
-        if (m_keyFields.isEmpty()) {
-            const QSqlIndex primary = m_db.primaryIndex(m_updateTable);
-            for (int i = 0; i < primary.count(); ++i)
-                m_keyFields << primary.fieldName(i);
-        }
-    }
+    const QStringList &tableColumns = m_tableColumns;
     const TableDef *updateDef = Schema::table(m_updateTable);
 
     std::vector<std::unique_ptr<Field>> old;
@@ -424,10 +444,7 @@ void DataSet::buildFields(const QSqlRecord &record)
         f->m_columnName = column;
         f->m_slot = i;
         // Joined and computed columns are shown but never written.
-        bool inTable = tableColumns.isEmpty();
-        for (int k = 0; k < tableColumns.count() && !inTable; ++k)
-            inTable = tableColumns.fieldName(k).compare(column, Qt::CaseInsensitive) == 0;
-        f->m_inResult = inTable;
+        f->m_inResult = tableColumns.isEmpty() || tableColumns.contains(column, Qt::CaseInsensitive);
         m_fields.push_back(std::move(f));
     }
     m_dataSlots = record.count();

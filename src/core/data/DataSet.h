@@ -265,6 +265,8 @@ private:
     QString m_lastMaster; // master link values of the last query
     QString m_updateTable;
     QStringList m_keyFields;
+    QString m_tableColumnsOf; // the update table m_tableColumns describes
+    QStringList m_tableColumns;
     bool m_readOnly = false;
 
     State m_state = State::Inactive;
