@@ -1,8 +1,11 @@
+#include "gui/shell/Startup.h"
+
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // Needed before the rights test can show its message; no window exists yet.
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantrel"));
-    return 0;
+    Startup startup;
+    return startup.run();
 }

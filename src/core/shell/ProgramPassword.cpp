@@ -1,6 +1,7 @@
 #include "core/shell/ProgramPassword.h"
 
 #include "core/data/Dialect.h"
+#include "core/settings/Windows1252.h"
 
 #include <QCryptographicHash>
 #include <QSqlError>
@@ -24,12 +25,6 @@ bool sodiumReady()
     return ready;
 }
 
-// Code points of bytes 0x80..0x9F in Windows-1252 (0 where the byte is unused).
-constexpr std::array<char16_t, 32> Cp1252High
-    = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-       0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 DbError errorOf(const QSqlQuery &q, const QSqlDatabase &db)
 {
     return DbError::fromSqlError(q.lastError(), db.driverName());
@@ -39,31 +34,10 @@ DbError errorOf(const QSqlQuery &q, const QSqlDatabase &db)
 
 ProgramPassword::ProgramPassword(QSqlDatabase db) : m_db(std::move(db)) {}
 
-QByteArray ProgramPassword::toWindows1252(const QString &text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            bytes.append(char(u));
-            continue;
-        }
-        char out = '?';
-        for (size_t i = 0; i < Cp1252High.size(); ++i) {
-            if (Cp1252High[i] != 0 && Cp1252High[i] == u) {
-                out = char(0x80 + i);
-                break;
-            }
-        }
-        bytes.append(out);
-    }
-    return bytes;
-}
-
 QString ProgramPassword::legacyDigest(const QString &password)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(toWindows1252(password), QCryptographicHash::Md5).toHex());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(Windows1252::encode(password), QCryptographicHash::Md5).toHex());
 }
 
 bool ProgramPassword::isVerifierString(const QString &stored)

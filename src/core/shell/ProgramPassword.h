@@ -2,7 +2,6 @@
 
 #include "core/data/DbError.h"
 
-#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -29,7 +28,6 @@ public:
     static bool isVerifierString(const QString &stored);
     // 32 lower-case hex digits of the MD5 over the Windows-1252 bytes.
     static QString legacyDigest(const QString &password);
-    static QByteArray toWindows1252(const QString &text);
 
 private:
     bool firstRow(QVariant &rowKey, QString &id, DbError *error) const;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/common/Switchboard.h"
+
+#include <functional>
+
+class QWidget;
+struct AppContext;
+
+struct WindowSpec
+{
+    // Builds the window's widget; the switchboard puts it into a child window
+    // of its work area, or shows it modally.
+    std::function<QWidget *(AppContext &, QWidget *parent)> create;
+    int helpContext = 0;
+    bool modal = false;
+};
+
+// Which window each tool button opens. Each window's code registers itself in
+// registerAllWindows(), so the switchboard never needs to know the windows.
+class WindowRegistry
+{
+public:
+    static void registerWindow(Switchboard::Window kind, WindowSpec spec);
+    static void unregisterWindow(Switchboard::Window kind);
+    // nullptr while no window of that kind is registered.
+    static const WindowSpec *find(Switchboard::Window kind);
+};
+
+inline void registerWindow(Switchboard::Window kind, WindowSpec spec)
+{
+    WindowRegistry::registerWindow(kind, std::move(spec));
+}

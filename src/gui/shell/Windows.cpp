@@ -1,0 +1,5 @@
+#include "gui/shell/Windows.h"
+
+#include "gui/shell/WindowRegistry.h"
+
+void registerAllWindows() {}
