@@ -1,0 +1,603 @@
+#include "core/settings/MemorySecretStore.h"
+#include "core/settings/SmtpScramble.h"
+#include "core/settings/TIniParams.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+const QString kAllItems = QStringLiteral("* User name\n\r"
+                                         "* User email\n\r"
+                                         "* medic over due message\n\r"
+                                         "* medic expires in 30 days message\n\r"
+                                         "* medic expires in 60 days message\n\r"
+                                         "* medic expires in 90 days message\n\r"
+                                         "* medic salutation message\n\r"
+                                         "* supervisor over due message\n\r"
+                                         "* supervisor expires in 30 days message\n\r"
+                                         "* supervisor expires in 60 days message\n\r"
+                                         "* supervisor expires in 90 days message\n\r"
+                                         "* supervisor salutation message");
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void fillEverything(TIniParams &ini)
+{
+    ini.setFirstName("Ann");
+    ini.setLastName("Lee");
+    ini.setEmail("ann@example.org");
+    for (int i = 0; i < TIniParams::MessageCount; ++i)
+        ini.setMessage(TIniParams::Message(i), QStringLiteral("text %1").arg(i));
+}
+} // namespace
+
+class TestIniParams : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void defaultsWithoutFile();
+    void shippedFileHoldsTheDefaults();
+    void checkParams_data();
+    void checkParams();
+    void messageLineBreaks_data();
+    void messageLineBreaks();
+    void messagesSurviveTheFile();
+    void loneLineBreakCannotBreakTheFile();
+    void userFullName_data();
+    void userFullName();
+    void booleans_data();
+    void booleans();
+    void saveAndLoadKeepEverything();
+    void saveRefused();
+    void saveRefusedByReadOnlyFolder();
+    void rememberedPasswordComesBackFromTheStore();
+    void forgottenPasswordIsRemoved();
+    void legacyPasswordMovesToTheStore();
+    void legacyPasswordWithRememberOffIsWipedNotRead();
+    void noKeyringKeepsPasswordForThisRun();
+    void unreadableKeyringGivesNotice();
+    void defaultPathIsTheProgramFolder();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestIniParams::defaultsWithoutFile()
+{
+    TIniParams ini(m_dir.filePath("none/medics.ini"));
+    ini.load();
+    QCOMPARE(ini.cmpLogoFileName(), QStringLiteral("nologo.bmp"));
+    QVERIFY(ini.useOutlook());
+    QVERIFY(!ini.rememberPassword());
+    QVERIFY(ini.firstName().isEmpty() && ini.email().isEmpty() && ini.smtpServer().isEmpty());
+    QVERIFY(ini.smtpPassword().isEmpty());
+    QCOMPARE(ini.workgroupKey(), QStringLiteral("Vantrel-EMS-2004"));
+    QString list;
+    QVERIFY(!ini.checkParams(list));
+    QCOMPARE(list, kAllItems);
+    QVERIFY(ini.takeNotice().isEmpty());
+    QVERIFY(!QFile::exists(ini.path()));
+}
+
+void TestIniParams::shippedFileHoldsTheDefaults()
+{
+    const QString shipped = QStringLiteral(VANTREL_FIXTURES "/../../resources/medics.ini");
+    QVERIFY(QFile::exists(shipped));
+    // Saving the defaults into a new file gives the shipped file byte for byte.
+    const QString path = m_dir.filePath("defaults/medics.ini");
+    TIniParams ini(path);
+    QVERIFY(ini.save());
+    QCOMPARE(contents(path), contents(shipped));
+    TIniParams loaded(shipped);
+    loaded.load();
+    QString list;
+    QVERIFY(!loaded.checkParams(list));
+    QCOMPARE(list, kAllItems);
+    QCOMPARE(loaded.workgroupKey(), TIniParams::defaultWorkgroupKey());
+}
+
+void TestIniParams::checkParams_data()
+{
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("lastName");
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<int>("emptyMessage");
+    QTest::addColumn<bool>("useOutlook");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("list");
+
+    QTest::newRow("complete, Outlook") << "Ann"
+                                       << "Lee"
+                                       << "a@b.org" << -1 << true << ""
+                                       << ""
+                                       << "";
+    QTest::newRow("complete, SMTP") << "Ann"
+                                    << "Lee"
+                                    << "a@b.org" << -1 << false << "mail"
+                                    << "ann"
+                                    << "";
+    QTest::newRow("SMTP without server and user") << "Ann"
+                                                  << "Lee"
+                                                  << "a@b.org" << -1 << false << ""
+                                                  << ""
+                                                  << "* SMTP server address\n\r* SMTP user id";
+    QTest::newRow("SMTP without user") << "Ann"
+                                       << "Lee"
+                                       << "a@b.org" << -1 << false << "mail"
+                                       << ""
+                                       << "* SMTP user id";
+    QTest::newRow("last name alone is a name") << ""
+                                               << "Lee"
+                                               << "a@b.org" << -1 << true << ""
+                                               << ""
+                                               << "";
+    QTest::newRow("no name, no email, SMTP items last")
+        << ""
+        << ""
+        << "" << 6 << false << ""
+        << "u"
+        << "* User name\n\r* User email\n\r* supervisor expires in 30 days message\n\r* SMTP server address";
+    QTest::newRow("first message") << "Ann"
+                                   << ""
+                                   << "a@b.org" << 0 << true << ""
+                                   << ""
+                                   << "* medic over due message";
+    QTest::newRow("last message") << "Ann"
+                                  << ""
+                                  << "a@b.org" << 9 << true << ""
+                                  << ""
+                                  << "* supervisor salutation message";
+}
+
+void TestIniParams::checkParams()
+{
+    QFETCH(QString, firstName);
+    QFETCH(QString, lastName);
+    QFETCH(QString, email);
+    QFETCH(int, emptyMessage);
+    QFETCH(bool, useOutlook);
+    QFETCH(QString, server);
+    QFETCH(QString, user);
+    QFETCH(QString, list);
+
+    TIniParams ini(m_dir.filePath("unused.ini"));
+    fillEverything(ini);
+    ini.setFirstName(firstName);
+    ini.setLastName(lastName);
+    ini.setEmail(email);
+    if (emptyMessage >= 0)
+        ini.setMessage(TIniParams::Message(emptyMessage), QString());
+    ini.setUseOutlook(useOutlook);
+    ini.setSmtpServer(server);
+    ini.setSmtpUser(user);
+    QString out = QStringLiteral("old");
+    QCOMPARE(ini.checkParams(out), list.isEmpty());
+    QCOMPARE(out, list);
+}
+
+void TestIniParams::messageLineBreaks_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("two lines") << "first\r\nsecond"
+                               << "first\\nsecond"
+                               << "first\r\nsecond";
+    QTest::newRow("every break") << "\r\na\r\n\r\nb\r\n"
+                                 << "\\na\\n\\nb\\n"
+                                 << "\r\na\r\n\r\nb\r\n";
+    QTest::newRow("typed backslash-n becomes a break") << "C:\\new"
+                                                       << "C:\\new"
+                                                       << "C:\r\new";
+    QTest::newRow("lone CR") << "a\rb"
+                             << "a\rb"
+                             << "a\rb";
+    QTest::newRow("lone LF") << "a\nb"
+                             << "a\nb"
+                             << "a\nb";
+    QTest::newRow("CR before CR LF") << "a\r\r\nb"
+                                     << "a\r\\nb"
+                                     << "a\r\r\nb";
+    QTest::newRow("LF CR is not a break") << "a\n\rb"
+                                          << "a\n\rb"
+                                          << "a\n\rb";
+    QTest::newRow("double backslash") << "a\\\\nb"
+                                      << "a\\\\nb"
+                                      << "a\\\r\nb";
+}
+
+void TestIniParams::messageLineBreaks()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, readBack);
+    TIniParams ini(m_dir.filePath("unused.ini"));
+    ini.setSupervisorMsg60(typed);
+    QCOMPARE(ini.storedMessage(TIniParams::Message::SupervisorMsg60), stored);
+    QCOMPARE(ini.supervisorMsg60(), readBack);
+}
+
+void TestIniParams::messagesSurviveTheFile()
+{
+    const QString path = m_dir.filePath("messages.ini");
+    TIniParams ini(path);
+    ini.setMedicOverDue("Dear medic,\r\nrenew now.");
+    ini.setMedicMsg30("thirty");
+    ini.setMedicMsg60("sixty");
+    ini.setMedicMsg90("ninety");
+    ini.setMedicSalutation("Sincerely,\r\n");
+    ini.setSupervisorOverDue("Your medic:");
+    ini.setSupervisorMsg30("s30");
+    ini.setSupervisorMsg60("s60");
+    ini.setSupervisorMsg90("s90");
+    ini.setSupervisorSalutation("Regards");
+    QVERIFY(ini.save());
+    QVERIFY(contents(path).contains("[MedicMsgs]\nOverDue=Dear medic,\\nrenew now.\n"));
+
+    TIniParams again(path);
+    again.load();
+    QCOMPARE(again.medicOverDue(), QStringLiteral("Dear medic,\r\nrenew now."));
+    QCOMPARE(again.medicMsg30(), QStringLiteral("thirty"));
+    QCOMPARE(again.medicMsg60(), QStringLiteral("sixty"));
+    QCOMPARE(again.medicMsg90(), QStringLiteral("ninety"));
+    QCOMPARE(again.medicSalutation(), QStringLiteral("Sincerely,\r\n"));
+    QCOMPARE(again.supervisorOverDue(), QStringLiteral("Your medic:"));
+    QCOMPARE(again.supervisorMsg30(), QStringLiteral("s30"));
+    QCOMPARE(again.supervisorMsg60(), QStringLiteral("s60"));
+    QCOMPARE(again.supervisorMsg90(), QStringLiteral("s90"));
+    QCOMPARE(again.supervisorSalutation(), QStringLiteral("Regards"));
+}
+
+void TestIniParams::loneLineBreakCannotBreakTheFile()
+{
+    const QString path = m_dir.filePath("lone.ini");
+    TIniParams ini(path);
+    ini.setMedicMsg90("a\n[Emails]\nUseOutlook=0");
+    QCOMPARE(ini.medicMsg90(), QStringLiteral("a\n[Emails]\nUseOutlook=0"));
+    QVERIFY(ini.save());
+    TIniParams again(path);
+    again.load();
+    QCOMPARE(again.medicMsg90(), QStringLiteral("a [Emails] UseOutlook=0"));
+    QVERIFY(again.useOutlook());
+}
+
+void TestIniParams::userFullName_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("mid");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("full");
+    QTest::newRow("all three, initial") << "John"
+                                        << "Q"
+                                        << "Public"
+                                        << "John Q. Public";
+    QTest::newRow("longer middle name") << "John"
+                                        << "Quincy"
+                                        << "Public"
+                                        << "John Quincy Public";
+    QTest::newRow("initial with its own dot") << "John"
+                                              << "Q."
+                                              << "Public"
+                                              << "John Q. Public";
+    QTest::newRow("no middle name") << "John"
+                                    << ""
+                                    << "Public"
+                                    << "John Public";
+    QTest::newRow("first name only") << "John"
+                                     << ""
+                                     << ""
+                                     << "John";
+    QTest::newRow("no first name") << ""
+                                   << ""
+                                   << "Public"
+                                   << " Public";
+    QTest::newRow("middle initial only") << ""
+                                         << "Q"
+                                         << ""
+                                         << " Q.";
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << ""
+                             << "";
+}
+
+void TestIniParams::userFullName()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, mid);
+    QFETCH(QString, last);
+    QFETCH(QString, full);
+    TIniParams ini(m_dir.filePath("unused.ini"));
+    ini.setFirstName(first);
+    ini.setMidName(mid);
+    ini.setLastName(last);
+    QCOMPARE(ini.userFullName(), full);
+}
+
+void TestIniParams::booleans_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("useOutlook");
+    QTest::addColumn<bool>("remember");
+    QTest::newRow("zero") << QByteArray("0") << false << false;
+    QTest::newRow("one") << QByteArray("1") << true << true;
+    QTest::newRow("minus one is true") << QByteArray("-1") << true << true;
+    QTest::newRow("any non-zero integer") << QByteArray("7") << true << true;
+    QTest::newRow("word gives the default") << QByteArray("true") << true << false;
+    QTest::newRow("empty gives the default") << QByteArray("") << true << false;
+}
+
+void TestIniParams::booleans()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, useOutlook);
+    QFETCH(bool, remember);
+    const QString path = m_dir.filePath("booleans.ini");
+    putFile(path, "[Emails]\nUseOutlook=" + value + "\nRememberPassword=" + value + "\n");
+    MemorySecretStore store;
+    TIniParams ini(path);
+    ini.setSecretStore(&store);
+    ini.load();
+    QCOMPARE(ini.useOutlook(), useOutlook);
+    QCOMPARE(ini.rememberPassword(), remember);
+}
+
+void TestIniParams::saveAndLoadKeepEverything()
+{
+    const QString path = m_dir.filePath("roundtrip.ini");
+    putFile(path, "; kept comment\r\n[User]\r\nFirstName=old\r\nNickname=keep me\r\n[Other]\r\nx=1\r\n");
+    MemorySecretStore store;
+    TIniParams ini(path);
+    ini.setSecretStore(&store);
+    ini.load();
+    ini.setCmpLogoFileName(QStringLiteral("/srv/logo \u00E9.png"));
+    ini.setFirstName("Ann");
+    ini.setMidName("B");
+    ini.setLastName("Cole");
+    ini.setEmail("ann@example.org");
+    ini.setTitle("Training officer");
+    ini.setUseOutlook(false);
+    ini.setSmtpServer("smtp.example.org");
+    ini.setSmtpUser("acole");
+    ini.setWorkgroupKey("Another-16-chars");
+    QVERIFY(ini.save());
+
+    const QByteArray file = contents(path);
+    QVERIFY(file.startsWith("; kept comment\r\n[User]\r\nFirstName=Ann\r\nNickname=keep me\r\nMidName=B\r\n"));
+    QVERIFY(file.contains("[Other]\r\nx=1\r\n[Files]\r\n"));
+    QVERIFY(file.endsWith("[Database]\r\nWorkgroupKey=Another-16-chars\r\n"));
+
+    TIniParams again(path);
+    again.setSecretStore(&store);
+    again.load();
+    QCOMPARE(again.cmpLogoFileName(), QStringLiteral("/srv/logo \u00E9.png"));
+    QCOMPARE(again.userFullName(), QStringLiteral("Ann B. Cole"));
+    QCOMPARE(again.email(), QStringLiteral("ann@example.org"));
+    QCOMPARE(again.title(), QStringLiteral("Training officer"));
+    QVERIFY(!again.useOutlook());
+    QCOMPARE(again.smtpServer(), QStringLiteral("smtp.example.org"));
+    QCOMPARE(again.smtpUser(), QStringLiteral("acole"));
+    QCOMPARE(again.workgroupKey(), QStringLiteral("Another-16-chars"));
+}
+
+void TestIniParams::saveRefused()
+{
+    const QString blocker = m_dir.filePath("blocker");
+    putFile(blocker, "a file, not a folder");
+    const QString path = blocker + "/medics.ini";
+    TIniParams ini(path);
+    ini.setFirstName("Ann");
+    QString error;
+    QVERIFY(!ini.save(&error));
+    QCOMPARE(error, "Unable to write to " + path);
+    QCOMPARE(contents(blocker), QByteArray("a file, not a folder"));
+    QCOMPARE(ini.firstName(), QStringLiteral("Ann"));
+}
+
+void TestIniParams::saveRefusedByReadOnlyFolder()
+{
+    if (::geteuid() == 0)
+        QSKIP("Running as root: a read-only folder does not stop root from writing");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("medics.ini");
+    putFile(path, "[User]\nFirstName=old\n");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    TIniParams ini(path);
+    ini.load();
+    ini.setFirstName("new");
+    QString error;
+    const bool saved = ini.save(&error);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!saved);
+    QCOMPARE(error, "Unable to write to " + path);
+    QCOMPARE(contents(path), QByteArray("[User]\nFirstName=old\n"));
+}
+
+void TestIniParams::rememberedPasswordComesBackFromTheStore()
+{
+    const QString path = m_dir.filePath("remember.ini");
+    MemorySecretStore store;
+    TIniParams ini(path);
+    ini.setSecretStore(&store);
+    ini.load();
+    ini.setRememberPassword(true);
+    ini.setSmtpPassword(QStringLiteral("s3cret \u00E9"));
+    QVERIFY(ini.save());
+    QVERIFY(ini.save());
+    QCOMPARE(store.value(TIniParams::secretKey()), QStringLiteral("s3cret \u00E9"));
+    // The keyring is not asked again for an unchanged password.
+    QCOMPARE(store.writeCount(), 1);
+
+    const QByteArray file = contents(path);
+    QVERIFY(file.contains("RememberPassword=1\nSmtpServer=\nSmtpUser=\nSmtpPassword=\n"));
+    QVERIFY(!file.contains("s3cret"));
+
+    TIniParams restart(path);
+    restart.setSecretStore(&store);
+    restart.load();
+    QCOMPARE(restart.smtpPassword(), QStringLiteral("s3cret \u00E9"));
+    QVERIFY(restart.takeNotice().isEmpty());
+}
+
+void TestIniParams::forgottenPasswordIsRemoved()
+{
+    const QString path = m_dir.filePath("forget.ini");
+    MemorySecretStore store;
+    {
+        TIniParams ini(path);
+        ini.setSecretStore(&store);
+        ini.setRememberPassword(true);
+        ini.setSmtpPassword("pw");
+        QVERIFY(ini.save());
+    }
+    TIniParams ini(path);
+    ini.setSecretStore(&store);
+    ini.load();
+    QCOMPARE(ini.smtpPassword(), QStringLiteral("pw"));
+    ini.setRememberPassword(false);
+    QVERIFY(ini.save());
+    QVERIFY(!store.contains(TIniParams::secretKey()));
+    // Still held for this run.
+    QCOMPARE(ini.smtpPassword(), QStringLiteral("pw"));
+
+    TIniParams restart(path);
+    restart.setSecretStore(&store);
+    restart.load();
+    QVERIFY(restart.smtpPassword().isEmpty());
+}
+
+void TestIniParams::legacyPasswordMovesToTheStore()
+{
+    const QString path = m_dir.filePath("legacy.ini");
+    QVERIFY(QFile::copy(VANTREL_FIXTURES "/settings/windows1252.ini", path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    MemorySecretStore store;
+    TIniParams ini(path);
+    ini.setSecretStore(&store);
+    ini.load();
+    QCOMPARE(ini.smtpPassword(), QStringLiteral("P\u00E4ssw\u00F6rd"));
+    QCOMPARE(store.value(TIniParams::secretKey()), QStringLiteral("P\u00E4ssw\u00F6rd"));
+    QCOMPARE(ini.userFullName(), QStringLiteral("Ren\u00E9 J. Dubois"));
+    QCOMPARE(ini.title(), QStringLiteral("Directeur m\u00E9dical"));
+    QCOMPARE(ini.cmpLogoFileName(), QStringLiteral("C:\\Program Files\\Vantrel\\logo_Caf\u00E9.bmp"));
+    QCOMPARE(ini.medicOverDue(), QStringLiteral("Your certifications are overdue.\r\nPlease renew them now."));
+    QVERIFY(!ini.useOutlook());
+    QVERIFY(ini.takeNotice().isEmpty());
+
+    // Blanked on disk at once, in the file's own line ends and code page.
+    QByteArray file = contents(path);
+    QVERIFY(file.contains("SmtpUser=rdubois\r\nSmtpPassword=\r\nLastRun=2004-05-06\r\n"));
+    QVERIFY(file.contains("FirstName=Ren\xE9\r\n"));
+
+    QVERIFY(ini.save());
+    file = contents(path);
+    QVERIFY(file.startsWith("; written by the Windows program\r\n[Files]\r\n"));
+    QVERIFY(file.contains("SmtpPassword=\r\nLastRun=2004-05-06\r\n[Database]\r\nWorkgroupKey=Vantrel-EMS-2004\r\n"));
+    QVERIFY(file.contains("FirstName=Ren\xE9\r\n"));
+
+    TIniParams restart(path);
+    restart.setSecretStore(&store);
+    restart.load();
+    QCOMPARE(restart.smtpPassword(), QStringLiteral("P\u00E4ssw\u00F6rd"));
+}
+
+void TestIniParams::legacyPasswordWithRememberOffIsWipedNotRead()
+{
+    const QString path = m_dir.filePath("legacy-off.ini");
+    QString scrambled;
+    QVERIFY(SmtpScramble::scramble("old", &scrambled));
+    putFile(path, "[Emails]\nRememberPassword=0\nSmtpPassword=" + scrambled.toLatin1() + "\n");
+    MemorySecretStore store;
+    TIniParams ini(path);
+    ini.setSecretStore(&store);
+    ini.load();
+    QVERIFY(ini.smtpPassword().isEmpty());
+    QCOMPARE(store.writeCount(), 0);
+    QVERIFY(ini.save());
+    QVERIFY(!contents(path).contains(scrambled.toLatin1()));
+    QVERIFY(contents(path).contains("SmtpPassword=\n"));
+}
+
+void TestIniParams::noKeyringKeepsPasswordForThisRun()
+{
+    const QString path = m_dir.filePath("nokeyring.ini");
+    QString scrambled;
+    QVERIFY(SmtpScramble::scramble("legacy", &scrambled));
+    putFile(path, "[Emails]\nRememberPassword=1\nSmtpPassword=" + scrambled.toLatin1() + "\n");
+    MemorySecretStore store;
+    store.setAvailable(false);
+    TIniParams ini(path);
+    ini.setSecretStore(&store);
+    ini.load();
+    QCOMPARE(ini.smtpPassword(), QStringLiteral("legacy"));
+    const QString notice = ini.takeNotice();
+    QVERIFY2(notice.startsWith("The SMTP password cannot be remembered on this computer"), qPrintable(notice));
+    QVERIFY(ini.takeNotice().isEmpty());
+
+    ini.setSmtpPassword("typed again");
+    QVERIFY(ini.save());
+    QVERIFY(ini.save());
+    QVERIFY(ini.takeNotice().isEmpty());
+    QCOMPARE(ini.smtpPassword(), QStringLiteral("typed again"));
+    QVERIFY(!contents(path).contains(scrambled.toLatin1()));
+    QVERIFY(!contents(path).contains("typed again"));
+
+    // No store attached at all behaves the same.
+    TIniParams bare(m_dir.filePath("bare.ini"));
+    bare.setRememberPassword(true);
+    bare.setSmtpPassword("pw");
+    QVERIFY(bare.save());
+    QVERIFY(bare.takeNotice().startsWith("The SMTP password cannot be remembered"));
+    QCOMPARE(bare.smtpPassword(), QStringLiteral("pw"));
+}
+
+void TestIniParams::unreadableKeyringGivesNotice()
+{
+    const QString path = m_dir.filePath("locked.ini");
+    putFile(path, "[Emails]\nRememberPassword=1\nSmtpPassword=\n");
+    MemorySecretStore store;
+    store.setAvailable(false);
+    TIniParams ini(path);
+    ini.setSecretStore(&store);
+    ini.load();
+    QVERIFY(ini.smtpPassword().isEmpty());
+    QVERIFY(ini.rememberPassword());
+    QVERIFY(ini.takeNotice().startsWith("The remembered SMTP password cannot be read"));
+    ini.setSmtpPassword("pw");
+    QVERIFY(ini.save());
+    QVERIFY(ini.takeNotice().isEmpty());
+}
+
+void TestIniParams::defaultPathIsTheProgramFolder()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (QFileInfo(programDir).isWritable() || QFile::exists(programDir + "/medics.ini"))
+        QCOMPARE(TIniParams::defaultPath(), programDir + "/medics.ini");
+    else
+        QCOMPARE(TIniParams::defaultPath(),
+                 QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/medics.ini");
+    QCOMPARE(TIniParams().path(), TIniParams::defaultPath());
+}
+
+QTEST_GUILESS_MAIN(TestIniParams)
+#include "tst_iniparams.moc"
