@@ -28,7 +28,7 @@ QString loginRefused(const QString &why)
 // rights alone would never call a file read-only.
 bool isReadOnly(const QFileInfo &info)
 {
-    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     return !info.isWritable() || !(info.permissions() & write);
 }
 
@@ -102,10 +102,6 @@ std::pair<QString, QString> TDM::workgroupLogin(const QString &key)
 bool TDM::fail(const QString &text)
 {
     m_openError = text;
-    if (QSqlDatabase::contains(m_connectionName)) {
-        QSqlDatabase::database(m_connectionName, false).close();
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
     return false;
 }
 
@@ -121,11 +117,16 @@ bool TDM::open(const QString &userName, const QString &password, const QString &
     if (!workgroup.load(workgroupPath, &why))
         return fail(
             loginRefused(QStringLiteral("workgroup file %1: %2").arg(QDir::toNativeSeparators(workgroupPath), why)));
+    bool ok;
     if (workgroup.hasServer())
-        return openServer(workgroup, userName, password);
-    if (!workgroup.checkLogin(userName, password))
-        return fail(loginRefused(QStringLiteral("unknown account or wrong password")));
-    return openSqlite(folder);
+        ok = openServer(workgroup, userName, password);
+    else if (!workgroup.checkLogin(userName, password))
+        ok = fail(loginRefused(QStringLiteral("unknown account or wrong password")));
+    else
+        ok = openSqlite(folder);
+    if (!ok)
+        close();
+    return ok;
 }
 
 bool TDM::openSqlite(const QString &folder)

@@ -49,7 +49,7 @@ class ServerRole
 public:
     ServerRole() : m_login(TDM::workgroupLogin(QStringLiteral("tst-wg-%1").arg(QCoreApplication::applicationPid())))
     {
-        adminExec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_login.first));
+        // Left over from an aborted run, the role already has this password.
         adminExec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(m_login.first, m_login.second));
     }
     ~ServerRole() { adminExec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_login.first)); }

@@ -1,0 +1,395 @@
+#include "core/data/Dialect.h"
+#include "core/data/SchemaBuilder.h"
+#include "core/data/TDM.h"
+
+#include "TestDatabase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using Engine = TestDatabase::Engine;
+Q_DECLARE_METATYPE(Engine)
+
+namespace {
+
+const QString kUser = QStringLiteral("1a0060ba90");
+const QString kPassword = QStringLiteral("33ab94e2e5");
+
+bool writeText(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+QStringList listing(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+bool adminExec(const QString &sql)
+{
+    const QString name = QStringLiteral("tdm_admin");
+    bool ok;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(TestDatabase::pgSetting("host"));
+        db.setPort(TestDatabase::pgSetting("port").toInt());
+        db.setUserName(TestDatabase::pgSetting("user"));
+        db.setDatabaseName(TestDatabase::pgSetting("dbname"));
+        ok = db.open() && QSqlQuery(db).exec(sql);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// An open TDM on a fresh database of either engine: a new medic.mdb, or a
+// server database with its role and a medic.mdw naming it.
+class OpenTdm
+{
+public:
+    explicit OpenTdm(Engine engine) : m_engine(engine)
+    {
+        if (engine == Engine::SQLite) {
+            QString error;
+            if (!TDM::createDatabase(m_dir.path(), kUser, kPassword, &error))
+                qWarning("%s", qPrintable(error));
+            m_ok = dm.open(kUser, kPassword, m_dir.path());
+            return;
+        }
+        m_login = TDM::workgroupLogin(QStringLiteral("tst-tdm-%1").arg(QCoreApplication::applicationPid()));
+        // Left over from an aborted run, the role already has this password.
+        adminExec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(m_login.first, m_login.second));
+        m_server = std::make_unique<TestDatabase>(engine);
+        QString error;
+        if (!TDM::createServerSchema(m_server->db(), m_login.first, &error))
+            qWarning("%s", qPrintable(error));
+        writeText(m_dir.filePath("medic.mdw"),
+                  QStringLiteral("[Server]\nhost=%1\nport=%2\ndatabase=%3\nsslmode=disable\n")
+                      .arg(TestDatabase::pgSetting("host"), TestDatabase::pgSetting("port"), m_server->location())
+                      .toUtf8());
+        m_ok = dm.open(m_login.first, m_login.second, m_dir.path());
+    }
+    ~OpenTdm()
+    {
+        dm.close();
+        m_server.reset();
+        if (m_engine == Engine::PostgreSQL)
+            adminExec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_login.first));
+    }
+    bool ok() const { return m_ok; }
+    QString folder() const { return m_dir.path(); }
+
+    TDM dm;
+
+private:
+    Engine m_engine;
+    QTemporaryDir m_dir;
+    std::unique_ptr<TestDatabase> m_server;
+    std::pair<QString, QString> m_login;
+    bool m_ok = false;
+};
+
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &params = {})
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        q.bindValue(":" + it.key(), it.value());
+    if (!q.exec() || !q.next())
+        return QStringLiteral("error: ") + q.lastError().text();
+    return q.value(0);
+}
+
+} // namespace
+
+class tst_TDM : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void openRefusesWhatIsNotADatabase_data();
+    void openRefusesWhatIsNotADatabase();
+    void openSetsUpTheConnection();
+    void eachTdmHasItsOwnConnection();
+    void isPasswordSet_data();
+    void isPasswordSet();
+    void executeBindsNamedParameters_data();
+    void executeBindsNamedParameters();
+    void executeReportsDuplicateKeys_data();
+    void executeReportsDuplicateKeys();
+    void datesAndBooleansRoundTrip_data();
+    void datesAndBooleansRoundTrip();
+    void upgradeOfALegacyFile();
+
+private:
+    void addEngineRows();
+};
+
+void tst_TDM::addEngineRows()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::newRow("SQLite") << Engine::SQLite;
+    if (TestDatabase::postgresAvailable())
+        QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
+}
+
+void tst_TDM::openRefusesWhatIsNotADatabase_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing") << "missing"
+                             << "does not exist";
+    QTest::newRow("folder named medic.mdb") << "folder"
+                                            << "is not a file";
+    QTest::newRow("text file") << "text"
+                               << "is not a Vantrel database";
+    QTest::newRow("empty file") << "empty"
+                                << "is not a Vantrel database";
+    QTest::newRow("other program's database") << "foreign"
+                                              << "has no table Medics";
+    QTest::newRow("read-only") << "readonly"
+                               << "is read-only";
+}
+
+void tst_TDM::openRefusesWhatIsNotADatabase()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(TDM::createDatabase(dir.path(), kUser, kPassword, nullptr));
+    const QString path = dir.filePath("medic.mdb");
+    QVERIFY(QFile::remove(path));
+    if (kind == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("medic.mdb"));
+    } else if (kind == "text") {
+        QFile::copy(VANTREL_FIXTURES "/db/not_a_database.txt", path);
+    } else if (kind == "empty") {
+        QVERIFY(writeText(path, {}));
+    } else if (kind == "foreign") {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec("CREATE TABLE Invoices (id INTEGER)"));
+        }
+        QSqlDatabase::removeDatabase("foreign");
+    } else if (kind == "readonly") {
+        QTemporaryDir other;
+        QVERIFY(TDM::createDatabase(other.path(), kUser, kPassword, nullptr));
+        QVERIFY(QFile::copy(other.filePath("medic.mdb"), path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    const QStringList before = listing(dir.path());
+    const QByteArray contents = digest(path);
+
+    TDM dm;
+    QVERIFY(!dm.open(kUser, kPassword, dir.path()));
+    QVERIFY(!dm.isOpen());
+    QVERIFY2(dm.openError().contains(expected), qPrintable(dm.openError()));
+    QVERIFY2(dm.openError().contains(QDir::toNativeSeparators(path)), qPrintable(dm.openError()));
+    // Nothing created, nothing changed.
+    QCOMPARE(listing(dir.path()), before);
+    QCOMPARE(digest(path), contents);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void tst_TDM::openSetsUpTheConnection()
+{
+    QTemporaryDir dir;
+    QVERIFY(TDM::createDatabase(dir.path(), kUser, kPassword, nullptr));
+    // A file another tool left in WAL mode goes back to the rollback journal.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "wal");
+        db.setDatabaseName(dir.filePath("medic.mdb"));
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("PRAGMA journal_mode = WAL") && q.next());
+        QCOMPARE(q.value(0).toString(), QString("wal"));
+    }
+    QSqlDatabase::removeDatabase("wal");
+
+    TDM dm;
+    QVERIFY2(dm.open(kUser, kPassword, dir.path()), qPrintable(dm.openError()));
+    QVERIFY(dm.isOpen());
+    QVERIFY(dm.dialect().isSQLite());
+    const QSqlDatabase db = dm.ADOConnection();
+    QCOMPARE(scalar(db, "PRAGMA foreign_keys").toInt(), 1);
+    QCOMPARE(scalar(db, "PRAGMA journal_mode").toString(), QString("delete"));
+    QCOMPARE(scalar(db, "PRAGMA busy_timeout").toInt(), 10000);
+    QCOMPARE(dm.upgrade(), QStringList());
+    QVERIFY(!QFileInfo::exists(dir.filePath("medic.mdb-wal")));
+}
+
+void tst_TDM::eachTdmHasItsOwnConnection()
+{
+    QTemporaryDir dir;
+    QVERIFY(TDM::createDatabase(dir.path(), kUser, kPassword, nullptr));
+    TDM a, b;
+    QVERIFY(a.open(kUser, kPassword, dir.path()));
+    QVERIFY(b.open(kUser, kPassword, dir.path()));
+    QVERIFY(a.ADOConnection().connectionName() != b.ADOConnection().connectionName());
+    a.close();
+    QVERIFY(!a.isOpen());
+    QVERIFY(b.isOpen());
+    QVERIFY(b.execute("INSERT INTO Medics (MedicNum) VALUES ('1')"));
+}
+
+void tst_TDM::isPasswordSet_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("set");
+    QList<Engine> list{Engine::SQLite};
+    if (TestDatabase::postgresAvailable())
+        list << Engine::PostgreSQL;
+    for (Engine e : list) {
+        const QString n = TestDatabase::engineName(e);
+        QTest::newRow(qPrintable(n + " null")) << e << "" << false;
+        QTest::newRow(qPrintable(n + " empty")) << e << "UPDATE Utils SET id = ''" << false;
+        QTest::newRow(qPrintable(n + " no row")) << e << "DELETE FROM Utils" << false;
+        QTest::newRow(qPrintable(n + " digest"))
+            << e << "UPDATE Utils SET id = '5f4dcc3b5aa765d61d8327deb882cf99'" << true;
+    }
+}
+
+void tst_TDM::isPasswordSet()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, script);
+    QFETCH(bool, set);
+    OpenTdm t(engine);
+    QVERIFY(t.ok());
+    if (!script.isEmpty())
+        QVERIFY(t.dm.execute(script));
+    QCOMPARE(t.dm.isPasswordSet(), set);
+}
+
+void tst_TDM::executeBindsNamedParameters_data()
+{
+    addEngineRows();
+}
+
+void tst_TDM::executeBindsNamedParameters()
+{
+    QFETCH(Engine, engine);
+    OpenTdm t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.dm.openError()));
+    // A value that would end the statement if it were joined into the text.
+    const QString tricky = "O'Brien'); DELETE FROM Medics; --";
+    QVERIFY(t.dm.execute("INSERT INTO Medics (MedicNum, LASTNAME) VALUES (:num, :name)",
+                         {{"num", "7"}, {":name", tricky}}));
+    QVERIFY(t.dm.execute("INSERT INTO Medics (MedicNum) VALUES ('8')"));
+    QCOMPARE(scalar(t.dm.ADOConnection(), "SELECT LASTNAME FROM Medics WHERE MedicNum = :n", {{"n", "7"}}).toString(),
+             tricky);
+    QVERIFY(t.dm.execute("UPDATE Medics SET FIRSTNAME = :f WHERE MedicNum = :n", {{"f", "Lee"}, {"n", "8"}}));
+    QCOMPARE(scalar(t.dm.ADOConnection(), "SELECT count(*) FROM Medics WHERE FIRSTNAME = 'Lee'").toInt(), 1);
+    QVERIFY(!t.dm.lastProviderError().isValid());
+}
+
+void tst_TDM::executeReportsDuplicateKeys_data()
+{
+    addEngineRows();
+}
+
+void tst_TDM::executeReportsDuplicateKeys()
+{
+    QFETCH(Engine, engine);
+    OpenTdm t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.dm.openError()));
+    QVERIFY(t.dm.execute("INSERT INTO Medics (MedicNum) VALUES (:n)", {{"n", "42"}}));
+    DbError error;
+    QVERIFY(!t.dm.execute("INSERT INTO Medics (MedicNum) VALUES (:n)", {{"n", "42"}}, &error));
+    QCOMPARE(error.sqlState, DbError::DuplicateKey);
+    QCOMPARE(t.dm.lastProviderError().sqlState, DbError::DuplicateKey);
+    QCOMPARE(t.dm.lastProviderError().description, error.description);
+
+    // The newest error wins; a refused foreign key is no duplicate.
+    QVERIFY(!t.dm.execute("INSERT INTO MedicXSite (MedicNum, SiteID) VALUES ('42', 999)"));
+    QVERIFY(t.dm.lastProviderError().isValid());
+    QVERIFY(!t.dm.lastProviderError().isDuplicateKey());
+
+    t.dm.setLastProviderError(DbError::make("set by a data set", "Vantrel", "3022"));
+    QCOMPARE(t.dm.lastProviderError().description, QString("set by a data set"));
+}
+
+void tst_TDM::datesAndBooleansRoundTrip_data()
+{
+    addEngineRows();
+}
+
+void tst_TDM::datesAndBooleansRoundTrip()
+{
+    QFETCH(Engine, engine);
+    OpenTdm t(engine);
+    QVERIFY2(t.ok(), qPrintable(t.dm.openError()));
+    const Dialect &d = t.dm.dialect();
+    const QDateTime issued(QDate(2024, 3, 10), QTime(0, 0)); // the day the clocks change in New York
+    const QDateTime expires(QDate(2026, 11, 1), QTime(23, 30, 15));
+    QVERIFY(t.dm.execute("INSERT INTO Medics (MedicNum, DOB) VALUES ('1', :dob)",
+                         {{"dob", d.toDb(QDate(1979, 12, 31), FieldKind::DateTime)}}));
+    QVERIFY(t.dm.execute("INSERT INTO Certs (CertName, CertFull, RenewalCycle, Required) VALUES ('CPR', 'CPR', 2, :r)",
+                         {{"r", d.toDb(true, FieldKind::YesNo)}}));
+    QVERIFY(t.dm.execute("INSERT INTO MedicXCert (MedicNum, CertID, Instructor, Issued, Expires)"
+                         " VALUES ('1', 1, :i, :issued, :expires)",
+                         {{"i", d.toDb(false, FieldKind::YesNo)},
+                          {"issued", d.toDb(issued, FieldKind::DateTime)},
+                          {"expires", d.toDb(expires, FieldKind::DateTime)}}));
+    const QSqlDatabase db = t.dm.ADOConnection();
+    QCOMPARE(d.fromDb(scalar(db, "SELECT Issued FROM MedicXCert"), FieldKind::DateTime).toDateTime(), issued);
+    QCOMPARE(d.fromDb(scalar(db, "SELECT Expires FROM MedicXCert"), FieldKind::DateTime).toDateTime(), expires);
+    QCOMPARE(d.fromDb(scalar(db, "SELECT DOB FROM Medics"), FieldKind::DateTime).toDateTime(),
+             QDateTime(QDate(1979, 12, 31), QTime(0, 0)));
+    QCOMPARE(d.fromDb(scalar(db, "SELECT Required FROM Certs"), FieldKind::YesNo).toBool(), true);
+    QCOMPARE(d.fromDb(scalar(db, "SELECT Instructor FROM MedicXCert"), FieldKind::YesNo).toBool(), false);
+    if (d.isSQLite())
+        QCOMPARE(scalar(db, "SELECT Expires FROM MedicXCert").toString(), QString("2026-11-01 23:30:15"));
+
+    // A date range on midnight bounds, as the reminder queries bind it.
+    const QVariantMap range{{"from", d.toDb(QDate(2026, 11, 1), FieldKind::DateTime)},
+                            {"to", d.toDb(QDate(2026, 11, 2), FieldKind::DateTime)}};
+    QCOMPARE(scalar(db, "SELECT count(*) FROM MedicXCert WHERE Expires >= :from AND Expires < :to", range).toInt(), 1);
+    QCOMPARE(
+        scalar(db, "SELECT count(*) FROM Certs WHERE Required = :t", {{"t", d.toDb(true, FieldKind::YesNo)}}).toInt(),
+        1);
+}
+
+void tst_TDM::upgradeOfALegacyFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(TDM::createDatabase(dir.path(), kUser, kPassword, nullptr));
+    QVERIFY(QFile::remove(dir.filePath("medic.mdb")));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "legacy");
+        db.setDatabaseName(dir.filePath("medic.mdb"));
+        QVERIFY(db.open());
+        QFile script(VANTREL_FIXTURES "/db/legacy_base.sql");
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        for (const QString &sql : QString::fromUtf8(script.readAll()).split(";\n", Qt::SkipEmptyParts))
+            QVERIFY2(QSqlQuery(db).exec(sql), qPrintable(sql));
+    }
+    QSqlDatabase::removeDatabase("legacy");
+    TDM dm;
+    QVERIFY2(dm.open(kUser, kPassword, dir.path()), qPrintable(dm.openError()));
+    QCOMPARE(dm.upgrade(), QStringList());
+    QVERIFY(dm.execute("UPDATE Medics SET SSN4 = :s, Notes = :n", {{"s", "1234"}, {"n", "x"}}));
+    QVERIFY(dm.execute("INSERT INTO Categories (CatName) VALUES ('Airway')"));
+    QCOMPARE(SchemaBuilder::version(dm.ADOConnection()), 10);
+}
+
+QTEST_GUILESS_MAIN(tst_TDM)
+#include "tst_tdm.moc"
