@@ -1,0 +1,109 @@
+#include "core/reminders/ReminderSql.h"
+
+#include <QRegularExpression>
+
+#include <array>
+
+namespace {
+
+// Parameter name and day offset from today of every bound the filters use.
+constexpr std::array<std::pair<const char *, int>, 7> dayBounds{
+    {{"today", 0}, {"day1", 1}, {"day30", 30}, {"day31", 31}, {"day60", 60}, {"day61", 61}, {"day90", 90}}};
+
+} // namespace
+
+ReminderSql::ReminderSql()
+    : m_lines{QStringLiteral("SELECT MedicXCert.MedicNum, Medics.LASTNAME, Certs.CertName, MedicXCert.Instructor, "
+                             "MedicXCert.Expires, MedicXCert.Issued"),
+              QStringLiteral("FROM Medics INNER JOIN (Certs INNER JOIN MedicXCert ON Certs.CertID = MedicXCert.CertID) "
+                             "ON Medics.MedicNum = MedicXCert.MedicNum"),
+              filterLine(Filter::All), defaultSortLine()}
+{}
+
+QStringList ReminderSql::filterItems()
+{
+    return {QStringLiteral("all"), QStringLiteral("over"), QStringLiteral("1-30"), QStringLiteral("31-60"),
+            QStringLiteral("61-90")};
+}
+
+QString ReminderSql::filterLine(Filter filter)
+{
+    // Days = Expires - today counts fractional days, so "Days <= 90" is
+    // "Expires <= today + 90 days at midnight", and a range is inclusive on
+    // both midnight bounds.
+    QString fragment;
+    switch (filter) {
+    case Filter::All:
+        fragment = QStringLiteral(" <= :day90");
+        break;
+    case Filter::Over:
+        fragment = QStringLiteral(" <= :today");
+        break;
+    case Filter::Days1to30:
+        fragment = QStringLiteral(" BETWEEN :day1 AND :day30");
+        break;
+    case Filter::Days31to60:
+        fragment = QStringLiteral(" BETWEEN :day31 AND :day60");
+        break;
+    case Filter::Days61to90:
+        fragment = QStringLiteral(" BETWEEN :day61 AND :day90");
+        break;
+    }
+    return QStringLiteral("WHERE ((MedicXCert.Expires") + fragment + QStringLiteral("))");
+}
+
+QString ReminderSql::defaultSortLine()
+{
+    return QStringLiteral("ORDER BY Certs.CertName, MedicXCert.MedicNum");
+}
+
+QString ReminderSql::sortLineFor(const QString &field)
+{
+    const QString f = field.toLower();
+    if (f == QLatin1String("medicnum") || f == QLatin1String("lastname"))
+        return QStringLiteral("order by MedicXCert.MedicNum");
+    if (f == QLatin1String("certname"))
+        return QStringLiteral("order by Certs.CertName, MedicXCert.MedicNum");
+    if (f == QLatin1String("instructor"))
+        return QStringLiteral("order by MedicXCert.Instructor, Certs.CertName");
+    if (f == QLatin1String("expires"))
+        return QStringLiteral("order by MedicXCert.Expires, Certs.CertName");
+    if (f == QLatin1String("issued"))
+        return QStringLiteral("order by MedicXCert.Issued, Certs.CertName");
+    return QString();
+}
+
+QString ReminderSql::fillSortLine()
+{
+    return QStringLiteral("ORDER BY MedicXCert.MedicNum, Certs.CertName");
+}
+
+void ReminderSql::setFilter(Filter filter)
+{
+    m_filter = filter;
+    setLine(3, filterLine(filter));
+}
+
+QVariantMap ReminderSql::bindings(const QDate &today) const
+{
+    return bindingsFor(sql(), today);
+}
+
+QVariantMap ReminderSql::bindingsFor(const QString &sql, const QDate &today)
+{
+    QVariantMap out;
+    for (const auto &[name, offset] : dayBounds) {
+        const QString param = QLatin1Char(':') + QLatin1String(name);
+        const QRegularExpression used(QRegularExpression::escape(param) + QStringLiteral("\\b"));
+        if (sql.contains(used))
+            out.insert(QLatin1String(name), QDateTime(today.addDays(offset), QTime(0, 0)));
+    }
+    return out;
+}
+
+double ReminderSql::daysLeft(const QDateTime &expires, const QDate &today)
+{
+    // Calendar days plus the time of day as a fraction, as the original's
+    // serial dates count: daylight-saving changes do not shift a bound.
+    return double(today.daysTo(expires.date())) + expires.time().msecsSinceStartOfDay() / 86400000.0;
+}
