@@ -270,6 +270,20 @@ QVariant wallClock(const QVariant &v)
 }
 } // namespace
 
+QVariant DataSet::storedDate(const QString &text) const
+{
+    // "yyyy-MM-dd HH:mm:ss" read directly; anything else through the dialect.
+    if (text.size() == 19 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
+        && text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':')) {
+        bool ok[6];
+        const QDate d(text.mid(0, 4).toInt(&ok[0]), text.mid(5, 2).toInt(&ok[1]), text.mid(8, 2).toInt(&ok[2]));
+        const QTime t(text.mid(11, 2).toInt(&ok[3]), text.mid(14, 2).toInt(&ok[4]), text.mid(17, 2).toInt(&ok[5]));
+        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) && d.isValid() && t.isValid())
+            return QDateTime(d, t);
+    }
+    return m_dialect.fromDb(text, FieldKind::DateTime);
+}
+
 QVariant DataSet::bindValue(const Field &field, const QVariant &value) const
 {
     if (field.m_raw)
@@ -376,12 +390,26 @@ bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
     for (const auto &f : m_fields)
         if (f->m_role == Field::Role::Data)
             data << f.get();
+    // Dates repeat a lot (expiry days, hire dates) and local-time conversion is
+    // costly, so each distinct stored text is converted once per query.
+    QHash<QString, QVariant> dates;
     while (q.next()) {
         auto row = std::make_shared<Row>();
         row->values.resize(m_slots);
         for (const Field *f : std::as_const(data)) {
             const QVariant v = q.value(f->m_slot);
-            row->values[f->m_slot] = f->m_raw ? (v.isNull() ? QVariant() : v) : m_dialect.fromDb(v, f->m_kind);
+            QVariant &out = row->values[f->m_slot];
+            if (f->m_raw) {
+                out = v.isNull() ? QVariant() : v;
+            } else if (f->m_kind == FieldKind::DateTime && v.typeId() == QMetaType::QString && !v.isNull()) {
+                const QString text = v.toString();
+                auto it = dates.constFind(text);
+                if (it == dates.constEnd())
+                    it = dates.insert(text, storedDate(text));
+                out = *it;
+            } else {
+                out = m_dialect.fromDb(v, f->m_kind);
+            }
         }
         rows.push_back(std::move(row));
     }

@@ -246,6 +246,7 @@ private:
     bool writeUpdate();
     bool writeInsert();
     QVariant bindValue(const Field &field, const QVariant &value) const;
+    QVariant storedDate(const QString &text) const;
     QString quoted(const QString &identifier) const;
     QStringList keyValuesOf(const Row *row) const;
     bool failPost(const DbError &error);
