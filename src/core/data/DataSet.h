@@ -164,7 +164,10 @@ public:
     bool insert();
     // A new row after the last one.
     bool append();
+    // True when written, or when nothing is pending; false (postError fired,
+    // lastError set, record still in Edit/Insert) when refused or vetoed.
     bool post();
+    // True when nothing is pending or the changes were dropped.
     bool cancel();
     // Deletes the current row (cancels a pending insert instead).
     bool remove();
