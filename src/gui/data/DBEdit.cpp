@@ -1,0 +1,219 @@
+#include "gui/data/DBEdit.h"
+
+#include "core/common/Dates.h"
+#include "core/common/MessageBoxes.h"
+#include "core/data/DataSet.h"
+#include "core/data/Field.h"
+#include "gui/data/DataSetModel.h"
+#include "gui/data/FieldLink.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTimer>
+
+DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this, [this] { refresh(); }))
+{
+    connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
+}
+
+DBEdit::~DBEdit() = default;
+
+void DBEdit::bind(DataSet *dataSet, const QString &fieldName)
+{
+    m_link->bind(dataSet, fieldName);
+}
+
+DataSet *DBEdit::dataSet() const
+{
+    return m_link->dataSet();
+}
+
+Field *DBEdit::field() const
+{
+    return m_link->field();
+}
+
+void DBEdit::setMask(EditMasks::MaskKind kind)
+{
+    m_mask = EditMasks::mask(kind);
+    m_maskMessage = EditMasks::maskMessage(kind);
+}
+
+void DBEdit::setMask(const PictureMask &mask, const QString &message)
+{
+    m_mask = mask;
+    m_maskMessage = message.isEmpty() ? EditMasks::standardMaskMessage() : message;
+}
+
+void DBEdit::clearMask()
+{
+    m_mask.reset();
+    m_maskMessage.clear();
+}
+
+bool DBEdit::isTextField() const
+{
+    const Field *f = m_link->field();
+    return !f || f->kind() == FieldKind::Text || f->kind() == FieldKind::Memo;
+}
+
+void DBEdit::refresh(bool force)
+{
+    const Field *f = m_link->field();
+    // A typed date or number waiting for its commit survives changes of other fields.
+    const DataSet *ds = m_link->dataSet();
+    if (!force && m_pending && hasFocus() && ds && ds->isEditing())
+        return;
+    const QString shown = f ? DataSetModel::displayText(*f, f->value()) : QString();
+    if (shown != text())
+        setText(shown);
+    m_pending = false;
+    if (f && f->kind() == FieldKind::Text && f->size() > 0)
+        setMaxLength(f->size());
+    setReadOnly(!m_link->canEdit());
+}
+
+void DBEdit::onTextEdited(const QString &typed)
+{
+    if (!m_link->field())
+        return;
+    if (!m_link->startEdit()) {
+        refresh(true);
+        return;
+    }
+    if (isTextField()) {
+        if (!m_link->write(typed)) {
+            refresh(true);
+            return;
+        }
+        setModified(true);
+    } else {
+        m_pending = true;
+    }
+}
+
+bool DBEdit::fitsMask() const
+{
+    return !m_mask || text().isEmpty() || m_mask->matches(text());
+}
+
+void DBEdit::refuse(const QString &message)
+{
+    m_refusing = true;
+    if (m_boxes && !message.isEmpty())
+        m_boxes->error(message);
+    else
+        QApplication::beep();
+    m_refusing = false;
+}
+
+std::optional<QVariant> DBEdit::convertedText(QString *problem) const
+{
+    const Field *f = m_link->field();
+    const QString typed = text().trimmed();
+    if (!f || typed.isEmpty())
+        return QVariant();
+    switch (f->kind()) {
+    case FieldKind::DateTime: {
+        const QDate date = Dates::parseEnteredDate(typed);
+        if (date.isValid())
+            return QVariant(QDateTime(date, QTime(0, 0)));
+        *problem = m_mask ? m_maskMessage : EditMasks::maskMessage(EditMasks::MaskKind::Date);
+        return std::nullopt;
+    }
+    case FieldKind::Long:
+    case FieldKind::Counter: {
+        bool ok = false;
+        const qint64 number = typed.toLongLong(&ok);
+        if (ok)
+            return QVariant(number);
+        *problem = QStringLiteral("'%1' is not a valid integer value.").arg(typed);
+        return std::nullopt;
+    }
+    case FieldKind::YesNo:
+        return QVariant(typed.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || typed == QLatin1String("1")
+                        || typed == QLatin1String("-1"));
+    default:
+        return QVariant(text());
+    }
+}
+
+bool DBEdit::commit()
+{
+    if (m_refusing)
+        return false;
+    if (!fitsMask()) {
+        MaskError error{text(), m_maskMessage, false};
+        if (m_maskErrorHook)
+            m_maskErrorHook(*this, error);
+        if (!error.accept) {
+            refuse(error.message);
+            return false;
+        }
+    }
+    if (!m_pending)
+        return true;
+    QString problem;
+    const std::optional<QVariant> value = convertedText(&problem);
+    if (!value) {
+        refuse(problem);
+        return false;
+    }
+    m_pending = false;
+    if (!m_link->write(*value)) {
+        refresh(true);
+        return false;
+    }
+    setModified(true);
+    return true;
+}
+
+void DBEdit::abandon()
+{
+    Field *f = m_link->storageField();
+    if (f && m_link->dataSet()->isEditing() && f->value() != m_entryValue)
+        m_link->write(m_entryValue);
+    refresh(true);
+    selectAll();
+}
+
+bool DBEdit::focusNextPrevChild(bool next)
+{
+    // Tab (and Enter-as-Tab) never leaves a refused entry.
+    if (!commit())
+        return true;
+    return QLineEdit::focusNextPrevChild(next);
+}
+
+void DBEdit::focusInEvent(QFocusEvent *event)
+{
+    if (!m_refusing) {
+        const Field *f = m_link->storageField();
+        m_entryValue = f ? f->value() : QVariant();
+    }
+    QLineEdit::focusInEvent(event);
+}
+
+void DBEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Another window or a popup taking the focus is not leaving the field.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason || m_refusing)
+        return;
+    if (!commit())
+        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+}
+
+void DBEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        const Field *f = m_link->storageField();
+        if (m_pending || !fitsMask() || (f && f->value() != m_entryValue)) {
+            abandon();
+            event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}

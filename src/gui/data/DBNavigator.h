@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/data/DataSet.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class MessageBoxes;
+class QHBoxLayout;
+class QToolButton;
+
+// The record navigator: First, Prior, Next, Last, Insert, Delete, Edit, Save
+// and Cancel over one data set. Buttons take no focus (the focused field keeps
+// it, and Save first commits that field's pending entry). Enabled states follow
+// the data set: moves where there is somewhere to go, Insert/Delete/Edit when
+// the data set can be changed, Save and Cancel only while editing.
+//
+// A window may run code before a button acts (and stop it by returning false),
+// e.g. to note that the navigator started an edit. Delete asks "Delete record?"
+// (OK/Cancel) through MessageBoxes; without message boxes it does not delete.
+class DBNavigator : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Button { First, Prior, Next, Last, Insert, Delete, Edit, Save, Cancel };
+    static constexpr int ButtonCount = 9;
+    using BeforeAction = std::function<bool()>;
+
+    explicit DBNavigator(QWidget *parent = nullptr);
+
+    void setDataSet(DataSet *dataSet);
+    DataSet *dataSet() const { return m_dataSet; }
+    void setMessageBoxes(MessageBoxes *boxes) { m_boxes = boxes; }
+
+    QToolButton *button(Button button) const { return m_buttons[size_t(button)]; }
+    void setButtonVisible(Button button, bool visible);
+    bool isButtonVisible(Button button) const;
+    // Shows exactly these buttons.
+    void setVisibleButtons(const QList<Button> &buttons);
+    // Text captions instead of the symbols.
+    void setCaptionsShown(bool shown);
+    bool captionsShown() const { return m_captions; }
+
+    void setBeforeAction(Button button, BeforeAction hook) { m_before[size_t(button)] = std::move(hook); }
+
+    // What a click does: hook, question (Delete), action. False when the hook,
+    // the question or the data set stopped it.
+    bool press(Button button);
+
+    static QString caption(Button button);
+    static QString hint(Button button);
+    static QString objectNameOf(Button button);
+
+Q_SIGNALS:
+    // After a button's action ran (whatever its outcome).
+    void clicked(DBNavigator::Button button);
+
+private:
+    void updateButtons();
+    bool act(Button button);
+
+    QPointer<DataSet> m_dataSet;
+    MessageBoxes *m_boxes = nullptr;
+    QHBoxLayout *m_layout;
+    std::array<QToolButton *, ButtonCount> m_buttons{};
+    std::array<BeforeAction, ButtonCount> m_before;
+    bool m_captions = false;
+};

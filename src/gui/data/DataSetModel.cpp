@@ -1,0 +1,302 @@
+#include "gui/data/DataSetModel.h"
+
+#include "core/common/Dates.h"
+#include "core/data/DataSet.h"
+#include "core/data/Field.h"
+
+DataSetModel::DataSetModel(DataSet &dataSet, QObject *parent) : QAbstractTableModel(parent), m_dataSet(&dataSet)
+{
+    connect(&dataSet, &DataSet::rowsReset, this, &DataSetModel::onRowsReset);
+    connect(&dataSet, &DataSet::rowInserted, this, [this](int row) {
+        beginInsertRows(QModelIndex(), row, row);
+        endInsertRows();
+    });
+    connect(&dataSet, &DataSet::rowRemoved, this, [this](int row) {
+        beginRemoveRows(QModelIndex(), row, row);
+        endRemoveRows();
+    });
+    connect(&dataSet, &DataSet::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < rowCount() && !m_columns.isEmpty())
+            Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+    connect(&dataSet, &DataSet::dataChanged, this, &DataSetModel::onFieldChanged);
+    connect(&dataSet, &DataSet::stateChanged, this, &DataSetModel::onStateChanged);
+    connect(&dataSet, &DataSet::currentRowChanged, this, [this](int row) {
+        Q_EMIT headerDataChanged(Qt::Vertical, 0, qMax(0, rowCount() - 1));
+        Q_EMIT currentRowChanged(row);
+    });
+    rebuildColumns();
+}
+
+void DataSetModel::setColumns(const QList<Column> &columns)
+{
+    beginResetModel();
+    m_requested = columns;
+    rebuildColumns();
+    endResetModel();
+}
+
+void DataSetModel::rebuildColumns()
+{
+    m_columns.clear();
+    m_fields.clear();
+    if (!m_requested.isEmpty()) {
+        m_columns = m_requested;
+        for (const Column &c : std::as_const(m_columns))
+            m_fields.append(m_dataSet->findField(c.fieldName));
+        return;
+    }
+    for (int i = 0; i < m_dataSet->fieldCount(); ++i) {
+        Field &f = m_dataSet->field(i);
+        if (!f.isVisible())
+            continue;
+        Column c;
+        c.fieldName = f.name();
+        m_columns.append(c);
+        m_fields.append(&f);
+    }
+}
+
+void DataSetModel::onRowsReset()
+{
+    beginResetModel();
+    // Fields appear on the first open; a column list given before that binds now.
+    rebuildColumns();
+    endResetModel();
+}
+
+void DataSetModel::onFieldChanged(Field *field)
+{
+    const int row = m_dataSet->recNo() - 1;
+    if (row < 0 || row >= rowCount() || m_columns.isEmpty())
+        return;
+    // A changed field may feed lookups and calculated fields: refresh the row.
+    Q_UNUSED(field);
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void DataSetModel::onStateChanged()
+{
+    if (rowCount() > 0)
+        Q_EMIT headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+}
+
+DataSetModel::Column DataSetModel::column(int column) const
+{
+    Column c = m_columns.value(column);
+    const Field *f = field(column);
+    if (!f)
+        return c;
+    if (c.title.isEmpty())
+        c.title = f->label();
+    if (c.width <= 0)
+        c.width = f->displayWidth();
+    if (f->kind() == FieldKind::YesNo)
+        c.checkBox = true;
+    if (!c.titleAlignment)
+        c.titleAlignment = m_titleAlignment;
+    if (!c.titleColor.isValid())
+        c.titleColor = m_titleColor;
+    if (!c.titleBackground.isValid())
+        c.titleBackground = m_titleBackground;
+    return c;
+}
+
+int DataSetModel::columnOf(const QString &fieldName) const
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+Field *DataSetModel::field(int column) const
+{
+    return m_fields.value(column);
+}
+
+bool DataSetModel::isWritable(int column) const
+{
+    const Field *f = field(column);
+    return f && !m_readOnly && m_dataSet->canModify() && !f->isReadOnly() && !f->isCalculated()
+           && f->kind() != FieldKind::Counter;
+}
+
+bool DataSetModel::isCheckColumn(int column) const
+{
+    const Field *f = field(column);
+    return m_columns.value(column).checkBox || (f && f->kind() == FieldKind::YesNo);
+}
+
+QString DataSetModel::displayText(const Field &field, const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return Dates::shortDate(value.toDateTime());
+    case QMetaType::QDate:
+        return Dates::shortDate(value.toDate());
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        break;
+    }
+    Q_UNUSED(field);
+    return value.toString();
+}
+
+QVariant DataSetModel::toggledValue(const Field &field, const QVariant &value)
+{
+    const bool on = !value.isNull() && value.toBool();
+    if (field.kind() == FieldKind::YesNo)
+        return !on;
+    // Numeric flags keep the original engine's true of -1.
+    return on ? QVariant(qint64(0)) : QVariant(qint64(-1));
+}
+
+int DataSetModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_dataSet || !m_dataSet->isActive())
+        return 0;
+    return m_dataSet->recordCount();
+}
+
+int DataSetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DataSetModel::valueAt(int row, const Field &field) const
+{
+    // The row being edited shows its pending values.
+    if (row == m_dataSet->recNo() - 1 && m_dataSet->isEditing())
+        return field.value();
+    return m_dataSet->valueAt(row, field.index());
+}
+
+QVariant DataSetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Field *f = field(index.column());
+    if (!f)
+        return {};
+    const bool check = isCheckColumn(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return check ? QVariant() : QVariant(displayText(*f, valueAt(index.row(), *f)));
+    case Qt::EditRole:
+        return valueAt(index.row(), *f);
+    case Qt::CheckStateRole: {
+        if (!check)
+            return {};
+        const QVariant v = valueAt(index.row(), *f);
+        return (!v.isNull() && v.toBool()) ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::TextAlignmentRole:
+        if (check)
+            return int(Qt::AlignCenter);
+        if (f->kind() == FieldKind::Long || f->kind() == FieldKind::Counter)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::AccessibleTextRole:
+        if (check) {
+            const QVariant v = valueAt(index.row(), *f);
+            return (!v.isNull() && v.toBool()) ? QStringLiteral("Yes") : QStringLiteral("No");
+        }
+        return displayText(*f, valueAt(index.row(), *f));
+    default:
+        return {};
+    }
+}
+
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || index.row() != m_dataSet->recNo() - 1 || !isWritable(index.column()))
+        return false;
+    Field *f = field(index.column());
+    if (role == Qt::CheckStateRole) {
+        if (!isCheckColumn(index.column()))
+            return false;
+        const bool on = value.toInt() == Qt::Checked;
+        const QVariant current = f->value();
+        if ((!current.isNull() && current.toBool()) == on)
+            return true;
+        return f->setValue(toggledValue(*f, current));
+    }
+    if (role != Qt::EditRole)
+        return false;
+    return f->setValue(value);
+}
+
+QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (section != m_dataSet->recNo() - 1)
+            return QString();
+        switch (m_dataSet->state()) {
+        case DataSet::State::Edit:
+            return QStringLiteral("I");
+        case DataSet::State::Insert:
+            return QStringLiteral("*");
+        default:
+            return QStringLiteral("\u25B6");
+        }
+    }
+    if (section < 0 || section >= m_columns.size())
+        return {};
+    const Column c = column(section);
+    if (!field(section) && c.title.isEmpty() && role == Qt::DisplayRole)
+        return m_columns[section].fieldName;
+    switch (role) {
+    case Qt::DisplayRole:
+        return c.title;
+    case Qt::TextAlignmentRole:
+        return int(c.titleAlignment);
+    case Qt::ForegroundRole:
+        return c.titleColor.isValid() ? QVariant(c.titleColor) : QVariant();
+    case Qt::BackgroundRole:
+        return c.titleBackground.isValid() ? QVariant(c.titleBackground) : QVariant();
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    const Field *f = field(index.column());
+    if (!f)
+        return flags;
+    if (!isWritable(index.column()))
+        return flags;
+    return flags | (isCheckColumn(index.column()) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+}
+
+void DataSetModel::setTitleColors(const QColor &text, const QColor &background)
+{
+    m_titleColor = text;
+    m_titleBackground = background;
+    if (!m_columns.isEmpty())
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void DataSetModel::setTitleAlignment(Qt::Alignment alignment)
+{
+    m_titleAlignment = alignment;
+    if (!m_columns.isEmpty())
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void DataSetModel::setReadOnly(bool readOnly)
+{
+    if (readOnly == m_readOnly)
+        return;
+    m_readOnly = readOnly;
+    if (rowCount() > 0 && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::CheckStateRole});
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/data/DataSet.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+// A table model over the rows a DataSet holds in memory, for grids and
+// drop-down lists. Reading a cell never touches the database, so a grid over
+// many rows scrolls at the speed of the snapshot.
+//
+// Rows are the data set's rows (0-based); the model follows the data set's
+// row signals. Edits go through Field::setValue on the data set's current row
+// (a view must make the edited row current first; DBGrid does).
+class DataSetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    struct Column
+    {
+        Column() = default;
+        Column(const QString &fieldName, const QString &title = QString(), int width = 0, bool checkBox = false)
+            : fieldName(fieldName), title(title), width(width), checkBox(checkBox)
+        {}
+
+        QString fieldName;
+        // Title lines are separated by "\n"; empty: the field's label.
+        QString title;
+        // Width in characters; 0: the field's display width.
+        int width = 0;
+        // Shown as a check box (ticked when the value is true or non-zero).
+        // Yes/no fields always are.
+        bool checkBox = false;
+        // Unset (0 / invalid): the model's defaults below.
+        Qt::Alignment titleAlignment = {};
+        QColor titleColor;
+        QColor titleBackground;
+    };
+
+    explicit DataSetModel(DataSet &dataSet, QObject *parent = nullptr);
+
+    DataSet &dataSet() const { return *m_dataSet; }
+
+    // An empty list shows every visible field in data set order (also after
+    // the data set is reopened with other fields).
+    void setColumns(const QList<Column> &columns);
+    const QList<Column> &columns() const { return m_columns; }
+    // The column as shown, with defaults filled in from the field.
+    Column column(int column) const;
+    int columnOf(const QString &fieldName) const; // case-insensitive; -1 when not shown
+    // nullptr when the column's field does not exist (yet).
+    Field *field(int column) const;
+    bool isCheckColumn(int column) const;
+    // The cell may be changed by the user: the model, data set and field allow it.
+    bool isWritable(int column) const;
+
+    // Text shown for a value of the field (dates in the short date format).
+    static QString displayText(const Field &field, const QVariant &value);
+    // The value a check-box cell toggles to.
+    static QVariant toggledValue(const Field &field, const QVariant &value);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Defaults for columns that set no title colour or alignment of their own.
+    void setTitleColors(const QColor &text, const QColor &background);
+    void setTitleAlignment(Qt::Alignment alignment);
+
+    // A read-only model refuses every edit (the data set may still be writable).
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+
+Q_SIGNALS:
+    // The data set's current row moved (0-based, -1 for none).
+    void currentRowChanged(int row);
+
+private:
+    void onRowsReset();
+    void onFieldChanged(Field *field);
+    void onStateChanged();
+    void rebuildColumns();
+    QVariant valueAt(int row, const Field &field) const;
+
+    QPointer<DataSet> m_dataSet;
+    QList<Column> m_requested;
+    QList<Column> m_columns;
+    QList<Field *> m_fields;
+    QColor m_titleColor;
+    QColor m_titleBackground;
+    Qt::Alignment m_titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool m_readOnly = false;
+};
