@@ -149,9 +149,10 @@ bool OutputSource::fill(const ReminderSql &query, const QDate &today)
         // A plain BEGIN takes no lock there; a second copy's DELETE would not
         // see rows this one is about to commit. Readers are not blocked.
         QSqlQuery lock(m_db);
-        lock.prepare(QStringLiteral("LOCK TABLE output_source IN SHARE ROW EXCLUSIVE MODE"));
-        if (!exec(lock))
+        if (!lock.exec(QStringLiteral("LOCK TABLE output_source IN SHARE ROW EXCLUSIVE MODE"))) {
+            m_lastError = DbError::fromSqlError(lock.lastError(), m_db.driverName());
             return false;
+        }
     }
 
     QSqlQuery empty(m_db);
@@ -189,8 +190,9 @@ bool OutputSource::fill(const ReminderSql &query, const QDate &today)
                                "Medics.ZIP, Medics.email");
     lines[3] = ReminderSql::fillSortLine();
     const QString selectSql = lines.join(QLatin1Char('\n'));
+    // Not forward-only: the PostgreSQL driver cannot run the inserts while it
+    // streams a forward-only result.
     QSqlQuery select(m_db);
-    select.setForwardOnly(true);
     select.prepare(selectSql);
     const QVariantMap binds = ReminderSql::bindingsFor(selectSql, today);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
