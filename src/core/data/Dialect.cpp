@@ -24,9 +24,10 @@ QVariant Dialect::toDb(const QVariant &value, FieldKind kind) const
             dt = QDateTime::fromString(value.toString(), dateTimeFormat());
         if (!dt.isValid())
             return QVariant();
-        if (m_engine == Engine::SQLite)
-            return dt.toString(dateTimeFormat());
-        return dt;
+        // Wall-clock text on both engines: PostgreSQL reads it into a timestamp
+        // as it stands, where a bound QDateTime would pass through UTC and the
+        // session's time zone.
+        return dt.toString(dateTimeFormat());
     }
     case FieldKind::YesNo:
         if (m_engine == Engine::SQLite)

@@ -23,7 +23,8 @@ public:
     bool isPostgres() const { return m_engine == Engine::PostgreSQL; }
 
     // A value for binding to a column of the given kind (dates as
-    // "yyyy-MM-dd HH:mm:ss" text in SQLite, booleans 0/1 there). Null stays null.
+    // "yyyy-MM-dd HH:mm:ss" text on both engines, stored as text in SQLite and
+    // as timestamp in PostgreSQL; booleans 0/1 in SQLite). Null stays null.
     QVariant toDb(const QVariant &value, FieldKind kind) const;
     // A value read from the database as the program uses it: QDateTime for
     // dates, bool for yes/no, qint64 for longs, QString for texts.

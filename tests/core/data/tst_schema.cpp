@@ -90,6 +90,8 @@ private Q_SLOTS:
     void relationships();
     void countersAreNotReused_data();
     void countersAreNotReused();
+    void datesAreStoredAsWallClock_data();
+    void datesAreStoredAsWallClock();
 
 private:
     void addEngineRows();
@@ -362,6 +364,28 @@ void tst_Schema::countersAreNotReused()
     QVERIFY(!run(db, "DELETE FROM Certs WHERE CertID = 3").isValid());
     QVERIFY(!run(db, "INSERT INTO Certs (CertName, CertFull, RenewalCycle) VALUES ('BTLS', 'BTLS', 3)").isValid());
     QCOMPARE(column(db, "SELECT CertID FROM Certs WHERE CertName = 'BTLS'"), QStringList{"4"});
+}
+
+void tst_Schema::datesAreStoredAsWallClock_data()
+{
+    addEngineRows();
+}
+
+void tst_Schema::datesAreStoredAsWallClock()
+{
+    QFETCH(Engine, engine);
+    auto tdb = makeDatabase(engine);
+    const QSqlDatabase db = tdb->db();
+    const Dialect d = Dialect::forDatabase(db);
+    // Whatever the session's time zone (the test server's is UTC, the program's New York).
+    const QDateTime midnight(QDate(2024, 3, 10), QTime(0, 0));
+    QVERIFY(!run(db, "INSERT INTO Medics (MedicNum, DOB, HireDate) VALUES ('1', ?, ?)",
+                 {d.toDb(midnight, FieldKind::DateTime), d.toDb(QDate(2024, 11, 3), FieldKind::DateTime)})
+                 .isValid());
+    QCOMPARE(column(db, "SELECT CAST(DOB AS TEXT) FROM Medics"), QStringList{"2024-03-10 00:00:00"});
+    QCOMPARE(column(db, "SELECT CAST(HireDate AS TEXT) FROM Medics"), QStringList{"2024-11-03 00:00:00"});
+    QCOMPARE(count(db, "SELECT count(*) FROM Medics WHERE DOB = ?", {d.toDb(QDate(2024, 3, 10), FieldKind::DateTime)}),
+             1);
 }
 
 QTEST_GUILESS_MAIN(tst_Schema)

@@ -359,6 +359,10 @@ void tst_TDM::datesAndBooleansRoundTrip()
     if (d.isSQLite())
         QCOMPARE(scalar(db, "SELECT Expires FROM MedicXCert").toString(), QString("2026-11-01 23:30:15"));
 
+    // A QDateTime bound as it is keeps its wall-clock time on the server too.
+    QVERIFY(t.dm.execute("UPDATE Medics SET HireDate = :h", {{"h", expires}}));
+    QCOMPARE(d.fromDb(scalar(db, "SELECT HireDate FROM Medics"), FieldKind::DateTime).toDateTime(), expires);
+
     // A date range on midnight bounds, as the reminder queries bind it.
     const QVariantMap range{{"from", d.toDb(QDate(2026, 11, 1), FieldKind::DateTime)},
                             {"to", d.toDb(QDate(2026, 11, 2), FieldKind::DateTime)}};

@@ -1,5 +1,6 @@
 #include "core/data/Schema.h"
 #include "core/data/SchemaBuilder.h"
+#include "core/data/ServerAccount.h"
 #include "core/data/TDM.h"
 #include "core/data/WorkgroupFile.h"
 
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void serverLogin_data();
     void serverLogin();
     void serverSchemaBelongsToTheBuiltRole();
+    void scramVerifierMatchesTheServer();
 };
 
 void tst_Workgroup::workgroupLogin_data()
@@ -352,6 +354,33 @@ void tst_Workgroup::serverSchemaBelongsToTheBuiltRole()
     QVERIFY2(dm.open(role.user(), role.password(), dir.path()), qPrintable(dm.openError()));
     QCOMPARE(dm.upgrade(), QStringList());
     QVERIFY(dm.execute("UPDATE Medics SET InitialCertDate = NULL"));
+}
+
+void tst_Workgroup::scramVerifierMatchesTheServer()
+{
+    if (!TestDatabase::postgresAvailable())
+        QSKIP("VANTREL_TEST_PG is not set");
+    const QString role = QStringLiteral("vt_scram_%1").arg(QCoreApplication::applicationPid());
+    QVERIFY(adminExec(
+        QStringLiteral("SET password_encryption = 'scram-sha-256'; CREATE ROLE %1 PASSWORD '33ab94e2e5'").arg(role)));
+    TestDatabase admin(TestDatabase::Engine::PostgreSQL);
+    QSqlQuery q(admin.db());
+    q.prepare("SELECT rolpassword FROM pg_authid WHERE rolname = :r");
+    q.bindValue(":r", role);
+    QVERIFY(q.exec() && q.next());
+    const QString stored = q.value(0).toString();
+    adminExec(QStringLiteral("DROP ROLE %1").arg(role));
+    // "SCRAM-SHA-256$4096:<salt>$<StoredKey>:<ServerKey>", computed here with the server's salt.
+    const QRegularExpression shape(R"(^SCRAM-SHA-256\$(\d+):([^$]+)\$)");
+    const auto m = shape.match(stored);
+    QVERIFY2(m.hasMatch(), qPrintable(stored));
+    QCOMPARE(ServerAccount::scramVerifier("33ab94e2e5", QByteArray::fromBase64(m.captured(2).toLatin1()),
+                                          m.captured(1).toInt()),
+             stored);
+
+    QString error;
+    QVERIFY(!ServerAccount::ensureRole(admin.db(), "x\"; DROP ROLE postgres; --", "pw", &error));
+    QVERIFY(!error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Workgroup)

@@ -1,0 +1,189 @@
+// vantrel-sample: writes a demonstration database (medic.mdb with medic.mdw)
+// or the empty seed database the installer ships, or creates the schema on a
+// PostgreSQL server.
+
+#include "SampleData.h"
+
+#include "core/data/SchemaBuilder.h"
+#include "core/data/ServerAccount.h"
+#include "core/data/TDM.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+const QString kDefaultKey = QStringLiteral("Vantrel-EMS-2004");
+
+int failWith(const QString &text)
+{
+    QTextStream(stderr) << "vantrel-sample: " << text << Qt::endl;
+    return 1;
+}
+
+void report(const SampleData::Counts &c)
+{
+    QTextStream(stdout) << c.medics << " medics, " << c.sites << " sites, " << c.certTypes << " certification types, "
+                        << c.certifications << " certifications, " << c.ceuRecords << " CEU records" << Qt::endl;
+}
+
+// "host=... port=... dbname=... user=... sslmode=..." as libpq writes it; only
+// plain key=value words, so nothing else can reach the connection string.
+bool parseServer(const QString &text, QMap<QString, QString> *settings, QString *error)
+{
+    static const QStringList known = {QStringLiteral("host"), QStringLiteral("port"), QStringLiteral("dbname"),
+                                      QStringLiteral("user"), QStringLiteral("sslmode")};
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype eq = word.indexOf(QLatin1Char('='));
+        const QString key = word.left(eq);
+        if (eq <= 0 || !known.contains(key)) {
+            *error
+                = QStringLiteral("--server: \"%1\" is not one of %2=...").arg(word, known.join(QStringLiteral("=, ")));
+            return false;
+        }
+        settings->insert(key, word.mid(eq + 1));
+    }
+    if (!settings->contains(QStringLiteral("host")) || !settings->contains(QStringLiteral("dbname"))) {
+        *error = QStringLiteral("--server needs at least host=... and dbname=...");
+        return false;
+    }
+    const QString sslmode = settings->value(QStringLiteral("sslmode"), QStringLiteral("prefer"));
+    if (!QStringList{"disable", "allow", "prefer", "require", "verify-ca", "verify-full"}.contains(sslmode)) {
+        *error = QStringLiteral("--server: unknown sslmode \"%1\"").arg(sslmode);
+        return false;
+    }
+    return true;
+}
+
+int runServer(const QString &spec, const std::pair<QString, QString> &login, bool empty, const QDate &today, int medics)
+{
+    QMap<QString, QString> settings;
+    QString error;
+    if (!parseServer(spec, &settings, &error))
+        return failWith(error);
+    const QString connection = QStringLiteral("vantrel_sample_server");
+    int rc = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        db.setHostName(settings.value(QStringLiteral("host")));
+        db.setPort(settings.value(QStringLiteral("port"), QStringLiteral("5432")).toInt());
+        db.setDatabaseName(settings.value(QStringLiteral("dbname")));
+        // Without user=, the tool logs in as the program will. An admin user's
+        // password comes from PGPASSWORD or ~/.pgpass, never from the command line.
+        const bool asAdmin = settings.contains(QStringLiteral("user"));
+        db.setUserName(asAdmin ? settings.value(QStringLiteral("user")) : login.first);
+        if (!asAdmin)
+            db.setPassword(login.second);
+        db.setConnectOptions(QStringLiteral("connect_timeout=30;sslmode=%1")
+                                 .arg(settings.value(QStringLiteral("sslmode"), QStringLiteral("prefer"))));
+        if (!db.open()) {
+            rc = failWith(QStringLiteral("cannot connect to the server: %1").arg(db.lastError().text().trimmed()));
+        } else if (asAdmin && !ServerAccount::ensureRole(db, login.first, login.second, &error)) {
+            rc = failWith(QStringLiteral("the login role could not be created: %1").arg(error));
+        } else if (!TDM::createServerSchema(db, login.first, &error)) {
+            rc = failWith(QStringLiteral("the schema could not be created: %1").arg(error));
+        } else {
+            SampleData::Counts counts;
+            if (!empty && !SampleData::fill(db, today, medics, &counts, &error))
+                rc = failWith(QStringLiteral("the sample data could not be written: %1").arg(error));
+            else {
+                QTextStream(stdout) << "Created the schema in " << settings.value(QStringLiteral("dbname")) << " on "
+                                    << settings.value(QStringLiteral("host")) << " for the role " << login.first
+                                    << Qt::endl;
+                if (!empty)
+                    report(counts);
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return rc;
+}
+
+int runFile(const QString &folder, const std::pair<QString, QString> &login, bool empty, const QDate &today, int medics)
+{
+    if (!QDir().mkpath(folder))
+        return failWith(QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
+    QString error;
+    if (!TDM::createDatabase(folder, login.first, login.second, &error))
+        return failWith(error);
+    if (!empty) {
+        TDM dm;
+        SampleData::Counts counts;
+        if (!dm.open(login.first, login.second, folder))
+            error = dm.openError();
+        else if (!SampleData::fill(dm.ADOConnection(), today, medics, &counts, &error))
+            error = QStringLiteral("the sample data could not be written: %1").arg(error);
+        else
+            error.clear();
+        dm.close();
+        if (!error.isEmpty()) {
+            // Half a demo is no use; the next run starts clean.
+            QFile::remove(QDir(folder).filePath(TDM::databaseFileName()));
+            QFile::remove(QDir(folder).filePath(QStringLiteral("medic.mdw")));
+            return failWith(error);
+        }
+        report(counts);
+    }
+    QTextStream(stdout) << "Wrote " << QDir::toNativeSeparators(QDir(folder).filePath(TDM::databaseFileName()))
+                        << " and medic.mdw" << (empty ? " (empty)" : "") << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vantrel-sample"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VANTREL_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes a fictional demonstration database medic.mdb with its workgroup file medic.mdw, or "
+                       "with --empty the seed database; with --server creates the schema on PostgreSQL."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder to write into (default: current)."),
+                                 QStringLiteral("dir"), QDir::currentPath());
+    const QCommandLineOption medics(QStringLiteral("medics"), QStringLiteral("Number of medics (default 40)."),
+                                    QStringLiteral("n"), QStringLiteral("40"));
+    const QCommandLineOption today(QStringLiteral("today"),
+                                   QStringLiteral("Date the expiry dates are spread around (default: today)."),
+                                   QStringLiteral("yyyy-MM-dd"));
+    const QCommandLineOption empty(QStringLiteral("empty"), QStringLiteral("Schema only, no rows."));
+    const QCommandLineOption server(QStringLiteral("server"),
+                                    QStringLiteral("Create the schema on PostgreSQL: \"host=... port=... dbname=... "
+                                                   "[user=admin] [sslmode=...]\"."),
+                                    QStringLiteral("conninfo"));
+    const QCommandLineOption key(QStringLiteral("key"),
+                                 QStringLiteral("Workgroup key the login is built from (medics.ini "
+                                                "[Database] WorkgroupKey)."),
+                                 QStringLiteral("key"), kDefaultKey);
+    parser.addOptions({out, medics, today, empty, server, key});
+    parser.process(app);
+
+    bool ok = false;
+    const int medicCount = parser.value(medics).toInt(&ok);
+    if (!ok || medicCount < 0 || medicCount > 1000000)
+        return failWith(QStringLiteral("--medics needs a number from 0 to 1000000"));
+    QDate day = QDate::currentDate();
+    if (parser.isSet(today)) {
+        day = QDate::fromString(parser.value(today), QStringLiteral("yyyy-MM-dd"));
+        if (!day.isValid())
+            return failWith(QStringLiteral("--today needs a date written yyyy-MM-dd"));
+    }
+    if (parser.value(key).isEmpty())
+        return failWith(QStringLiteral("--key must not be empty"));
+    const auto login = TDM::workgroupLogin(parser.value(key));
+    if (parser.isSet(server))
+        return runServer(parser.value(server), login, parser.isSet(empty), day, medicCount);
+    return runFile(QDir(parser.value(out)).absolutePath(), login, parser.isSet(empty), day, medicCount);
+}
