@@ -196,8 +196,10 @@ QRect keepInClientArea(QRect newGeometry, QSize client)
 
 void keepInClientArea(QMdiSubWindow *window)
 {
-    if (!window || window->findChild<ClientAreaKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+    static const char marker[] = "vantrelKeepsInClientArea";
+    if (!window || window->property(marker).toBool())
         return;
+    window->setProperty(marker, true);
     window->installEventFilter(new ClientAreaKeeper(window));
 }
 
