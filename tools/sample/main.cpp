@@ -54,7 +54,8 @@ bool parseServer(const QString &text, QMap<QString, QString> *settings, QString 
         *error = QStringLiteral("--server needs at least host=... and dbname=...");
         return false;
     }
-    const QString sslmode = settings->value(QStringLiteral("sslmode"), QStringLiteral("prefer"));
+    // As in medic.mdw: the server's certificate is checked unless the admin says otherwise.
+    const QString sslmode = settings->value(QStringLiteral("sslmode"), QStringLiteral("verify-full"));
     if (!QStringList{"disable", "allow", "prefer", "require", "verify-ca", "verify-full"}.contains(sslmode)) {
         *error = QStringLiteral("--server: unknown sslmode \"%1\"").arg(sslmode);
         return false;
@@ -82,7 +83,7 @@ int runServer(const QString &spec, const std::pair<QString, QString> &login, boo
         if (!asAdmin)
             db.setPassword(login.second);
         db.setConnectOptions(QStringLiteral("connect_timeout=30;sslmode=%1")
-                                 .arg(settings.value(QStringLiteral("sslmode"), QStringLiteral("prefer"))));
+                                 .arg(settings.value(QStringLiteral("sslmode"), QStringLiteral("verify-full"))));
         if (!db.open()) {
             rc = failWith(QStringLiteral("cannot connect to the server: %1").arg(db.lastError().text().trimmed()));
         } else if (asAdmin && !ServerAccount::ensureRole(db, login.first, login.second, &error)) {
