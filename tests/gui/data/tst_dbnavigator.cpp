@@ -1,0 +1,217 @@
+#include "gui/data/DBEdit.h"
+#include "gui/data/DBNavigator.h"
+#include "gui/data/DataEntry.h"
+
+#include "ScriptedMessageBoxes.h"
+#include "WidgetFixture.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Button = DBNavigator::Button;
+Q_DECLARE_METATYPE(DBNavigator::Button)
+
+class TestDBNavigator : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void setupGivesCaptionsHintsAndSizes_data();
+    void setupGivesCaptionsHintsAndSizes();
+    void hiddenButtons();
+    void enabledStatesFollowTheDataSet();
+    void deleteAsks_data();
+    void deleteAsks();
+    void hookRunsFirstAndMayStop();
+    void saveCommitsTheFocusedEntry();
+};
+
+void TestDBNavigator::setupGivesCaptionsHintsAndSizes_data()
+{
+    QTest::addColumn<Button>("button");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("First") << Button::First << "First"
+                           << "Move to first record";
+    QTest::newRow("Prior") << Button::Prior << "Prior"
+                           << "Move to prior record";
+    QTest::newRow("Next") << Button::Next << "Next"
+                          << "Move to next record";
+    QTest::newRow("Last") << Button::Last << "Last"
+                          << "Move to last record";
+    QTest::newRow("Insert") << Button::Insert << "Insert"
+                            << "Insert new record";
+    QTest::newRow("Delete") << Button::Delete << "Delete"
+                            << "Delete current record";
+    QTest::newRow("Edit") << Button::Edit << "Edit"
+                          << "Edit current record";
+    QTest::newRow("Save") << Button::Save << "Save"
+                          << "Post changes of current record";
+    QTest::newRow("Cancel") << Button::Cancel << "Cancel"
+                            << "Cancel changes made to current record";
+}
+
+void TestDBNavigator::setupGivesCaptionsHintsAndSizes()
+{
+    QFETCH(Button, button);
+    QFETCH(QString, caption);
+    QFETCH(QString, hint);
+    QWidget window;
+    auto *nav = new DBNavigator(&window);
+    nav->setVisibleButtons({Button::Insert});
+    nav->hide();
+    DataEntry::setupNavigator(nav);
+    window.show();
+    QVERIFY(nav->isVisible());
+    QToolButton *b = nav->button(button);
+    QVERIFY(b->isVisible());
+    QCOMPARE(b->text(), caption);
+    QCOMPARE(b->toolTip(), hint);
+    QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    QCOMPARE(b->size(), QSize(36, 30));
+    QCOMPARE(nav->width(), 400);
+    QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+    // Buttons stand in the table's order.
+    if (button != Button::First)
+        QVERIFY(nav->button(Button(int(button) - 1))->x() < b->x());
+}
+
+void TestDBNavigator::hiddenButtons()
+{
+    QWidget window;
+    auto *nav = new DBNavigator(&window);
+    DataEntry::setupNavigator(nav);
+    nav->setVisibleButtons({Button::Insert, Button::Delete, Button::Cancel});
+    window.show();
+    for (int i = 0; i < DBNavigator::ButtonCount; ++i) {
+        const auto b = Button(i);
+        const bool shown = b == Button::Insert || b == Button::Delete || b == Button::Cancel;
+        QCOMPARE(nav->isButtonVisible(b), shown);
+        QCOMPARE(nav->button(b)->isVisible(), shown);
+    }
+    // The remaining buttons close up from the left.
+    QCOMPARE(nav->button(Button::Insert)->x(), 0);
+    QCOMPARE(nav->button(Button::Delete)->x(), 36);
+}
+
+void TestDBNavigator::enabledStatesFollowTheDataSet()
+{
+    auto tdb = WidgetFixture::database(Engine::SQLite, 3);
+    QVERIFY(tdb);
+    DataSet ds(tdb->db());
+    ds.setTable(QStringLiteral("Certs"), QStringLiteral("CertName"));
+    DBNavigator nav;
+    nav.setDataSet(&ds);
+    auto enabled = [&] {
+        QString s;
+        for (int i = 0; i < DBNavigator::ButtonCount; ++i)
+            s += nav.button(Button(i))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    };
+    QCOMPARE(enabled(), QStringLiteral("000000000")); // closed
+    QVERIFY(ds.open());
+    QCOMPARE(enabled(), QStringLiteral("001111100")); // on the first row
+    ds.next();
+    QCOMPARE(enabled(), QStringLiteral("111111100"));
+    ds.last();
+    QCOMPARE(enabled(), QStringLiteral("110011100"));
+    QVERIFY(ds.edit());
+    QCOMPARE(enabled(), QStringLiteral("110011011")); // Save and Cancel only while editing
+    ds.cancel();
+    ds.setReadOnly(true);
+    ds.first();
+    QCOMPARE(enabled(), QStringLiteral("001100000"));
+}
+
+void TestDBNavigator::deleteAsks_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("remaining");
+    QTest::newRow("OK deletes") << true << 2;
+    QTest::newRow("Cancel keeps") << false << 3;
+}
+
+void TestDBNavigator::deleteAsks()
+{
+    QFETCH(bool, ok);
+    QFETCH(int, remaining);
+    for (const auto &[name, engine] : WidgetFixture::engines()) {
+        auto tdb = WidgetFixture::database(engine, 3);
+        QVERIFY2(tdb, name.constData());
+        auto ds = WidgetFixture::certs(*tdb);
+        ScriptedMessageBoxes boxes;
+        DBNavigator nav;
+        nav.setDataSet(ds.get());
+        nav.setMessageBoxes(&boxes);
+        boxes.answer(ok ? MessageBoxes::Answer::Ok : MessageBoxes::Answer::Cancel);
+        QTest::mouseClick(nav.button(Button::Delete), Qt::LeftButton);
+        QCOMPARE(boxes.shown().size(), 1);
+        QCOMPARE(boxes.shown().first().kind, ScriptedMessageBoxes::Kind::OkCancel);
+        QCOMPARE(boxes.lastText(), QStringLiteral("Delete record?"));
+        QCOMPARE(ds->recordCount(), remaining);
+        QCOMPARE(WidgetFixture::scalar(*tdb, "SELECT COUNT(*) FROM Certs").toInt(), remaining);
+    }
+}
+
+void TestDBNavigator::hookRunsFirstAndMayStop()
+{
+    auto tdb = WidgetFixture::database(Engine::SQLite, 3);
+    QVERIFY(tdb);
+    auto ds = WidgetFixture::certs(*tdb);
+    DBNavigator nav;
+    nav.setDataSet(ds.get());
+    bool navigatorFlag = false;
+    bool flagSeenByStateChange = false;
+    connect(ds.get(), &DataSet::stateChanged, this, [&] { flagSeenByStateChange = navigatorFlag; });
+    nav.setBeforeAction(Button::Edit, [&] {
+        navigatorFlag = true;
+        return true;
+    });
+    QVERIFY(nav.press(Button::Edit));
+    QVERIFY(ds->isEditing());
+    QVERIFY(flagSeenByStateChange);
+    QVERIFY(nav.press(Button::Cancel));
+
+    int asked = 0;
+    nav.setBeforeAction(Button::Next, [&] {
+        ++asked;
+        return false;
+    });
+    QTest::mouseClick(nav.button(Button::Next), Qt::LeftButton);
+    QCOMPARE(asked, 1);
+    QCOMPARE(ds->recNo(), 1);
+    QTest::mouseClick(nav.button(Button::Last), Qt::LeftButton);
+    QCOMPARE(ds->recNo(), 3);
+}
+
+void TestDBNavigator::saveCommitsTheFocusedEntry()
+{
+    // The date typed into a field that still has the focus is saved with the record.
+    auto tdb = WidgetFixture::database(Engine::SQLite, 0);
+    QVERIFY(tdb);
+    QVERIFY(tdb->exec("INSERT INTO Medics (MedicNum, LASTNAME) VALUES ('M1', 'Smith')"));
+    DataSet ds(tdb->db());
+    ds.setTable(QStringLiteral("Medics"), QStringLiteral("MedicNum"));
+    QVERIFY(ds.open());
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *dob = new DBEdit;
+    dob->setMask(EditMasks::MaskKind::Date);
+    dob->bind(&ds, QStringLiteral("DOB"));
+    auto *nav = new DBNavigator;
+    nav->setDataSet(&ds);
+    layout->addWidget(dob);
+    layout->addWidget(nav);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    dob->setFocus();
+    QTest::keyClicks(dob, QStringLiteral("2/4/1970"));
+    QVERIFY(ds.isEditing());
+    QTest::mouseClick(nav->button(Button::Save), Qt::LeftButton);
+    QVERIFY(!ds.isEditing());
+    QCOMPARE(ds.value(QStringLiteral("DOB")).toDateTime(), QDateTime(QDate(1970, 2, 4), QTime(0, 0)));
+    QCOMPARE(QApplication::focusWidget(), dob);
+}
+
+QTEST_MAIN(TestDBNavigator)
+#include "tst_dbnavigator.moc"
