@@ -134,6 +134,14 @@ bool OutputSource::fillOutputSource(const ReminderSql &query, const QDate &today
     return true;
 }
 
+bool OutputSource::prepare(QSqlQuery &query, const QString &sql)
+{
+    if (query.prepare(sql))
+        return true;
+    m_lastError = DbError::fromSqlError(query.lastError(), m_db.driverName());
+    return false;
+}
+
 bool OutputSource::exec(QSqlQuery &query)
 {
     if (query.exec())
@@ -156,8 +164,7 @@ bool OutputSource::fill(const ReminderSql &query, const QDate &today)
     }
 
     QSqlQuery empty(m_db);
-    empty.prepare(QStringLiteral("DELETE FROM output_source"));
-    if (!exec(empty))
+    if (!prepare(empty, QStringLiteral("DELETE FROM output_source")) || !exec(empty))
         return false;
 
     // Every main site at once instead of one query per medic; the first
@@ -166,11 +173,13 @@ bool OutputSource::fill(const ReminderSql &query, const QDate &today)
     {
         QSqlQuery sites(m_db);
         sites.setForwardOnly(true);
-        sites.prepare(QStringLiteral("SELECT MedicXSite.MedicNum, Sites.Site, Sites.SiteName, Sites.SupervisorFirst, "
-                                     "Sites.SupervisorLast, Sites.SiteAddress, Sites.SiteCity, Sites.SiteState, "
-                                     "Sites.SiteZip, Sites.email FROM Sites INNER JOIN MedicXSite ON Sites.SiteID = "
-                                     "MedicXSite.SiteID WHERE MedicXSite.main = ? ORDER BY MedicXSite.MedicNum, "
-                                     "Sites.SiteID"));
+        if (!prepare(sites,
+                     QStringLiteral("SELECT MedicXSite.MedicNum, Sites.Site, Sites.SiteName, Sites.SupervisorFirst, "
+                                    "Sites.SupervisorLast, Sites.SiteAddress, Sites.SiteCity, Sites.SiteState, "
+                                    "Sites.SiteZip, Sites.email FROM Sites INNER JOIN MedicXSite ON Sites.SiteID = "
+                                    "MedicXSite.SiteID WHERE MedicXSite.main = ? ORDER BY MedicXSite.MedicNum, "
+                                    "Sites.SiteID")))
+            return false;
         sites.addBindValue(dialect.toDb(true, FieldKind::YesNo));
         if (!exec(sites))
             return false;
@@ -193,7 +202,8 @@ bool OutputSource::fill(const ReminderSql &query, const QDate &today)
     // Not forward-only: the PostgreSQL driver cannot run the inserts while it
     // streams a forward-only result.
     QSqlQuery select(m_db);
-    select.prepare(selectSql);
+    if (!prepare(select, selectSql))
+        return false;
     const QVariantMap binds = ReminderSql::bindingsFor(selectSql, today);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         select.bindValue(QLatin1Char(':') + it.key(), dialect.toDb(it.value(), FieldKind::DateTime));
@@ -204,8 +214,9 @@ bool OutputSource::fill(const ReminderSql &query, const QDate &today)
     QStringList marks;
     for (qsizetype i = 0; i < insertColumns.size(); ++i)
         marks << QStringLiteral("?");
-    insert.prepare(QStringLiteral("INSERT INTO output_source (") + insertColumns.join(QStringLiteral(", "))
-                   + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    if (!prepare(insert, QStringLiteral("INSERT INTO output_source (") + insertColumns.join(QStringLiteral(", "))
+                             + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')')))
+        return false;
 
     enum Col {
         MedicNum,
@@ -293,8 +304,7 @@ bool OutputSource::readRows(const QString &sql, QList<QVariantMap> *rows)
     const TableDef *table = Schema::table(tableName);
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    query.prepare(sql);
-    if (!exec(query))
+    if (!prepare(query, sql) || !exec(query))
         return false;
     const QSqlRecord record = query.record();
     QList<const ColumnDef *> columns;
@@ -311,6 +321,10 @@ bool OutputSource::readRows(const QString &sql, QList<QVariantMap> *rows)
         }
         rows->append(row);
     }
+    if (query.lastError().isValid()) {
+        m_lastError = DbError::fromSqlError(query.lastError(), m_db.driverName());
+        return false;
+    }
     return true;
 }
 
@@ -318,12 +332,12 @@ bool OutputSource::count(Split split, int *result)
 {
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    query.prepare(split == Split::Letters
-                      ? QStringLiteral("SELECT COUNT(*) FROM output_source WHERE (email IS NULL) OR "
-                                       "(supervisoremail IS NULL)")
-                      : QStringLiteral("SELECT COUNT(*) FROM output_source WHERE (email IS NOT NULL) AND "
-                                       "(supervisoremail IS NOT NULL)"));
-    if (!exec(query) || !query.next())
+    const QString sql = split == Split::Letters
+                            ? QStringLiteral("SELECT COUNT(*) FROM output_source WHERE (email IS NULL) OR "
+                                             "(supervisoremail IS NULL)")
+                            : QStringLiteral("SELECT COUNT(*) FROM output_source WHERE (email IS NOT NULL) AND "
+                                             "(supervisoremail IS NOT NULL)");
+    if (!prepare(query, sql) || !exec(query) || !query.next())
         return false;
     *result = query.value(0).toInt();
     return true;

@@ -52,6 +52,7 @@ public:
 
 private:
     bool fill(const ReminderSql &query, const QDate &today);
+    bool prepare(class QSqlQuery &query, const QString &sql);
     bool exec(class QSqlQuery &query);
     bool readRows(const QString &sql, QList<QVariantMap> *rows);
     bool count(Split split, int *result);
