@@ -143,7 +143,7 @@ bool DBEdit::commit()
 {
     if (m_refusing)
         return false;
-    if (!fitsMask()) {
+    if (!fitsMask() && text() != m_acceptedText) {
         MaskError error{text(), m_maskMessage, false};
         if (m_maskErrorHook)
             m_maskErrorHook(*this, error);
@@ -151,6 +151,7 @@ bool DBEdit::commit()
             refuse(error.message);
             return false;
         }
+        m_acceptedText = text();
     }
     if (!m_pending)
         return true;
@@ -188,7 +189,10 @@ bool DBEdit::focusNextPrevChild(bool next)
 
 void DBEdit::focusInEvent(QFocusEvent *event)
 {
-    if (!m_refusing) {
+    // Coming back after a refused leave is the same entry.
+    if (m_returning) {
+        m_returning = false;
+    } else if (!m_refusing) {
         const Field *f = m_link->storageField();
         m_entryValue = f ? f->value() : QVariant();
     }
@@ -201,8 +205,10 @@ void DBEdit::focusOutEvent(QFocusEvent *event)
     // Another window or a popup taking the focus is not leaving the field.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason || m_refusing)
         return;
-    if (!commit())
+    if (!commit()) {
+        m_returning = true;
         QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+    }
 }
 
 void DBEdit::keyPressEvent(QKeyEvent *event)

@@ -93,6 +93,8 @@ private:
     QString m_maskMessage;
     MaskErrorHook m_maskErrorHook;
     QVariant m_entryValue;
+    QString m_acceptedText; // a misfit the mask-error hook let through
     bool m_pending = false;
     bool m_refusing = false;
+    bool m_returning = false;
 };
