@@ -81,7 +81,7 @@ void QtHelpViewer::showTopic(const QString &topic)
     if (!ready())
         return;
     const QUrl url(QStringLiteral("qthelp://%1/doc/%2").arg(helpNamespace(), topic));
-    if (m_engine->findFile(url).isEmpty()) {
+    if (m_engine->fileData(url).isEmpty()) {
         m_boxes.warn(QStringLiteral("The help file has no topic %1.").arg(topic));
         return;
     }

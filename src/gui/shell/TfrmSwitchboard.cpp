@@ -11,6 +11,7 @@
 #include "gui/shell/TPasswordDlg.h"
 #include "gui/shell/WindowRegistry.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
@@ -25,6 +26,30 @@
 
 namespace {
 const char *const HelpContextProperty = "helpContext";
+
+// A frame in the work area that goes when its window goes, also when the
+// window closes or deletes itself rather than the frame.
+class ChildFrame final : public QMdiSubWindow
+{
+public:
+    explicit ChildFrame(QWidget *content)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWidget(content);
+        m_content = content;
+    }
+
+protected:
+    void childEvent(QChildEvent *event) override
+    {
+        QMdiSubWindow::childEvent(event);
+        if (event->removed() && event->child() == m_content && !isHidden())
+            close();
+    }
+
+private:
+    const QObject *m_content = nullptr;
+};
 
 QIcon toolIcon(const QString &name)
 {
@@ -214,15 +239,9 @@ void TfrmSwitchboard::openWindow(Window kind)
 QMdiSubWindow *TfrmSwitchboard::addChildWindow(QWidget *widget, int helpContext)
 {
     widget->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow *sub = m_mdiArea->addSubWindow(widget);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
+    auto *sub = new ChildFrame(widget);
     sub->setProperty(HelpContextProperty, helpContext);
-    // A window that closes itself takes its frame along; a frame that is
-    // already closing needs nothing more.
-    connect(widget, &QObject::destroyed, sub, [frame = QPointer<QMdiSubWindow>(sub)] {
-        if (frame && !frame->isHidden())
-            frame->close();
-    });
+    m_mdiArea->addSubWindow(sub);
     widget->show();
     sub->show();
     m_mdiArea->setActiveSubWindow(sub);

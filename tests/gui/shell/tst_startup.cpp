@@ -1,0 +1,206 @@
+#include "core/shell/ProgramPassword.h"
+#include "core/shell/RightsTest.h"
+#include "gui/shell/Startup.h"
+#include "gui/shell/TPasswordDlg.h"
+#include "gui/shell/TfrmSwitchboard.h"
+
+#include "ShellFixture.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+
+#include <unistd.h>
+
+// The program entry from the rights test to the event loop, and each way it ends.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void refusedBeforeAnythingExists_data();
+    void refusedBeforeAnythingExists();
+    void readOnlyDatabaseIsRefused();
+    void openErrorIsShownAndEndsWithOne_data();
+    void openErrorIsShownAndEndsWithOne();
+    void readyOpensTheDatabaseOfTheWorkingFolder_data() { ShellDatabase::engineRows(); }
+    void readyOpensTheDatabaseOfTheWorkingFolder();
+    void runEndsWhenThePasswordIsCancelled();
+    void runEndsWhenTheWindowIsClosed();
+
+private:
+    AppContext servicesWithIni(const QString &iniPath);
+
+    std::unique_ptr<ShellServices> m_services;
+    std::unique_ptr<TIniParams> m_ini;
+};
+
+void TestStartup::init()
+{
+    m_services = std::make_unique<ShellServices>();
+    QCoreApplication::setApplicationName("tst_startup");
+    QGuiApplication::setApplicationDisplayName(QString());
+}
+
+void TestStartup::cleanup()
+{
+    QCOMPARE(m_services->boxes.pendingAnswers(), 0);
+    m_ini.reset();
+}
+
+AppContext TestStartup::servicesWithIni(const QString &iniPath)
+{
+    m_ini = std::make_unique<TIniParams>(iniPath);
+    m_ini->setSecretStore(&m_services->secrets);
+    AppContext context = m_services->context();
+    context.ini = m_ini.get();
+    return context;
+}
+
+void TestStartup::refusedBeforeAnythingExists_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::newRow("no database") << "";
+    QTest::newRow("database is a folder") << "folder";
+    QTest::newRow("other name") << "medic.mdb.bak";
+}
+
+void TestStartup::refusedBeforeAnythingExists()
+{
+    QFETCH(QString, database);
+    QTemporaryDir dir;
+    if (database == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("medic.mdb"));
+    else if (!database.isEmpty())
+        QVERIFY(writeFile(dir.filePath(database), "x"));
+
+    Startup startup(dir.path(), servicesWithIni(dir.filePath("medics.ini")));
+    QCOMPARE(startup.prepare(), Startup::Outcome::Refused);
+    QCOMPARE(startup.exitCode(), 1);
+    QCOMPARE(m_services->boxes.shown().size(), 1);
+    QCOMPARE(m_services->boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Inform);
+    QCOMPARE(m_services->boxes.lastText(),
+             QString("You do not have sufficient rights to run this program. Ask system admin for help"));
+    QVERIFY(!startup.mainWindow());
+    QVERIFY(!startup.context().dm);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    QCOMPARE(QCoreApplication::applicationName(), QString("tst_startup"));
+    QCOMPARE(startup.run(), 1);
+}
+
+void TestStartup::readOnlyDatabaseIsRefused()
+{
+    if (::geteuid() == 0)
+        QSKIP("Running as root: permission bits do not stop root from writing");
+    ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
+    QVERIFY(db.ok());
+    QVERIFY(QFile::setPermissions(db.path("medic.mdb"), QFile::ReadOwner | QFile::ReadGroup));
+    Startup startup(db.folder(), servicesWithIni(db.path("medics.ini")));
+    QCOMPARE(startup.prepare(), Startup::Outcome::Refused);
+    QCOMPARE(startup.exitCode(), 1);
+    QVERIFY(!startup.mainWindow());
+    QFile::setPermissions(db.path("medic.mdb"), QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestStartup::openErrorIsShownAndEndsWithOne_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("no workgroup file") << "mdw";
+    QTest::newRow("not a database") << "garbage";
+    QTest::newRow("other login") << "key";
+}
+
+void TestStartup::openErrorIsShownAndEndsWithOne()
+{
+    QFETCH(QString, problem);
+    ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
+    QVERIFY(db.ok());
+    if (problem == "mdw")
+        QVERIFY(QFile::remove(db.path("medic.mdw")));
+    if (problem == "garbage")
+        QVERIFY(writeFile(db.path("medic.mdb"), QByteArray(4096, 'x')));
+    AppContext services = servicesWithIni(db.path("medics.ini"));
+    if (problem == "key")
+        m_ini->setWorkgroupKey("another key");
+
+    Startup startup(db.folder(), services);
+    QCOMPARE(startup.prepare(), Startup::Outcome::OpenFailed);
+    QCOMPARE(startup.exitCode(), 1);
+    QVERIFY(startup.mainWindow());
+    QVERIFY(!startup.mainWindow()->isVisible());
+    QCOMPARE(m_services->boxes.shown().size(), 1);
+    QCOMPARE(m_services->boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
+    QCOMPARE(m_services->boxes.lastText(), startup.context().dm->openError());
+    QVERIFY(!m_services->boxes.lastText().isEmpty());
+}
+
+void TestStartup::readyOpensTheDatabaseOfTheWorkingFolder()
+{
+    if (!ShellDatabase::engineAvailable())
+        QSKIP("VANTREL_TEST_PG is not set");
+    QFETCH(Engine, engine);
+    ShellDatabase db(engine, TIniParams::defaultWorkgroupKey());
+    QVERIFY(db.ok());
+    QTemporaryDir programFolder;
+
+    Startup startup(db.folder(), servicesWithIni(programFolder.filePath("medics.ini")));
+    QCOMPARE(startup.prepare(), Startup::Outcome::Ready);
+    QCOMPARE(startup.exitCode(), 0);
+    QVERIFY(m_services->boxes.shown().isEmpty());
+    QCOMPARE(QCoreApplication::applicationName(), QString("Vantrel"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QString("Vantrel"));
+    TfrmSwitchboard *window = startup.mainWindow();
+    QVERIFY(window);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->pos(), QPoint(0, 0));
+    QCOMPARE(startup.context().switchboard, static_cast<Switchboard *>(window));
+    QVERIFY(startup.context().dm->isOpen());
+    QCOMPARE(startup.context().dm->dialect().isPostgres(), engine == Engine::PostgreSQL);
+}
+
+void TestStartup::runEndsWhenThePasswordIsCancelled()
+{
+    ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
+    QVERIFY(db.ok());
+    {
+        TDM dm;
+        QVERIFY(db.open(dm));
+        QVERIFY(ProgramPassword(dm.ADOConnection()).set("pw"));
+    }
+    Startup startup(db.folder(), servicesWithIni(db.path("medics.ini")));
+    bool asked = false;
+    bool shownMaximized = false;
+    driveModal([&](QWidget *modal) {
+        if (!qobject_cast<TPasswordDlg *>(modal))
+            return true;
+        asked = true;
+        shownMaximized = startup.mainWindow()->isMaximized() && startup.mainWindow()->isVisible();
+        QTest::keyClick(modal->findChild<QLineEdit *>("Password"), Qt::Key_Escape);
+        return false;
+    });
+    QCOMPARE(startup.run(), 0);
+    QVERIFY(asked);
+    QVERIFY(shownMaximized);
+    QVERIFY(startup.mainWindow()->isTerminated());
+    // Ended without the close question and without writing the settings.
+    QVERIFY(m_services->boxes.shown().isEmpty());
+    QVERIFY(!QFileInfo::exists(db.path("medics.ini")));
+}
+
+void TestStartup::runEndsWhenTheWindowIsClosed()
+{
+    ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
+    QVERIFY(db.ok());
+    Startup startup(db.folder(), servicesWithIni(db.path("medics.ini")));
+    fillEverySetting(*m_ini);
+    m_services->boxes.answerYes();
+    QTimer::singleShot(200, [&] { startup.mainWindow()->close(); });
+    QCOMPARE(startup.run(), 0);
+    QCOMPARE(m_services->boxes.texts(), QStringList{"Close application ?"});
+    QVERIFY(QFileInfo::exists(db.path("medics.ini")));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
