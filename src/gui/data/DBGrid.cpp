@@ -258,9 +258,6 @@ bool DBGridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const
     if (!m_grid->m_model->isCheckColumn(index.column()))
         return QStyledItemDelegate::editorEvent(event, model, option, index);
     switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        return true;
     case QEvent::MouseButtonRelease: {
         const auto &mouse = static_cast<QMouseEvent &>(*event);
         if (mouse.button() == Qt::LeftButton && option.rect.contains(mouse.position().toPoint())
@@ -319,6 +316,8 @@ void DBGrid::setDataSet(DataSet *dataSet, const QList<DataSetModel::Column> &col
             applyWidths();
             followDataSet();
         });
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DBGrid::followDataSet);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, &DBGrid::followDataSet);
         connect(dataSet, &DataSet::stateChanged, this, [this] {
             // A cancelled or posted record must not take a stale editor's text later.
             if (m_dataSet && !m_dataSet->isEditing() && m_delegate->editor())
@@ -467,7 +466,7 @@ void DBGrid::followDataSet()
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_syncing || !m_dataSet || !current.isValid())
+    if (m_syncing || !m_dataSet || !current.isValid() || m_model->isUpdatingRows())
         return;
     if (current.row() != m_dataSet->recNo() - 1) {
         m_syncing = true;

@@ -8,12 +8,16 @@ DataSetModel::DataSetModel(DataSet &dataSet, QObject *parent) : QAbstractTableMo
 {
     connect(&dataSet, &DataSet::rowsReset, this, &DataSetModel::onRowsReset);
     connect(&dataSet, &DataSet::rowInserted, this, [this](int row) {
+        m_updatingRows = true;
         beginInsertRows(QModelIndex(), row, row);
         endInsertRows();
+        m_updatingRows = false;
     });
     connect(&dataSet, &DataSet::rowRemoved, this, [this](int row) {
+        m_updatingRows = true;
         beginRemoveRows(QModelIndex(), row, row);
         endRemoveRows();
+        m_updatingRows = false;
     });
     connect(&dataSet, &DataSet::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount() && !m_columns.isEmpty())
@@ -59,10 +63,12 @@ void DataSetModel::rebuildColumns()
 
 void DataSetModel::onRowsReset()
 {
+    m_updatingRows = true;
     beginResetModel();
     // Fields appear on the first open; a column list given before that binds now.
     rebuildColumns();
     endResetModel();
+    m_updatingRows = false;
 }
 
 void DataSetModel::onFieldChanged(Field *field)

@@ -78,6 +78,10 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
+    // True while rows come or go: the data set is in the middle of a change,
+    // and views must not move it (their current index moves by itself then).
+    bool isUpdatingRows() const { return m_updatingRows; }
+
 Q_SIGNALS:
     // The data set's current row moved (0-based, -1 for none).
     void currentRowChanged(int row);
@@ -97,4 +101,5 @@ private:
     QColor m_titleBackground;
     Qt::Alignment m_titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_readOnly = false;
+    bool m_updatingRows = false;
 };
