@@ -1,0 +1,265 @@
+#include "gui/data/DBCheckBox.h"
+#include "gui/data/DBEdit.h"
+#include "gui/data/DBGrid.h"
+#include "gui/data/DBNavigator.h"
+#include "gui/data/DataEntry.h"
+
+#include "ScriptedMessageBoxes.h"
+#include "WidgetFixture.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A small editing window built the way the record windows are: form and
+// datasheet pages over one data set, a navigator, a record counter, the
+// edit/insert confirmation, a mandatory check and the keyboard conventions.
+class DemoWindow : public QWidget
+{
+public:
+    DemoWindow(DataSet &certs, MessageBoxes &boxes) : m_certs(certs), m_boxes(boxes)
+    {
+        buildUi();
+        connect(&certs, &DataSet::stateChanged, this,
+                [this] { DataEntry::confirmEditInsert(m_boxes, m_certs, m_navigatorInitiated, "certification"); });
+        connect(&certs, &DataSet::afterScroll, this, [this] { DataEntry::showRecordCounter(statusBar, m_certs); });
+        connect(&certs, &DataSet::afterPost, this, [this] { DataEntry::showRecordCounter(statusBar, m_certs); });
+        certs.setBeforePost([this](DataSet &) { return checkRecord(); });
+        DataEntry::showRecordCounter(statusBar, certs);
+    }
+
+    DBEdit *eCertName = nullptr;
+    DBEdit *eCertFull = nullptr;
+    DBEdit *eRenewal = nullptr;
+    DBCheckBox *cbRequired = nullptr;
+    DBGrid *wwDBGrid1 = nullptr;
+    DBNavigator *wwDBNavigator1 = nullptr;
+    QTabWidget *pages = nullptr;
+    QStatusBar *statusBar = nullptr;
+
+private:
+    void buildUi()
+    {
+        auto *layout = new QVBoxLayout(this);
+        pages = new QTabWidget;
+        auto *form = new QWidget;
+        auto *fields = new QFormLayout(form);
+        eCertName = new DBEdit;
+        eCertFull = new DBEdit;
+        eRenewal = new DBEdit;
+        cbRequired = new DBCheckBox(QStringLiteral("Required"));
+        const QList<std::pair<DBEdit *, QString>> edits{
+            {eCertName, "CertName"}, {eCertFull, "CertFull"}, {eRenewal, "RenewalCycle"}};
+        for (const auto &[edit, field] : edits) {
+            edit->bind(&m_certs, field);
+            edit->setMessageBoxes(&m_boxes);
+            auto *label = new QLabel(m_certs.fieldByName(field).label());
+            label->setBuddy(edit);
+            fields->addRow(label, edit);
+        }
+        cbRequired->bind(&m_certs, QStringLiteral("Required"));
+        fields->addRow(cbRequired);
+        pages->addTab(form, QStringLiteral("Form View"));
+        wwDBGrid1 = new DBGrid;
+        wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
+        wwDBGrid1->setMessageBoxes(&m_boxes);
+        wwDBGrid1->setDataSet(&m_certs, {{"CertName", "Cert Name", 9},
+                                         {"CertFull", "Cert Full Description", 29},
+                                         {"RenewalCycle", "Renewal\nCycle [Y]", 8},
+                                         {"Required", "Required", 7}});
+        wwDBGrid1->setCheckBoxSingleClick(true);
+        wwDBGrid1->setEnterConvention(
+            [this] { wwDBGrid1->setCurrentIndex(wwDBGrid1->model()->index(qMax(0, m_certs.recNo() - 1), 0)); });
+        pages->addTab(wwDBGrid1, QStringLiteral("Datasheet View"));
+        layout->addWidget(pages);
+        wwDBNavigator1 = new DBNavigator;
+        wwDBNavigator1->setDataSet(&m_certs);
+        wwDBNavigator1->setMessageBoxes(&m_boxes);
+        DataEntry::setupNavigator(wwDBNavigator1);
+        for (auto b : {DBNavigator::Button::Insert, DBNavigator::Button::Edit})
+            wwDBNavigator1->setBeforeAction(b, [this] {
+                m_navigatorInitiated = true;
+                return true;
+            });
+        layout->addWidget(wwDBNavigator1);
+        statusBar = new QStatusBar;
+        layout->addWidget(statusBar);
+        auto *enter = new DataEntry::EnterAsTab(m_certs, this);
+        enter->install({eCertName, eCertFull, eRenewal, cbRequired});
+        DataEntry::installViewKeys(this, pages);
+    }
+
+    bool checkRecord()
+    {
+        bool missing = false;
+        QString labels;
+        QWidget *first = nullptr;
+        for (QWidget *w :
+             {static_cast<QWidget *>(eCertName), static_cast<QWidget *>(eCertFull), static_cast<QWidget *>(eRenewal)})
+            DataEntry::checkMandatory(w, missing, labels, first);
+        if (!missing)
+            return true;
+        m_boxes.inform(DataEntry::mandatoryMessage(labels));
+        if (pages->currentIndex() == 1)
+            wwDBGrid1->selectField(static_cast<DBEdit *>(first)->field()->name());
+        else
+            first->setFocus();
+        return false;
+    }
+
+    DataSet &m_certs;
+    MessageBoxes &m_boxes;
+    bool m_navigatorInitiated = false;
+};
+
+struct Demo
+{
+    std::unique_ptr<TestDatabase> tdb;
+    std::unique_ptr<DataSet> certs;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<DemoWindow> window;
+
+    bool open(Engine engine)
+    {
+        tdb = WidgetFixture::database(engine, 10);
+        if (!tdb)
+            return false;
+        certs = std::make_unique<DataSet>(tdb->db());
+        certs->setTable(QStringLiteral("Certs"), QStringLiteral("CertName"));
+        if (!certs->open())
+            return false;
+        certs->fieldByName(QStringLiteral("CertName")).setLabel(QStringLiteral("Cert Name"));
+        certs->fieldByName(QStringLiteral("CertFull")).setLabel(QStringLiteral("Cert Full Description"));
+        certs->fieldByName(QStringLiteral("RenewalCycle")).setLabel(QStringLiteral("Renewal Cycle"));
+        window = std::make_unique<DemoWindow>(*certs, boxes);
+        window->show();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+    QString counter() const { return window->statusBar->findChild<QLabel *>(QStringLiteral("recordCounter"))->text(); }
+};
+
+void typeInto(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+} // namespace
+
+class TestDemoWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void navigatorEditAsksNothingTypingAsks_data() { engineRows(); }
+    void navigatorEditAsksNothingTypingAsks();
+    void insertWithEnterMandatoryAndSave_data() { engineRows(); }
+    void insertWithEnterMandatoryAndSave();
+    void datasheetEnter_data() { engineRows(); }
+    void datasheetEnter();
+
+private:
+    static void engineRows();
+};
+
+void TestDemoWindow::engineRows()
+{
+    WidgetFixture::engineColumn();
+    for (const auto &[name, engine] : WidgetFixture::engines())
+        QTest::newRow(name) << engine;
+}
+
+void TestDemoWindow::navigatorEditAsksNothingTypingAsks()
+{
+    QFETCH(Engine, engine);
+    Demo d;
+    QVERIFY(d.open(engine));
+    QCOMPARE(d.counter(), QStringLiteral("Record 1 of 10 "));
+    QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Next), Qt::LeftButton);
+    QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Next), Qt::LeftButton);
+    QCOMPARE(d.counter(), QStringLiteral("Record 3 of 10 "));
+    QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Edit), Qt::LeftButton);
+    QVERIFY(d.certs->isEditing());
+    QVERIFY(d.boxes.shown().isEmpty());
+    QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Cancel), Qt::LeftButton);
+
+    d.window->eCertFull->setFocus();
+    d.boxes.answerNo();
+    QTest::keyClick(d.window->eCertFull, Qt::Key_Z);
+    QCOMPARE(d.boxes.texts(), QStringList{QStringLiteral("Would you like to edit this certification?")});
+    QVERIFY(!d.certs->isEditing());
+    QCOMPARE(d.window->eCertFull->text(), QStringLiteral("Certification 3"));
+    QCOMPARE(WidgetFixture::scalar(*d.tdb, "SELECT CertFull FROM Certs WHERE CertName = 'C03'").toString(),
+             QStringLiteral("Certification 3"));
+}
+
+void TestDemoWindow::insertWithEnterMandatoryAndSave()
+{
+    QFETCH(Engine, engine);
+    Demo d;
+    QVERIFY(d.open(engine));
+    QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Insert), Qt::LeftButton);
+    QCOMPARE(d.certs->state(), DataSet::State::Insert);
+    QVERIFY(d.boxes.shown().isEmpty());
+    d.window->eCertName->setFocus();
+    typeInto(QStringLiteral("A1"));
+    QTest::keyClick(d.window->eCertName, Qt::Key_Return); // Enter as Tab
+    QCOMPARE(QApplication::focusWidget(), d.window->eCertFull);
+    QTest::keyClick(d.window->eCertFull, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), d.window->eRenewal);
+    typeInto(QStringLiteral("2"));
+    QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Save), Qt::LeftButton);
+    QCOMPARE(d.boxes.texts(), QStringList{QStringLiteral("Field(s): Cert Full Description are mandatory!")});
+    QCOMPARE(d.certs->state(), DataSet::State::Insert);
+    QCOMPARE(QApplication::focusWidget(), d.window->eCertFull);
+
+    typeInto(QStringLiteral("All hands"));
+    QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Save), Qt::LeftButton);
+    QCOMPARE(d.certs->state(), DataSet::State::Browse);
+    QCOMPARE(d.counter(), QStringLiteral("Record 1 of 11 "));
+    QCOMPARE(WidgetFixture::scalar(*d.tdb, "SELECT RenewalCycle FROM Certs WHERE CertName = 'A1'").toInt(), 2);
+    QCOMPARE(WidgetFixture::scalar(*d.tdb, "SELECT CertFull FROM Certs WHERE CertName = 'A1'").toString(),
+             QStringLiteral("All hands"));
+}
+
+void TestDemoWindow::datasheetEnter()
+{
+    QFETCH(Engine, engine);
+    Demo d;
+    QVERIFY(d.open(engine));
+    d.window->eCertName->setFocus();
+    QTest::keyClick(d.window->eCertName, Qt::Key_F2, Qt::AltModifier);
+    QCOMPARE(d.window->pages->currentIndex(), 1);
+    DBGrid *grid = d.window->wwDBGrid1;
+    grid->setFocus();
+    d.certs->moveTo(2);
+    QCOMPARE(grid->currentIndex().row(), 1);
+
+    d.boxes.answerYes();
+    QTest::keyClick(grid, Qt::Key_Return); // browse: edit, confirmed
+    QCOMPARE(d.boxes.lastText(), QStringLiteral("Would you like to edit this certification?"));
+    QVERIFY(d.certs->isEditing());
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->currentIndex().column(), 1);
+    typeInto(QStringLiteral("X"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(grid->currentIndex().column(), 2);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(grid->currentIndex().column(), 3);
+    d.boxes.answerYes();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(d.boxes.texts().mid(1), QStringList({QStringLiteral("Would you like to save changes?")}));
+    QVERIFY(!d.certs->isEditing());
+    QCOMPARE(WidgetFixture::scalar(*d.tdb, "SELECT CertFull FROM Certs WHERE CertName = 'C02'").toString(),
+             QStringLiteral("X"));
+    QCOMPARE(grid->currentIndex().column(), 0);
+    QCOMPARE(grid->currentIndex().row(), 1);
+}
+
+QTEST_MAIN(TestDemoWindow)
+#include "tst_demowindow.moc"
