@@ -1,0 +1,174 @@
+#pragma once
+
+#include "gui/records/MedicHookedEdit.h"
+
+#include <QVariant>
+#include <QWidget>
+
+#include <optional>
+
+class DataSet;
+class DBDateEdit;
+class DBEdit;
+class DBGrid;
+class DBLookupCombo;
+class DBNavigator;
+class DBRadioGroup;
+class Field;
+class MedicData;
+class MedicNotes;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+struct AppContext;
+struct DbError;
+namespace DataEntry {
+class EnterAsTab;
+}
+
+// The medic window: one medic at a time with personal data, phones, status,
+// employment dates and notes, the sites the medic works at, and the medic's
+// certifications and CEU hours. Other windows reach it through the
+// switchboard's reference (Switchboard::Window::Medic).
+class TfrmMedic : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMedic(AppContext &context, QWidget *parent = nullptr);
+    ~TfrmMedic() override;
+
+    // --- Operations other windows call ------------------------------------
+    // Certification types or a medic's certifications changed.
+    void requeryCerts();
+    // Sites or the medic's site links changed.
+    void requerySites();
+    // CEU records, classes or categories changed; recomputes the total.
+    void requeryCEUs();
+    void updateTotalCEUs();
+    // The current medic (the certification editor's list follows it).
+    DataSet *currentMedic() const;
+    QString medicNumberText() const;
+    QString emailText() const;
+    MedicData &data() const { return *m_data; }
+
+    // The opening rules of the certification editor and the CEU records
+    // window; true when the window would open.
+    bool openCertEditor();
+    bool openCEURecords();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildUi();
+    QWidget *buildUpperArea();
+    QWidget *buildCertsPage();
+    QWidget *buildCEUsPage();
+    void bindControls();
+    void wireMedic();
+    void wireSites();
+    void placeInMainWindow();
+    void setTabOrder();
+
+    // Medic record
+    void medicStateChanged();
+    bool medicBeforePost();
+    bool medicBeforeScroll();
+    void medicAfterScroll();
+    void medicAfterPost();
+    void medicPostError(const DbError &error);
+    bool hasSavedMedicWithoutSites() const;
+    bool saveInsertedMedic();
+    void numberFieldEntered();
+    void numberFieldLeft(QWidget *field);
+    bool resolveUnsaved(const QString &medicQuestion, const QString &sitesQuestion);
+    void focusSitesGrid();
+
+    // Find by
+    void RadioGroup1Click(int index);
+    void setUpFindBy();
+    void wwDBLookupCombo2Picked(const QVariant &key);
+
+    // Sites
+    bool sitesBeforeEditOrInsert();
+    bool sitesBeforePost();
+    bool sitesBeforeDelete();
+    void sitesPostError(const DbError &error);
+    void sitesEntered();
+    void sitesCellChanged();
+    bool sitesMainToggled();
+    std::optional<QVariant> siteNotInList(const QString &code);
+
+    // Certifications and CEUs
+    void RadioGroup2Click(int index);
+    bool openingRule();
+
+    void Button3Click();
+    void Button1Click();
+
+    AppContext &m_context;
+    MedicData *m_data;
+    DataEntry::EnterAsTab *m_enterAsTab = nullptr;
+
+    // Window state
+    bool m_navigatorInitiated = false;
+    bool m_postBySave = false;
+    bool m_sitesCheckSuppressed = false;
+    bool m_deleteInProgress = false;
+    bool m_shown = false;
+    bool m_closing = false;
+
+    // Upper area
+    MedicHookedEdit<DBEdit> *eMedicNumber = nullptr;
+    DBRadioGroup *RadioGroup1 = nullptr;
+    DBLookupCombo *wwDBLookupCombo2 = nullptr;
+    DBEdit *wwDBEditFirstName = nullptr;
+    DBEdit *wwDBEditMiddle = nullptr;
+    DBEdit *eLastName = nullptr;
+    DBDateEdit *wwDBEditDOB = nullptr;
+    DBEdit *eADDRESS = nullptr;
+    DBEdit *wwDBEditSSN4 = nullptr;
+    DBEdit *wwDBEditCity = nullptr;
+    DBEdit *wwDBEditState = nullptr;
+    DBEdit *wwDBEditZip = nullptr;
+    DBEdit *wwDBEditEmail = nullptr;
+    QPushButton *Button3 = nullptr;
+    QGroupBox *GroupBoxPhones = nullptr;
+    DBEdit *wwDBEditHomephone = nullptr;
+    DBEdit *wwDBEditWorkPhone = nullptr;
+    DBEdit *wwDBEditCellPhone = nullptr;
+    DBEdit *wwDBEditPagerNum = nullptr;
+    DBRadioGroup *DBRadioGroup1 = nullptr;
+    QGroupBox *GroupBoxEmployment = nullptr;
+    DBDateEdit *wwDBEditHireDate = nullptr;
+    DBDateEdit *wwDBEditReleaseDate = nullptr;
+    DBDateEdit *wwDBEditInitialCertDate = nullptr;
+    QGroupBox *GroupBoxSites = nullptr;
+    DBGrid *wwDBGridSites = nullptr;
+    DBNavigator *wwDBNavigatorSites = nullptr;
+
+    // Lower area
+    QTabWidget *PageControl1 = nullptr;
+    QPushButton *BtnManageCerts = nullptr;
+    DBRadioGroup *RadioGroup2 = nullptr;
+    DBGrid *DBGrid2 = nullptr;
+    DBGrid *DBGrid3 = nullptr;
+    QPushButton *ButtonManageCEU = nullptr;
+    MedicHookedEdit<DBDateEdit> *LastStateRecertDate = nullptr;
+    DBGrid *DBCEUGrid = nullptr;
+    DBGrid *DBCEUGridDetail = nullptr;
+    QLabel *lblTotalCEUs = nullptr;
+    MedicNotes *DBRichEditNotes = nullptr;
+
+    // Bottom row
+    QPushButton *Button1 = nullptr;
+    QPushButton *ButtonGenerateStatus = nullptr;
+    QPushButton *ButtonDetailReport = nullptr;
+    DBNavigator *wwDBNavigator1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+};

@@ -1,0 +1,389 @@
+#include "MedicWindowFixture.h"
+#include "gui/data/DBDateEdit.h"
+#include "gui/data/DBEdit.h"
+#include "gui/data/DBLookupCombo.h"
+#include "gui/data/DBRadioGroup.h"
+#include "gui/records/MedicNotes.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+
+using Button = DBNavigator::Button;
+using Engine = MedicFixture::Engine;
+
+namespace {
+
+// Two medics with a main site each, plus one without any site.
+void seed(const MedicFixture &db, bool withSiteless = false)
+{
+    const int a = db.addSite("A");
+    db.addMedic("M1", "Ann", "Adams", "ann@example.org");
+    db.addMedic("M2", "Bob", "Brown");
+    db.link("M1", a, true);
+    db.link("M2", a, true);
+    if (withSiteless)
+        db.addMedic("M0", "Al", "Aaron");
+}
+
+} // namespace
+
+class TestMedicWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensOnTheFirstMedic_data() { addEngineRows(); }
+    void opensOnTheFirstMedic();
+    void newMedicWithEveryEntryEmpty();
+    void dateOfBirthRange_data();
+    void dateOfBirthRange();
+    void emptyEntriesAndBadDobInOneMessage();
+    void changedIdToUsedNumberReverts_data() { addEngineRows(); }
+    void changedIdToUsedNumberReverts();
+    void duplicateNumberOnInsert();
+    void findByLastNameAndPaging();
+    void newMedicSavedWithoutSite_data() { addEngineRows(); }
+    void newMedicSavedWithoutSite();
+    void deleteMedicWithoutSites_data() { addEngineRows(); }
+    void deleteMedicWithoutSites();
+    void editQuestionNoLeavesRecord();
+    void send_data();
+    void send();
+    void stateOutsideTheMaskIsKept();
+    void closeAsksToSaveAndCancelKeepsWindow();
+    void legacyRtfNotesShownAsText();
+    void placedInTheMainWindow();
+};
+
+void TestMedicWindow::opensOnTheFirstMedic()
+{
+    QFETCH(int, engine);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
+    seed(fx.db);
+    QVERIFY(fx.open());
+    QCOMPARE(fx.window->windowTitle(), QString("Medic"));
+    QCOMPARE(fx.find<DBEdit>("eMedicNumber")->text(), QString("M1"));
+    QCOMPARE(fx.find<DBEdit>("eLastName")->text(), QString("Adams"));
+    QCOMPARE(fx.window->medicNumberText(), QString("M1"));
+    QCOMPARE(fx.window->emailText(), QString("ann@example.org"));
+    QCOMPARE(fx.find<QStatusBar>("StatusBar1")->findChild<QLabel *>("recordCounter")->text(),
+             QString("Record 1 of 2 "));
+    QCOMPARE(fx.find<QLabel>("lblTotalCEUs")->text(), QString("Total CEUs Since last Recert: 0.0"));
+    // Browsing: the sites cannot be changed.
+    QVERIFY(!fx.window->data().sitesWritable());
+    QVERIFY(fx.boxes.shown().isEmpty());
+}
+
+void TestMedicWindow::newMedicWithEveryEntryEmpty()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QVERIFY(fx.open());
+    fx.press(Button::Insert);
+    QCOMPARE(fx.medic()->state(), DataSet::State::Insert);
+    QCOMPARE(fx.focused(), fx.find("eMedicNumber"));
+    QCOMPARE(fx.find<DBRadioGroup>("DBRadioGroup1")->itemIndex(), 0); // "Full Time"
+    fx.press(Button::Save);
+    QCOMPARE(fx.boxes.texts(),
+             QStringList{"Field(s): Medic Number, First Name, Last Name, Adress, City, State, Zip are mandatory!\r\n"
+                         "You should assign at least one site to this medic."});
+    QCOMPARE(fx.focused(), fx.find("eMedicNumber"));
+    QCOMPARE(fx.medic()->state(), DataSet::State::Insert);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics"), 2);
+}
+
+void TestMedicWindow::dateOfBirthRange_data()
+{
+    QTest::addColumn<QDate>("dob");
+    QTest::addColumn<bool>("accepted");
+    const QDate today = MedicWindowFixture::today;
+    QTest::newRow("today") << today << false;
+    QTest::newRow("yesterday") << today.addDays(-1) << true;
+    QTest::newRow("100 years ago to the day") << today.addYears(-100) << true;
+    QTest::newRow("one day more") << today.addYears(-100).addDays(-1) << false;
+}
+
+void TestMedicWindow::dateOfBirthRange()
+{
+    QFETCH(QDate, dob);
+    QFETCH(bool, accepted);
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QVERIFY(fx.open());
+    fx.press(Button::Edit);
+    fx.type("wwDBEditDOB", dob.toString("M/d/yyyy"));
+    fx.press(Button::Save);
+    if (accepted) {
+        QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
+        QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
+        QCOMPARE(fx.db.value("SELECT DOB FROM Medics WHERE MedicNum = 'M1'"), fx.db.date(dob));
+    } else {
+        QCOMPARE(fx.boxes.texts(), QStringList{"Date of birth should be within last 100 years."});
+        QCOMPARE(fx.focused(), fx.find("wwDBEditDOB"));
+        QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+        QVERIFY(fx.db.value("SELECT DOB FROM Medics WHERE MedicNum = 'M1'").isNull());
+    }
+}
+
+void TestMedicWindow::emptyEntriesAndBadDobInOneMessage()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QVERIFY(fx.open());
+    fx.press(Button::Edit);
+    fx.type("wwDBEditCity", "");
+    fx.type("wwDBEditZip", "");
+    fx.type("wwDBEditDOB", "3/10/2026");
+    fx.press(Button::Save);
+    QCOMPARE(fx.boxes.texts(), QStringList{"Field(s): City, Zip are mandatory!\r\n"
+                                           "Date of birth should be within last 100 years."});
+    QCOMPARE(fx.focused(), fx.find("wwDBEditCity"));
+    QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+}
+
+void TestMedicWindow::changedIdToUsedNumberReverts()
+{
+    QFETCH(int, engine);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
+    seed(fx.db);
+    QVERIFY(fx.open());
+    fx.press(Button::Next);
+    QCOMPARE(fx.find<DBEdit>("eMedicNumber")->text(), QString("M2"));
+    fx.boxes.answerYes(); // "Would you like to edit this medic?"
+    fx.type("eMedicNumber", "M1");
+    QCOMPARE(fx.boxes.texts(), QStringList{"Would you like to edit this medic?"});
+    fx.find("wwDBEditFirstName")->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(fx.focused(), fx.find("eMedicNumber"));
+    QCOMPARE(fx.boxes.lastText(), QString("Medic number has already been used. Your change has been discarded."));
+    QCOMPARE(fx.find<DBEdit>("eMedicNumber")->text(), QString("M2"));
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE MedicNum = 'M2'"), 1);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXSite WHERE MedicNum = 'M2'"), 1);
+
+    // A free number is stored as soon as the field is left, links and all.
+    fx.type("eMedicNumber", "M9");
+    fx.find("wwDBEditFirstName")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE MedicNum = 'M9'"), 1);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXSite WHERE MedicNum = 'M9'"), 1);
+    QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+    QCOMPARE(fx.boxes.shown().size(), 2);
+}
+
+void TestMedicWindow::duplicateNumberOnInsert()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QVERIFY(fx.open());
+    fx.press(Button::Insert);
+    fx.typeMandatory("M2");
+    // The number field's save-on-leave is for edits only.
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics"), 2);
+    fx.find("wwDBGridSites")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(fx.boxes.texts(),
+             QStringList{"Medic number has already been used. Discard changes or change Medic Number"});
+    QTRY_COMPARE(fx.focused(), fx.find("eMedicNumber"));
+    QCOMPARE(fx.medic()->state(), DataSet::State::Insert);
+    QCOMPARE(fx.find<DBEdit>("eMedicNumber")->text(), QString("M2"));
+}
+
+void TestMedicWindow::findByLastNameAndPaging()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    fx.db.addMedic("M3", "Cy", "Clark");
+    fx.db.link("M3", fx.db.value("SELECT SiteID FROM Sites").toInt(), true);
+    QVERIFY(fx.open());
+    auto *combo = fx.find<DBLookupCombo>("wwDBLookupCombo2");
+    QCOMPARE(combo->keyField(), QString("MedicNum"));
+    QCOMPARE(combo->itemText(0), QString("M1"));
+
+    fx.find<DBRadioGroup>("RadioGroup1")->button(1)->click();
+    QCOMPARE(fx.focused(), combo);
+    QCOMPARE(combo->keyField(), QString("LASTNAME"));
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->itemText(2), QString("Clark"));
+    Q_EMIT combo->activated(2);
+    QCOMPARE(fx.medic()->value("MedicNum").toString(), QString("M3"));
+    QCOMPARE(combo->currentText(), QString("Clark"));
+    fx.press(Button::Prior);
+    QCOMPARE(fx.find<DBEdit>("eMedicNumber")->text(), QString("M2"));
+    QCOMPARE(combo->currentText(), QString("Brown"));
+    QVERIFY(fx.boxes.shown().isEmpty());
+}
+
+void TestMedicWindow::newMedicSavedWithoutSite()
+{
+    QFETCH(int, engine);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
+    seed(fx.db);
+    QVERIFY(fx.open());
+    fx.press(Button::Insert);
+    fx.typeMandatory("N1");
+    fx.press(Button::Save);
+    QCOMPARE(fx.boxes.texts(), QStringList{"You should assign at least one site to this medic."});
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE MedicNum = 'N1'"), 1);
+    QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+    QCOMPARE(fx.focused(), fx.find("wwDBGridSites"));
+    QVERIFY(fx.window->data().sitesWritable());
+
+    // Paging away before a site is added is refused.
+    fx.boxes.clear();
+    fx.press(Button::Save);
+    QVERIFY(fx.boxes.shown().isEmpty());
+    QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
+    fx.press(Button::Next);
+    QCOMPARE(fx.boxes.texts(), QStringList{"You have not assigned a site to this medic."});
+    QCOMPARE(fx.medic()->value("MedicNum").toString(), QString("N1"));
+    QCOMPARE(fx.focused(), fx.find("wwDBGridSites"));
+}
+
+void TestMedicWindow::deleteMedicWithoutSites()
+{
+    QFETCH(int, engine);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
+    seed(fx.db, true);
+    QVERIFY(fx.open());
+    QCOMPARE(fx.medic()->value("MedicNum").toString(), QString("M0"));
+    fx.boxes.answerOk(); // "Delete record?"
+    fx.press(Button::Delete);
+    QCOMPARE(fx.boxes.texts(), QStringList{"Delete record?"});
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE MedicNum = 'M0'"), 0);
+    QCOMPARE(fx.medic()->value("MedicNum").toString(), QString("M1"));
+    QCOMPARE(fx.find<QStatusBar>("StatusBar1")->findChild<QLabel *>("recordCounter")->text(),
+             QString("Record 1 of 2 "));
+    // The flag was spent by the delete: a siteless medic is not left quietly.
+    fx.press(Button::Next);
+    QCOMPARE(fx.medic()->value("MedicNum").toString(), QString("M2"));
+}
+
+void TestMedicWindow::editQuestionNoLeavesRecord()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QVERIFY(fx.open());
+    fx.boxes.answerNo();
+    fx.type("wwDBEditCity", "N", false);
+    QCOMPARE(fx.boxes.texts(), QStringList{"Would you like to edit this medic?"});
+    QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
+    QCOMPARE(fx.find<DBEdit>("wwDBEditCity")->text(), QString("Trenton"));
+    QVERIFY(!fx.window->data().sitesWritable());
+}
+
+void TestMedicWindow::send_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QByteArray>("url"); // empty: nothing opened
+    QTest::newRow("with e-mail") << "ann@example.org"
+                                 << "Mary Ann & Jo"
+                                 << QByteArray(
+                                        "mailto:ann@example.org?Body=Dear%20Mary%20Ann%20%26%20Jo%3A%0D%0A%0D%0A");
+    QTest::newRow("without e-mail") << ""
+                                    << "Ann" << QByteArray();
+}
+
+void TestMedicWindow::send()
+{
+    QFETCH(QString, email);
+    QFETCH(QString, first);
+    QFETCH(QByteArray, url);
+    MedicWindowFixture fx(Engine::SQLite);
+    fx.db.addMedic("M1", first, "Adams", email.isEmpty() ? QVariant() : QVariant(email));
+    fx.db.link("M1", fx.db.addSite("A"), true);
+    QVERIFY(fx.open());
+    fx.find<QPushButton>("Button3")->click();
+    if (url.isEmpty()) {
+        QCOMPARE(fx.boxes.shown().size(), 1);
+        QCOMPARE(fx.boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Warn);
+        QCOMPARE(fx.boxes.lastText(),
+                 QString("Can not send an email. You have not specified email address for this medic."));
+        QVERIFY(fx.desktop.urls.isEmpty());
+    } else {
+        QVERIFY(fx.boxes.shown().isEmpty());
+        QCOMPARE(fx.desktop.urls.size(), 1);
+        QCOMPARE(fx.desktop.urls.first().toEncoded(), url);
+    }
+}
+
+void TestMedicWindow::stateOutsideTheMaskIsKept()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QVERIFY(fx.open());
+    fx.press(Button::Edit);
+    fx.type("wwDBEditState", "NX");
+    fx.find("wwDBEditZip")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(fx.boxes.texts(), QStringList{"This field should contain a valid state abreviation (i.e. NJ)."});
+    QCOMPARE(fx.focused(), fx.find("wwDBEditZip"));
+    fx.press(Button::Save);
+    QCOMPARE(fx.db.value("SELECT STATE FROM Medics WHERE MedicNum = 'M1'").toString(), QString("NX"));
+}
+
+void TestMedicWindow::closeAsksToSaveAndCancelKeepsWindow()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QVERIFY(fx.open());
+    fx.press(Button::Edit);
+    fx.type("wwDBEditCity", "Newark");
+    fx.boxes.answerCancel();
+    fx.find<QPushButton>("Button1")->click();
+    QCOMPARE(fx.boxes.lastText(), QString("Would you like to save changes to medic record you have just edited?"));
+    QVERIFY(fx.window->isVisible());
+    QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+    fx.boxes.answerYes();
+    fx.find<QPushButton>("Button1")->click();
+    QVERIFY(!fx.window->isVisible());
+    QCOMPARE(fx.db.value("SELECT CITY FROM Medics WHERE MedicNum = 'M1'").toString(), QString("Newark"));
+}
+
+void TestMedicWindow::legacyRtfNotesShownAsText()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    const QString rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Passed \\b ACLS\\b0 .\\par Call Jos\\'e9.\\par}";
+    fx.db.run("UPDATE Medics SET Notes = ? WHERE MedicNum = 'M1'", {rtf});
+    QVERIFY(fx.open());
+    auto *notes = fx.find<MedicNotes>("DBRichEditNotes");
+    QCOMPARE(notes->toPlainText(), QString::fromUtf8("Passed ACLS.\nCall José."));
+    // Shown, not changed: the stored text stays as it was.
+    QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
+    fx.press(Button::Next);
+    fx.press(Button::Prior);
+    QCOMPARE(fx.db.value("SELECT Notes FROM Medics WHERE MedicNum = 'M1'").toString(), rtf);
+
+    // Edited notes are kept as rich text.
+    fx.press(Button::Edit);
+    notes->setFocus();
+    QTest::keyClicks(notes, "Renewed.");
+    fx.press(Button::Save);
+    const QString stored = fx.db.value("SELECT Notes FROM Medics WHERE MedicNum = 'M1'").toString();
+    QVERIFY2(Qt::mightBeRichText(stored) && stored.contains("Renewed."), qPrintable(stored));
+}
+
+void TestMedicWindow::placedInTheMainWindow()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QMdiArea area;
+    area.resize(1000, 700);
+    auto *window = new TfrmMedic(fx.context);
+    area.show();
+    QMdiSubWindow *frame = area.addSubWindow(window);
+    frame->move(200, 100);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QCOMPARE(frame->pos(), QPoint(0, 0));
+    QCOMPARE(window->size(), QSize(806, 516));
+    QVERIFY(!(frame->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(frame->windowFlags() & Qt::WindowMaximizeButtonHint));
+    // Kept inside the work area.
+    frame->move(900, -50);
+    QCOMPARE(frame->pos(), QPoint(1000 - frame->width(), 0));
+}
+
+QTEST_MAIN(TestMedicWindow)
+#include "tst_medicwindow.moc"
