@@ -65,7 +65,7 @@ void DBEdit::refresh(bool force)
     const DataSet *ds = m_link->dataSet();
     if (!force && m_pending && hasFocus() && ds && ds->isEditing())
         return;
-    const QString shown = f ? DataSetModel::displayText(*f, f->value()) : QString();
+    const QString shown = f ? DataSetModel::displayText(f->value()) : QString();
     if (shown != text())
         setText(shown);
     m_pending = false;

@@ -114,7 +114,7 @@ void DBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
         return;
     }
     if (auto *line = qobject_cast<QLineEdit *>(editor))
-        line->setText(DataSetModel::displayText(*field, index.data(Qt::EditRole)));
+        line->setText(DataSetModel::displayText(index.data(Qt::EditRole)));
 }
 
 std::optional<QVariant> DBGridDelegate::converted(const Field &field, const QString &text, QString *problem) const

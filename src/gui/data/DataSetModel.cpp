@@ -71,13 +71,12 @@ void DataSetModel::onRowsReset()
     m_updatingRows = false;
 }
 
-void DataSetModel::onFieldChanged(Field *field)
+void DataSetModel::onFieldChanged()
 {
     const int row = m_dataSet->recNo() - 1;
     if (row < 0 || row >= rowCount() || m_columns.isEmpty())
         return;
     // A changed field may feed lookups and calculated fields: refresh the row.
-    Q_UNUSED(field);
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
@@ -135,7 +134,7 @@ bool DataSetModel::isCheckColumn(int column) const
     return m_columns.value(column).checkBox || (f && f->kind() == FieldKind::YesNo);
 }
 
-QString DataSetModel::displayText(const Field &field, const QVariant &value)
+QString DataSetModel::displayText(const QVariant &value)
 {
     if (value.isNull())
         return QString();
@@ -149,7 +148,6 @@ QString DataSetModel::displayText(const Field &field, const QVariant &value)
     default:
         break;
     }
-    Q_UNUSED(field);
     return value.toString();
 }
 
@@ -192,7 +190,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     const bool check = isCheckColumn(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return check ? QVariant() : QVariant(displayText(*f, valueAt(index.row(), *f)));
+        return check ? QVariant() : QVariant(displayText(valueAt(index.row(), *f)));
     case Qt::EditRole:
         return valueAt(index.row(), *f);
     case Qt::CheckStateRole: {
@@ -212,7 +210,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             const QVariant v = valueAt(index.row(), *f);
             return (!v.isNull() && v.toBool()) ? QStringLiteral("Yes") : QStringLiteral("No");
         }
-        return displayText(*f, valueAt(index.row(), *f));
+        return displayText(valueAt(index.row(), *f));
     default:
         return {};
     }

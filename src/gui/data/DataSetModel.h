@@ -58,8 +58,8 @@ public:
     // The cell may be changed by the user: the model, data set and field allow it.
     bool isWritable(int column) const;
 
-    // Text shown for a value of the field (dates in the short date format).
-    static QString displayText(const Field &field, const QVariant &value);
+    // Text shown for a value (dates in the short date format).
+    static QString displayText(const QVariant &value);
     // The value a check-box cell toggles to.
     static QVariant toggledValue(const Field &field, const QVariant &value);
 
@@ -88,7 +88,7 @@ Q_SIGNALS:
 
 private:
     void onRowsReset();
-    void onFieldChanged(Field *field);
+    void onFieldChanged();
     void onStateChanged();
     void rebuildColumns();
     QVariant valueAt(int row, const Field &field) const;

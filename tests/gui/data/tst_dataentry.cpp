@@ -193,8 +193,6 @@ void TestDataEntry::keepInClientAreaGeometry_data()
 {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QPoint>("placed");
-    const QSize client(800, 600);
-    Q_UNUSED(client);
     QTest::newRow("inside: unchanged") << QRect(100, 50, 300, 200) << QPoint(100, 50);
     QTest::newRow("past the right edge") << QRect(650, 50, 300, 200) << QPoint(500, 50);
     QTest::newRow("past the bottom edge") << QRect(10, 500, 300, 200) << QPoint(10, 400);
