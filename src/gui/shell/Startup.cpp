@@ -8,6 +8,8 @@
 #include "gui/common/QtDesktop.h"
 #include "gui/common/QtFileDialogs.h"
 #include "gui/common/QtMessageBoxes.h"
+#include "gui/reports/QtPrinting.h"
+#include "gui/reports/ReportPreview.h"
 #include "gui/shell/TfrmSwitchboard.h"
 #include "gui/shell/Windows.h"
 
@@ -25,6 +27,7 @@ Startup::~Startup()
 {
     // The windows go first: they still use the data module while closing.
     m_window.reset();
+    m_printing.reset();
     m_dm.reset();
 }
 
@@ -64,6 +67,10 @@ Startup::Outcome Startup::prepare()
         m_boxes->setParent(m_window.get());
     if (m_files)
         ownFiles->setParent(m_window.get());
+    if (!m_context.printing) {
+        m_printing = std::make_unique<QtPrinting>(m_window.get(), m_context.files, m_context.boxes);
+        m_context.printing = m_printing.get();
+    }
 
     m_dm = std::make_unique<TDM>();
     m_context.dm = m_dm.get();

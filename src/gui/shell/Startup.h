@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/common/AppContext.h"
+#include "core/reports/Printing.h"
 
 #include <QDir>
 #include <QString>
@@ -45,5 +46,6 @@ private:
     std::unique_ptr<Desktop> m_desktop;
     std::unique_ptr<SecretStore> m_secrets;
     std::unique_ptr<TfrmSwitchboard> m_window;
+    std::unique_ptr<Printing> m_printing;
     std::unique_ptr<TDM> m_dm;
 };

@@ -24,6 +24,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 const char *const HelpContextProperty = "helpContext";
 
@@ -177,7 +179,10 @@ QToolButton *TfrmSwitchboard::addButton(const QString &name, const QString &capt
     button->setIconSize(QSize(16, 16));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    button->setFixedSize(63, 36);
+    // 63 pixels held the captions in the old 8-point font; today's fonts are
+    // wider, so a caption that would be cut short widens its button instead.
+    const int captionWidth = button->fontMetrics().horizontalAdvance(QString(caption).remove(QLatin1Char('&'))) + 12;
+    button->setFixedSize(std::max(63, captionWidth), 36);
     ToolBar1->addWidget(button);
     return button;
 }

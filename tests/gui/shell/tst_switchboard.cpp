@@ -188,7 +188,10 @@ void TestSwitchboard::toolButtons()
     QToolButton *b = button(qPrintable(name));
     QVERIFY(b);
     QCOMPARE(b->text(), caption);
-    QCOMPARE(b->size(), QSize(63, 36));
+    QCOMPARE(b->height(), 36);
+    QVERIFY(b->width() >= 63);
+    // The whole caption fits: nothing is cut short.
+    QVERIFY(b->width() >= b->fontMetrics().horizontalAdvance(QString(caption).remove('&')));
     QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     QCOMPARE(b->isVisible(), shown);
     QCOMPARE(b->accessibleName(), QString(caption).remove('&'));
