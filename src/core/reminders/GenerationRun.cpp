@@ -125,7 +125,7 @@ GenerationRun::Outcome GenerationRun::generate()
     if (!choice)
         return Outcome::Cancelled;
 
-    m_ui.repaint();
+    m_ui.repaintWindow();
     QString lettersLine;
     if (!letters(choice->autoPrintLetters, numberOfLetters, &lettersLine))
         return Outcome::InternalError;

@@ -17,7 +17,7 @@ public:
     virtual std::optional<Choice> chooseOutput(int numberOfLetters, int numberOfEmails) = 0;
     // The hourglass while the work table is filled.
     virtual void setBusy(bool busy) = 0;
-    virtual void repaint() = 0;
+    virtual void repaintWindow() = 0;
     // Main window to the front, with the system beep, before the summary.
     virtual void bringMainToFront() = 0;
 };

@@ -43,7 +43,7 @@ public:
         return answer;
     }
     void setBusy(bool on) override { busy.append(on); }
-    void repaint() override { ++repaints; }
+    void repaintWindow() override { ++repaints; }
     void bringMainToFront() override { ++raised; }
 };
 

@@ -1,0 +1,181 @@
+#include "gui/reminders/TfrmReminders.h"
+
+#include "core/common/AppContext.h"
+#include "core/common/MessageBoxes.h"
+#include "core/data/TDM.h"
+#include "core/reminders/GenerationRun.h"
+#include "core/reminders/ReminderQuery.h"
+#include "gui/data/DBGrid.h"
+#include "gui/data/DBRadioGroup.h"
+#include "gui/data/DataEntry.h"
+#include "gui/reminders/TfrmReminders_GenLetters.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmReminders::TfrmReminders(AppContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context),
+      m_query(std::make_unique<ReminderQuery>(context.dm->ADOConnection(), *context.clock)),
+      m_output(context.dm->ADOConnection())
+{
+    buildUi();
+    connect(m_query.get(), &ReminderQuery::filterChanged, this,
+            [this](ReminderSql::Filter filter) { RadioGroup1->setItemIndex(int(filter)); });
+}
+
+TfrmReminders::~TfrmReminders() = default;
+
+void TfrmReminders::buildUi()
+{
+    setObjectName(QStringLiteral("TfrmReminders"));
+    setWindowTitle(QStringLiteral("Reminders"));
+    resize(491, 482);
+
+    wwDBGrid1 = new DBGrid(this);
+    wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
+    wwDBGrid1->setAccessibleName(QStringLiteral("Reminders"));
+    wwDBGrid1->setMessageBoxes(m_context.boxes);
+    wwDBGrid1->setReadOnly(true);
+    wwDBGrid1->setFocusPolicy(Qt::ClickFocus);
+    wwDBGrid1->setRecordIndicator(false);
+    wwDBGrid1->setTextWrap(true);
+    wwDBGrid1->setTitlesClickable(true);
+    wwDBGrid1->setDataSet(&m_query->qReminder(), {{QStringLiteral("MedicNum"), QStringLiteral("Medic #"), 7},
+                                                  {QStringLiteral("LASTNAME"), QStringLiteral("Last Name"), 10},
+                                                  {QStringLiteral("CertName"), QStringLiteral("Cert"), 5},
+                                                  {QStringLiteral("Instructor"), QStringLiteral("Instr"), 3, true},
+                                                  {QStringLiteral("Expires"), QStringLiteral("Expires"), 12},
+                                                  {QStringLiteral("Issued"), QStringLiteral("Issued"), 12},
+                                                  {QStringLiteral("Days"), QStringLiteral("Days left"), 6},
+                                                  {QStringLiteral("OverDue"), QStringLiteral("OD"), 2, true},
+                                                  {QStringLiteral("betw0130"), QStringLiteral("30"), 2, true},
+                                                  {QStringLiteral("betw3160"), QStringLiteral("60"), 2, true},
+                                                  {QStringLiteral("betw6190"), QStringLiteral("90"), 2, true}});
+
+    RadioGroup1 = new DBRadioGroup(QString(), this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->setAccessibleName(QStringLiteral("Show"));
+    RadioGroup1->setItems(ReminderSql::filterItems());
+    RadioGroup1->setColumns(5);
+    RadioGroup1->setItemIndex(int(m_query->filter()));
+
+    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnGenDocs = new QPushButton(QStringLiteral("Generate Letters"), this);
+    btnGenDocs->setObjectName(QStringLiteral("btnGenDocs"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnGenDocs);
+    buttons->addStretch();
+    buttons->addWidget(btnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(wwDBGrid1, 1);
+    layout->addWidget(RadioGroup1);
+    layout->addLayout(buttons);
+
+    connect(RadioGroup1, &DBRadioGroup::clicked, this, &TfrmReminders::RadioGroup1Click);
+    connect(wwDBGrid1, &DBGrid::titleClicked, this, &TfrmReminders::titleClick);
+    connect(wwDBGrid1, &DBGrid::doubleClicked, this, &TfrmReminders::gridDoubleClick);
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(btnGenDocs, &QPushButton::clicked, this, &TfrmReminders::btnGenDocsClick);
+}
+
+void TfrmReminders::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_query->qReminder().isActive() && !m_query->open())
+        showError();
+    placeInWorkArea();
+}
+
+void TfrmReminders::placeInWorkArea()
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (m_placed || !frame)
+        return;
+    m_placed = true;
+    frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    frame->resize(frame->sizeHint().expandedTo(QSize(491, 482)));
+    if (QMdiArea *area = frame->mdiArea()) {
+        const QSize client = area->viewport()->size();
+        frame->move(std::max(0, (client.width() - frame->width()) / 2),
+                    std::max(0, (client.height() - frame->height()) / 2));
+    }
+    DataEntry::keepInClientArea(frame);
+    // Changes made in other windows show when this one comes to the front.
+    connect(frame, &QMdiSubWindow::aboutToActivate, this, &TfrmReminders::refresh);
+}
+
+void TfrmReminders::refresh()
+{
+    if (m_query->qReminder().isActive() && !m_query->refresh())
+        showError();
+}
+
+void TfrmReminders::showError()
+{
+    m_context.boxes->error(m_query->lastError().description);
+}
+
+void TfrmReminders::RadioGroup1Click(int index)
+{
+    if (index >= 0 && !m_query->setFilter(ReminderSql::Filter(index)))
+        showError();
+}
+
+void TfrmReminders::titleClick(const QString &fieldName)
+{
+    if (!m_query->sortBy(fieldName))
+        showError();
+}
+
+void TfrmReminders::gridDoubleClick()
+{
+    const int column = wwDBGrid1->currentIndex().column();
+    if (column < 0)
+        return;
+    m_context.boxes->inform(wwDBGrid1->dataModel()->headerData(column, Qt::Horizontal).toString());
+}
+
+void TfrmReminders::btnGenDocsClick()
+{
+    GenerationRun run(m_context, *m_query, m_output, *this, m_emails);
+    run.run();
+}
+
+std::optional<GenerationUi::Choice> TfrmReminders::chooseOutput(int numberOfLetters, int numberOfEmails)
+{
+    TfrmReminders_GenLetters dialog(*m_context.boxes, window());
+    dialog.setNumberOfLetters(numberOfLetters);
+    dialog.setNumberOfEmails(numberOfEmails);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return Choice{dialog.autoPrintLetters(), dialog.autoSendEmails()};
+}
+
+void TfrmReminders::setBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TfrmReminders::repaintWindow()
+{
+    repaint();
+}
+
+void TfrmReminders::bringMainToFront()
+{
+    QWidget *main = window();
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()); frame && frame->mdiArea())
+        main = frame->mdiArea()->window();
+    main->raise();
+    main->activateWindow();
+    QApplication::beep();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/reminders/EmailStep.h"
+#include "core/reminders/GenerationUi.h"
+#include "core/reminders/OutputSource.h"
+
+#include <QWidget>
+
+#include <memory>
+
+struct AppContext;
+class DBGrid;
+class DBRadioGroup;
+class QPushButton;
+class ReminderQuery;
+
+// The Reminders window: every certification overdue or expiring within 90
+// days, narrowed by category and sorted by a column title; "Generate Letters"
+// starts a reminder run.
+class TfrmReminders : public QWidget, private GenerationUi
+{
+    Q_OBJECT
+
+public:
+    static constexpr int HelpContext = 1500;
+
+    explicit TfrmReminders(AppContext &context, QWidget *parent = nullptr);
+    ~TfrmReminders() override;
+
+    ReminderQuery &query() { return *m_query; }
+    OutputSource &outputSource() { return m_output; }
+
+    DBGrid *wwDBGrid1 = nullptr;
+    DBRadioGroup *RadioGroup1 = nullptr;
+    QPushButton *btnClose = nullptr;
+    QPushButton *btnGenDocs = nullptr;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildUi();
+    void placeInWorkArea();
+    void RadioGroup1Click(int index);
+    void titleClick(const QString &fieldName);
+    void gridDoubleClick();
+    void btnGenDocsClick();
+    void refresh();
+    void showError();
+
+    std::optional<Choice> chooseOutput(int numberOfLetters, int numberOfEmails) override;
+    void setBusy(bool busy) override;
+    void repaintWindow() override;
+    void bringMainToFront() override;
+
+    AppContext &m_context;
+    std::unique_ptr<ReminderQuery> m_query;
+    OutputSource m_output;
+    UnavailableEmailStep m_emails;
+    bool m_placed = false;
+};

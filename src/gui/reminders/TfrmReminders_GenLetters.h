@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDialog>
+
+class DBRadioGroup;
+class MessageBoxes;
+class QPushButton;
+
+// Asks how the letters and e-mails of a reminder run are produced.
+class TfrmReminders_GenLetters : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmReminders_GenLetters(MessageBoxes &boxes, QWidget *parent = nullptr);
+
+    int numberOfLetters() const { return m_numberOfLetters; }
+    void setNumberOfLetters(int number);
+    int numberOfEmails() const { return m_numberOfEmails; }
+    void setNumberOfEmails(int number);
+    // The first item of the group is chosen.
+    bool autoPrintLetters() const;
+    bool autoSendEmails() const;
+
+    DBRadioGroup *rgLetters = nullptr;
+    DBRadioGroup *rgEmails = nullptr;
+    QPushButton *btnOk = nullptr;
+    QPushButton *btnCancel = nullptr;
+
+private:
+    void buildUi();
+    void btnOkClick();
+
+    MessageBoxes &m_boxes;
+    int m_numberOfLetters = 0;
+    int m_numberOfEmails = 0;
+};

@@ -1,0 +1,271 @@
+#include "../../core/reminders/ReminderFixture.h"
+#include "ScriptedMessageBoxes.h"
+#include "core/common/AppContext.h"
+#include "core/common/Clock.h"
+#include "core/common/Switchboard.h"
+#include "core/reminders/ReminderQuery.h"
+#include "core/reports/CapturingPrinting.h"
+#include "core/settings/TIniParams.h"
+#include "gui/data/DBGrid.h"
+#include "gui/data/DBRadioGroup.h"
+#include "gui/reminders/TfrmReminders.h"
+#include "gui/reminders/TfrmReminders_GenLetters.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+const QDate today(2026, 3, 10);
+
+class NoSwitchboard final : public Switchboard
+{
+public:
+    void press(Window) override {}
+    QObject *instance(Window) const override { return nullptr; }
+};
+
+// Answers the next generation dialog from inside its modal loop.
+void answerDialog(int lettersItem, int emailsItem, bool ok)
+{
+    QTimer::singleShot(0, [=]() {
+        TfrmReminders_GenLetters *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TfrmReminders_GenLetters *>(top); d && d->isVisible())
+                dialog = d;
+        if (!dialog) {
+            answerDialog(lettersItem, emailsItem, ok);
+            return;
+        }
+        if (lettersItem >= 0)
+            dialog->rgLetters->button(lettersItem)->click();
+        if (emailsItem >= 0)
+            dialog->rgEmails->button(emailsItem)->click();
+        (ok ? dialog->btnOk : dialog->btnCancel)->click();
+    });
+}
+} // namespace
+
+class TestTfrmReminders : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void layoutAndNames();
+    void radioFilters();
+    void titleSortKeptAcrossReopen();
+    void doubleClickShowsTitle();
+    void refreshOnActivation();
+    void generateLetters();
+    void cancelledRunRestoresFilter();
+
+private:
+    TfrmReminders *openWindow();
+    int columnOf(const QString &title) const;
+
+    std::unique_ptr<ReminderFixture> m_fx;
+    std::unique_ptr<TDM> m_dm;
+    QTemporaryDir m_dir;
+    std::unique_ptr<TIniParams> m_ini;
+    FixedClock m_clock{today};
+    ScriptedMessageBoxes m_boxes;
+    CapturingPrinting m_printing;
+    NoSwitchboard m_switchboard;
+    AppContext m_context;
+    std::unique_ptr<QMdiArea> m_area;
+    TfrmReminders *m_window = nullptr;
+};
+
+void TestTfrmReminders::init()
+{
+    ReminderQuery::resetChosenSort();
+    m_fx = std::make_unique<ReminderFixture>(ReminderFixture::Engine::SQLite);
+    m_dm = m_fx->openTdm();
+    const int cpr = m_fx->addCert("CPR"), acls = m_fx->addCert("ACLS");
+    const int site = m_fx->addSite("N", "north@example.org");
+    m_fx->addMedic("A1", "Ann", QVariant(), "Adams");
+    m_fx->link("A1", site, true);
+    m_fx->holds("A1", cpr, QDateTime(today.addDays(-2), QTime(0, 0)));
+    m_fx->addMedic("B1", "Bob", QVariant(), "Brown", "bob@example.org");
+    m_fx->link("B1", site, true);
+    m_fx->holds("B1", acls, QDateTime(today.addDays(45), QTime(0, 0)));
+    m_ini = std::make_unique<TIniParams>(m_dir.filePath("medics.ini"));
+    m_boxes.clear();
+    m_printing.clear();
+    m_context = AppContext();
+    m_context.dm = m_dm.get();
+    m_context.ini = m_ini.get();
+    m_context.clock = &m_clock;
+    m_context.boxes = &m_boxes;
+    m_context.printing = &m_printing;
+    m_context.switchboard = &m_switchboard;
+    m_area = std::make_unique<QMdiArea>();
+    m_area->resize(900, 700);
+    m_area->show();
+}
+
+void TestTfrmReminders::cleanup()
+{
+    QCOMPARE(m_boxes.pendingAnswers(), 0);
+    m_area.reset();
+    m_dm.reset();
+    m_fx.reset();
+}
+
+TfrmReminders *TestTfrmReminders::openWindow()
+{
+    m_window = new TfrmReminders(m_context);
+    m_window->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *frame = m_area->addSubWindow(m_window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->show();
+    m_area->setActiveSubWindow(frame);
+    return m_window;
+}
+
+int TestTfrmReminders::columnOf(const QString &title) const
+{
+    QAbstractItemModel *model = m_window->wwDBGrid1->model();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString() == title)
+            return c;
+    return -1;
+}
+
+void TestTfrmReminders::layoutAndNames()
+{
+    TfrmReminders *w = openWindow();
+    QCOMPARE(w->windowTitle(), QString("Reminders"));
+    QCOMPARE(w->wwDBGrid1->objectName(), QString("wwDBGrid1"));
+    QCOMPARE(w->RadioGroup1->items(), (QStringList{"all", "over", "1-30", "31-60", "61-90"}));
+    QCOMPARE(w->RadioGroup1->columns(), 5);
+    QCOMPARE(w->RadioGroup1->itemIndex(), 0);
+    QCOMPARE(w->btnClose->text(), QString("&Close"));
+    QCOMPARE(w->btnGenDocs->text(), QString("Generate Letters"));
+    QVERIFY(w->wwDBGrid1->isReadOnly());
+    QCOMPARE(w->wwDBGrid1->focusPolicy() & Qt::TabFocus, 0);
+    QStringList titles;
+    for (int c = 0; c < w->wwDBGrid1->model()->columnCount(); ++c)
+        titles << w->wwDBGrid1->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"Medic #", "Last Name", "Cert", "Instr", "Expires", "Issued", "Days left", "OD", "30",
+                                  "60", "90"}));
+    QCOMPARE(w->wwDBGrid1->model()->rowCount(), 2);
+    for (QWidget *control : {static_cast<QWidget *>(w->wwDBGrid1), static_cast<QWidget *>(w->RadioGroup1)})
+        QVERIFY(!control->accessibleName().isEmpty());
+    // No title-bar buttons; the frame stays inside the work area.
+    auto *frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    QVERIFY(!(frame->windowFlags() & Qt::WindowCloseButtonHint));
+    frame->move(-50, -50);
+    QVERIFY(frame->x() >= 0 && frame->y() >= 0);
+    const QPointer<TfrmReminders> gone(w);
+    QTest::mouseClick(w->btnClose, Qt::LeftButton);
+    QTRY_VERIFY(gone.isNull());
+}
+
+void TestTfrmReminders::radioFilters()
+{
+    TfrmReminders *w = openWindow();
+    w->RadioGroup1->button(1)->click();
+    QCOMPARE(w->query().filter(), ReminderSql::Filter::Over);
+    QCOMPARE(w->wwDBGrid1->model()->rowCount(), 1);
+    QCOMPARE(w->wwDBGrid1->model()->index(0, 0).data().toString(), QString("A1"));
+    w->RadioGroup1->button(3)->click();
+    QCOMPARE(w->wwDBGrid1->model()->rowCount(), 1);
+    QCOMPARE(w->wwDBGrid1->model()->index(0, 0).data().toString(), QString("B1"));
+    w->RadioGroup1->button(2)->click();
+    QCOMPARE(w->wwDBGrid1->model()->rowCount(), 0);
+}
+
+void TestTfrmReminders::titleSortKeptAcrossReopen()
+{
+    TfrmReminders *w = openWindow();
+    // By certification name first: ACLS (B1) before CPR (A1).
+    QCOMPARE(w->wwDBGrid1->model()->index(0, 0).data().toString(), QString("B1"));
+    QHeaderView *header = w->wwDBGrid1->horizontalHeader();
+    const int medic = columnOf("Medic #");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(medic) + 5, header->height() / 2));
+    QCOMPARE(w->query().text().line(4), QString("order by MedicXCert.MedicNum"));
+    QCOMPARE(w->wwDBGrid1->model()->index(0, 0).data().toString(), QString("A1"));
+    const int days = columnOf("Days left");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(days) + 5, header->height() / 2));
+    QCOMPARE(w->query().text().line(4), QString("order by MedicXCert.MedicNum"));
+    w->close();
+    TfrmReminders *again = openWindow();
+    QCOMPARE(again->query().text().line(4), QString("order by MedicXCert.MedicNum"));
+    QCOMPARE(again->wwDBGrid1->model()->index(0, 0).data().toString(), QString("A1"));
+}
+
+void TestTfrmReminders::doubleClickShowsTitle()
+{
+    TfrmReminders *w = openWindow();
+    const QModelIndex cell = w->wwDBGrid1->model()->index(0, columnOf("Days left"));
+    w->wwDBGrid1->setCurrentIndex(cell);
+    const QRect rect = w->wwDBGrid1->visualRect(cell);
+    QTest::mouseClick(w->wwDBGrid1->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(w->wwDBGrid1->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(m_boxes.texts(), QStringList{"Days left"});
+}
+
+void TestTfrmReminders::refreshOnActivation()
+{
+    TfrmReminders *w = openWindow();
+    QCOMPARE(w->wwDBGrid1->model()->rowCount(), 2);
+    auto *other = m_area->addSubWindow(new QWidget);
+    other->show();
+    m_area->setActiveSubWindow(other);
+    m_fx->addMedic("C1", "Cy", QVariant(), "Cole");
+    m_fx->holds("C1", m_fx->addCert("PALS"), QDateTime(today.addDays(3), QTime(0, 0)));
+    m_area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+    QCOMPARE(w->wwDBGrid1->model()->rowCount(), 3);
+}
+
+void TestTfrmReminders::generateLetters()
+{
+    m_ini->setFirstName("Pat");
+    m_ini->setLastName("Clerk");
+    m_ini->setEmail("pat@example.org");
+    m_ini->setCmpLogoFileName(QStringLiteral(VANTREL_FIXTURES) + "/../../resources/nologo.bmp");
+    for (int i = 0; i < TIniParams::MessageCount; ++i)
+        m_ini->setMessage(TIniParams::Message(i), QStringLiteral("Message %1").arg(i));
+    TfrmReminders *w = openWindow();
+    w->RadioGroup1->button(4)->click();
+    // A1 has no e-mail address: two letters; B1 has both: one e-mail.
+    answerDialog(1, 1, true);
+    QTest::mouseClick(w->btnGenDocs, Qt::LeftButton);
+    QCOMPARE(m_boxes.texts(), QStringList{"Letters have been created successfully.\n\r\n\r1 emails have not been "
+                                          "created: sending emails is not available in this version."});
+    QCOMPARE(m_printing.previewed.size(), 1);
+    QCOMPARE(m_printing.previewed.first().pageCount(), 2);
+    QCOMPARE(w->RadioGroup1->itemIndex(), 4);
+    QCOMPARE(w->query().filter(), ReminderSql::Filter::Days61to90);
+}
+
+void TestTfrmReminders::cancelledRunRestoresFilter()
+{
+    TfrmReminders *w = openWindow();
+    w->RadioGroup1->button(1)->click();
+    m_boxes.answerNo();
+    m_boxes.answerYes();
+    answerDialog(-1, -1, false);
+    QTest::mouseClick(w->btnGenDocs, Qt::LeftButton);
+    QCOMPARE(m_boxes.texts().size(), 2);
+    QCOMPARE(w->RadioGroup1->itemIndex(), 1);
+    QCOMPARE(w->wwDBGrid1->model()->rowCount(), 1);
+    QCOMPARE(m_dm->ADOConnection().isOpen(), true);
+    QCOMPARE(m_fx->count("SELECT COUNT(*) FROM output_source"), 2);
+}
+
+QTEST_MAIN(TestTfrmReminders)
+#include "tst_tfrmreminders.moc"
