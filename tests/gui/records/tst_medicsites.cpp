@@ -1,0 +1,301 @@
+#include "MedicWindowFixture.h"
+#include "gui/data/DBGrid.h"
+#include "gui/data/DBRadioGroup.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+using Button = DBNavigator::Button;
+using Engine = MedicFixture::Engine;
+
+namespace {
+
+const QString mainCount = "SELECT COUNT(*) FROM MedicXSite WHERE MedicNum = ? AND main = ?";
+
+// Clicks the cell of the sites grid on the row showing `site`.
+void clickSiteCell(const MedicWindowFixture &fx, const QString &site, int column)
+{
+    auto *grid = fx.find<DBGrid>("wwDBGridSites");
+    int row = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 0).data().toString() == site)
+            row = r;
+    QVERIFY2(row >= 0, qPrintable(site));
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+} // namespace
+
+class TestMedicSites : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstSiteBecomesMain_data() { addEngineRows(); }
+    void firstSiteBecomesMain();
+    void changeMainSite_data() { addEngineRows(); }
+    void changeMainSite();
+    void clickOnBrowsedMedicAsksToEdit();
+    void mainSiteCannotBeDeleted();
+    void duplicateSite_data() { addEngineRows(); }
+    void duplicateSite();
+    void siteCodeNotInList();
+    void noMedicYet();
+    void certificationLists();
+    void manageCertsAsksToEdit();
+    void ceuTotal();
+};
+
+void TestMedicSites::firstSiteBecomesMain()
+{
+    QFETCH(int, engine);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
+    fx.db.addSite("A");
+    fx.db.addSite("B");
+    QVERIFY(fx.open());
+    // A new medic: entering the sites stores it first.
+    fx.press(Button::Insert);
+    fx.typeMandatory("N1");
+    fx.press(Button::Insert, "wwDBNavigatorSites");
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE MedicNum = 'N1'"), 1);
+    QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+    QCOMPARE(fx.sites()->state(), DataSet::State::Insert);
+    QCOMPARE(fx.find<DBGrid>("wwDBGridSites")->currentFieldName(), QString("Site"));
+    QVERIFY(fx.sites()->fieldByName("Site").setValue("A"));
+    fx.press(Button::Save);
+    QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
+    QCOMPARE(fx.count(mainCount, {"N1", fx.db.yes(true)}), 1);
+
+    // The second site is not made main.
+    fx.press(Button::Edit);
+    fx.press(Button::Insert, "wwDBNavigatorSites");
+    QVERIFY(fx.sites()->fieldByName("Site").setValue("B"));
+    fx.press(Button::Save);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXSite WHERE MedicNum = 'N1'"), 2);
+    QCOMPARE(fx.count(mainCount, {"N1", fx.db.yes(true)}), 1);
+    QCOMPARE(fx.count("SELECT main FROM MedicXSite WHERE SiteID = (SELECT SiteID FROM Sites WHERE Site = 'A')"), 1);
+}
+
+void TestMedicSites::changeMainSite()
+{
+    QFETCH(int, engine);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
+    fx.db.addMedic("M1", "Ann", "Adams");
+    const int a = fx.db.addSite("A"), b = fx.db.addSite("B");
+    fx.db.link("M1", a, true);
+    fx.db.link("M1", b, false);
+    QVERIFY(fx.open());
+    fx.press(Button::Edit);
+
+    // The main site's own tick cannot be taken away.
+    clickSiteCell(fx, "A", 1);
+    QVERIFY(fx.boxes.shown().isEmpty());
+    QCOMPARE(fx.count(mainCount, {"M1", fx.db.yes(true)}), 1);
+
+    fx.boxes.answerNo();
+    clickSiteCell(fx, "B", 1);
+    QCOMPARE(fx.boxes.texts(), QStringList{"Would you like to change main site to B"});
+    QCOMPARE(fx.db.value("SELECT main FROM MedicXSite WHERE SiteID = ?", {a}).toBool(), true);
+
+    fx.boxes.answerYes();
+    clickSiteCell(fx, "B", 1);
+    QCOMPARE(fx.count(mainCount, {"M1", fx.db.yes(true)}), 1);
+    QCOMPARE(fx.db.value("SELECT main FROM MedicXSite WHERE SiteID = ?", {b}).toBool(), true);
+    auto *grid = fx.find<DBGrid>("wwDBGridSites");
+    QCOMPARE(grid->model()->index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(grid->model()->index(1, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+void TestMedicSites::clickOnBrowsedMedicAsksToEdit()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    fx.db.addMedic("M1", "Ann", "Adams");
+    const int a = fx.db.addSite("A"), b = fx.db.addSite("B");
+    fx.db.link("M1", a, true);
+    fx.db.link("M1", b, false);
+    QVERIFY(fx.open());
+    fx.boxes.answerNo();
+    clickSiteCell(fx, "B", 1);
+    QCOMPARE(fx.boxes.texts(), QStringList{"Would you like to edit this medic?"});
+    QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
+    QVERIFY(!fx.window->data().sitesWritable());
+    QCOMPARE(fx.db.value("SELECT main FROM MedicXSite WHERE SiteID = ?", {b}).toBool(), false);
+
+    fx.boxes.answerYes();
+    clickSiteCell(fx, "B", 1);
+    QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+    QVERIFY(fx.window->data().sitesWritable());
+    // That click was spent on the edit question.
+    QCOMPARE(fx.boxes.shown().size(), 2);
+}
+
+void TestMedicSites::mainSiteCannotBeDeleted()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    fx.db.addMedic("M1", "Ann", "Adams");
+    const int a = fx.db.addSite("A"), b = fx.db.addSite("B");
+    fx.db.link("M1", a, true);
+    fx.db.link("M1", b, false);
+    QVERIFY(fx.open());
+    fx.press(Button::Edit);
+    QVERIFY(fx.sites()->locate("Site", "A"));
+    fx.boxes.answerOk(); // "Delete record?"
+    fx.press(Button::Delete, "wwDBNavigatorSites");
+    QCOMPARE(
+        fx.boxes.lastText(),
+        QString("You can not delete the main site! If you would like to delete this site select main site first?"));
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXSite"), 2);
+
+    QVERIFY(fx.sites()->locate("Site", "B"));
+    fx.boxes.answerOk();
+    fx.boxes.answerNo();
+    fx.press(Button::Delete, "wwDBNavigatorSites");
+    QCOMPARE(fx.boxes.lastText(), QString("Would you like to delete B?"));
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXSite"), 2);
+    fx.boxes.answerOk();
+    fx.boxes.answerYes();
+    fx.press(Button::Delete, "wwDBNavigatorSites");
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXSite"), 1);
+    QCOMPARE(fx.count("SELECT SiteID FROM MedicXSite"), a);
+}
+
+void TestMedicSites::duplicateSite()
+{
+    QFETCH(int, engine);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
+    fx.db.addMedic("M1", "Ann", "Adams");
+    fx.db.link("M1", fx.db.addSite("A"), true);
+    QVERIFY(fx.open());
+    fx.press(Button::Edit);
+    fx.press(Button::Insert, "wwDBNavigatorSites");
+    QVERIFY(fx.sites()->fieldByName("Site").setValue("A"));
+    fx.press(Button::Save);
+    QCOMPARE(fx.boxes.texts(), QStringList{"You are trying to add duplicate site name. You should chage site name or "
+                                           "discard changes."});
+    QCOMPARE(fx.sites()->state(), DataSet::State::Insert);
+    QCOMPARE(fx.focused(), fx.find("wwDBGridSites"));
+    QCOMPARE(fx.find<DBGrid>("wwDBGridSites")->currentFieldName(), QString("Site"));
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXSite"), 1);
+
+    // An empty site is refused before the database sees it.
+    fx.boxes.clear();
+    QVERIFY(fx.sites()->fieldByName("Site").setValue(QVariant()));
+    QVERIFY(!fx.sites()->post());
+    QCOMPARE(fx.boxes.texts(), QStringList{"Site is a mandatory field."});
+}
+
+void TestMedicSites::siteCodeNotInList()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    fx.db.addMedic("M1", "Ann", "Adams");
+    fx.db.link("M1", fx.db.addSite("A"), true);
+    QVERIFY(fx.open());
+    fx.press(Button::Edit);
+    fx.press(Button::Insert, "wwDBNavigatorSites");
+    auto *grid = fx.find<DBGrid>("wwDBGridSites");
+    QTest::keyClick(grid, Qt::Key_F2);
+    QVERIFY(grid->isEditorOpen());
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "ZZ");
+    fx.boxes.answerYes();
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(fx.boxes.texts(),
+             QStringList{"Site \"ZZ\" is not in the list!\r\nWould you like to add \"ZZ\" to the list?"});
+    // Without the sites window the code stays unaccepted and nothing is stored.
+    QVERIFY(fx.sites()->fieldByName("SiteID").isNull());
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites"), 1);
+}
+
+void TestMedicSites::noMedicYet()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    QVERIFY(fx.open());
+    QVERIFY(!fx.window->openCertEditor());
+    QVERIFY(!fx.window->openCEURecords());
+    QCOMPARE(fx.boxes.texts(),
+             QStringList({"You should add a medic record first.", "You should add a medic record first."}));
+}
+
+void TestMedicSites::certificationLists()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    fx.db.addMedic("M1", "Ann", "Adams");
+    fx.db.link("M1", fx.db.addSite("A"), true);
+    const QDate today = MedicWindowFixture::today;
+    fx.db.holds("M1", fx.db.addCert("CPR", true), today);
+    fx.db.holds("M1", fx.db.addCert("ACLS", true), today.addDays(1));
+    fx.db.holds("M1", fx.db.addCert("HAZ", false), today.addDays(100));
+    fx.db.holds("M1", fx.db.addCert("PALS", true), QDate());
+    QVERIFY(fx.open());
+    auto *current = fx.find<DBGrid>("DBGrid2");
+    auto *overdue = fx.find<DBGrid>("DBGrid3");
+    QCOMPARE(current->model()->rowCount(), 1);
+    QCOMPARE(current->model()->index(0, 0).data().toString(), QString("ACLS"));
+    QCOMPARE(current->model()->headerData(0, Qt::Horizontal).toString(), QString("Cert"));
+    QCOMPARE(overdue->model()->rowCount(), 1);
+    QCOMPARE(overdue->model()->index(0, 0).data().toString(), QString("CPR"));
+
+    fx.find<DBRadioGroup>("RadioGroup2")->button(1)->click();
+    QCOMPARE(current->model()->rowCount(), 2);
+    QCOMPARE(current->model()->index(1, 0).data().toString(), QString("HAZ"));
+    QCOMPARE(overdue->model()->rowCount(), 1);
+    fx.find<DBRadioGroup>("RadioGroup2")->button(0)->click();
+    QCOMPARE(current->model()->rowCount(), 1);
+
+    // Other windows re-query after changing certifications.
+    fx.db.holds("M1", fx.db.addCert("BLS", true), today.addDays(-10));
+    fx.window->requeryCerts();
+    QCOMPARE(overdue->model()->rowCount(), 2);
+    QVERIFY(fx.boxes.shown().isEmpty());
+}
+
+void TestMedicSites::manageCertsAsksToEdit()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    fx.db.addMedic("M1", "Ann", "Adams");
+    fx.db.link("M1", fx.db.addSite("A"), true);
+    QVERIFY(fx.open());
+    fx.boxes.answerNo();
+    fx.find<QPushButton>("BtnManageCerts")->click();
+    QCOMPARE(fx.boxes.texts(), QStringList{"Would you like to edit this medic?"});
+    QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
+    fx.boxes.answerYes();
+    QVERIFY(fx.window->openCEURecords());
+    QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+}
+
+void TestMedicSites::ceuTotal()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    const QDate recert(2025, 6, 1);
+    fx.db.addMedic("M1", "Ann", "Adams", QVariant(), recert);
+    fx.db.addMedic("M2", "Bob", "Brown");
+    const int site = fx.db.addSite("A");
+    fx.db.link("M1", site, true);
+    fx.db.link("M2", site, true);
+    const int airway = fx.db.addCategory("Airway"), trauma = fx.db.addCategory("Trauma");
+    fx.db.addCeu("M1", fx.db.addClass("CPR update", airway), airway, 2, recert.addDays(3));
+    fx.db.addCeu("M1", fx.db.addClass("Burns", trauma), trauma, 3, recert.addDays(4));
+    fx.db.addCeu("M1", fx.db.addClass("Splints", trauma), trauma, 1, recert.addDays(5));
+    fx.db.addCeu("M1", fx.db.addClass("Old", trauma), trauma, 7, recert.addDays(-5));
+    QVERIFY(fx.open());
+    auto *total = fx.find<QLabel>("lblTotalCEUs");
+    QCOMPARE(total->text(), QString("Total CEUs Since last Recert: 6.0"));
+    QCOMPARE(fx.find<DBGrid>("DBCEUGrid")->model()->rowCount(), 2);
+    QCOMPARE(fx.find<DBGrid>("DBCEUGridDetail")->model()->rowCount(), 3);
+    fx.press(Button::Next);
+    QCOMPARE(total->text(), QString("Total CEUs Since last Recert: 0.0"));
+    QCOMPARE(fx.find<DBGrid>("DBCEUGrid")->model()->rowCount(), 0);
+
+    // A new record elsewhere shows after the CEU window's re-query.
+    fx.press(Button::Prior);
+    fx.db.addCeu("M1", fx.db.addClass("Triage", airway), airway, 4, recert.addDays(9));
+    fx.window->requeryCEUs();
+    QCOMPARE(total->text(), QString("Total CEUs Since last Recert: 10.0"));
+}
+
+QTEST_MAIN(TestMedicSites)
+#include "tst_medicsites.moc"
