@@ -14,6 +14,7 @@
 #include "gui/shell/Windows.h"
 
 #include <QApplication>
+#include <QScreen>
 
 Startup::Startup(const QString &workingFolder, AppContext services) : m_folder(workingFolder), m_context(services)
 {
@@ -96,6 +97,10 @@ int Startup::run()
         return m_exitCode;
     QObject::connect(m_window.get(), &TfrmSwitchboard::terminateRequested, m_window.get(),
                      [] { QCoreApplication::exit(0); });
+    // Without a window manager "maximised" means nothing; the screen's size
+    // as the starting geometry gives the same picture there.
+    if (const QScreen *screen = m_window->screen())
+        m_window->setGeometry(screen->availableGeometry());
     m_window->showMaximized();
     return QApplication::exec();
 }

@@ -181,8 +181,9 @@ QToolButton *TfrmSwitchboard::addButton(const QString &name, const QString &capt
     button->setAutoRaise(true);
     // 63 pixels held the captions in the old 8-point font; today's fonts are
     // wider, so a caption that would be cut short widens its button instead.
-    const int captionWidth = button->fontMetrics().horizontalAdvance(QString(caption).remove(QLatin1Char('&'))) + 12;
-    button->setFixedSize(std::max(63, captionWidth), 36);
+    button->ensurePolished();
+    const int captionWidth = button->fontMetrics().horizontalAdvance(QString(caption).remove(QLatin1Char('&')));
+    button->setFixedSize(std::max({63, captionWidth + 16, button->sizeHint().width()}), 36);
     ToolBar1->addWidget(button);
     return button;
 }

@@ -1,9 +1,12 @@
 #include "gui/shell/Windows.h"
 
 #include "gui/records/TfrmMedic.h"
+#include "gui/reminders/TfrmReminders.h"
 #include "gui/shell/WindowRegistry.h"
 
 void registerAllWindows()
 {
     registerWindow(Switchboard::Window::Medic, {[](AppContext &c, QWidget *p) { return new TfrmMedic(c, p); }, 1000});
+    registerWindow(Switchboard::Window::Reminders,
+                   {[](AppContext &c, QWidget *p) { return new TfrmReminders(c, p); }, TfrmReminders::HelpContext});
 }
