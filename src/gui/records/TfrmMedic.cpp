@@ -148,71 +148,71 @@ QWidget *TfrmMedic::buildUpperArea()
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(6);
 
-    // Personal data.
-    auto *person = new QGridLayout;
+    // Personal data: one entry per row, label on the left.
+    auto *personBox = new QWidget(area);
+    auto *person = new QGridLayout(personBox);
+    person->setContentsMargins(0, 0, 0, 0);
     person->setHorizontalSpacing(4);
-    person->setVerticalSpacing(2);
-    eMedicNumber = named(new MedicHookedEdit<DBEdit>(area), "eMedicNumber");
-    wwDBEditFirstName = named(new DBEdit(area), "wwDBEditFirstName");
-    wwDBEditMiddle = named(new DBEdit(area), "wwDBEditMiddle");
-    eLastName = named(new DBEdit(area), "eLastName");
-    wwDBEditDOB = named(new DBDateEdit(area), "wwDBEditDOB");
-    eADDRESS = named(new DBEdit(area), "eADDRESS");
-    wwDBEditSSN4 = named(new DBEdit(area), "wwDBEditSSN4");
-    wwDBEditCity = named(new DBEdit(area), "wwDBEditCity");
-    wwDBEditState = named(new DBEdit(area), "wwDBEditState");
-    wwDBEditZip = named(new DBEdit(area), "wwDBEditZip");
-    wwDBEditEmail = named(new DBEdit(area), "wwDBEditEmail");
-    Button3 = named(new QPushButton(QStringLiteral("Send"), area), "Button3", QStringLiteral("Send"));
+    person->setVerticalSpacing(1);
+    eMedicNumber = named(new MedicHookedEdit<DBEdit>(personBox), "eMedicNumber");
+    wwDBEditFirstName = named(new DBEdit(personBox), "wwDBEditFirstName");
+    wwDBEditMiddle = named(new DBEdit(personBox), "wwDBEditMiddle");
+    eLastName = named(new DBEdit(personBox), "eLastName");
+    wwDBEditDOB = named(new DBDateEdit(personBox), "wwDBEditDOB");
+    eADDRESS = named(new DBEdit(personBox), "eADDRESS");
+    wwDBEditSSN4 = named(new DBEdit(personBox), "wwDBEditSSN4");
+    wwDBEditCity = named(new DBEdit(personBox), "wwDBEditCity");
+    wwDBEditState = named(new DBEdit(personBox), "wwDBEditState");
+    wwDBEditZip = named(new DBEdit(personBox), "wwDBEditZip");
+    wwDBEditEmail = named(new DBEdit(personBox), "wwDBEditEmail");
+    Button3 = named(new QPushButton(QStringLiteral("Send"), personBox), "Button3", QStringLiteral("Send"));
     Button3->setToolTip(QStringLiteral("Generate blank Email Message"));
     Button3->setFocusPolicy(Qt::ClickFocus);
-
-    wwDBEditMiddle->setMaximumWidth(28);
+    Button3->setFixedWidth(44);
     wwDBEditDOB->setAlignment(Qt::AlignRight);
     wwDBEditSSN4->setAlignment(Qt::AlignRight);
-    wwDBEditSSN4->setMaximumWidth(60);
-    wwDBEditState->setMaximumWidth(36);
-    wwDBEditZip->setMaximumWidth(90);
-    Button3->setMaximumWidth(44);
 
-    person->addWidget(labelFor(QStringLiteral("Id"), eMedicNumber, area), 0, 0);
-    person->addWidget(eMedicNumber, 0, 1);
-    person->addWidget(labelFor(QStringLiteral("First Name"), wwDBEditFirstName, area), 1, 0);
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(wwDBEditFirstName, 1);
-    nameRow->addWidget(labelFor(QStringLiteral("Middle"), wwDBEditMiddle, area));
+    nameRow->addWidget(labelFor(QStringLiteral("Middle"), wwDBEditMiddle, personBox));
     nameRow->addWidget(wwDBEditMiddle);
-    person->addLayout(nameRow, 1, 1);
-    person->addWidget(labelFor(QStringLiteral("Last Name"), eLastName, area), 2, 0);
-    auto *lastRow = new QHBoxLayout;
-    lastRow->addWidget(eLastName, 1);
-    lastRow->addWidget(labelFor(QStringLiteral("DOB"), wwDBEditDOB, area));
-    lastRow->addWidget(wwDBEditDOB);
-    wwDBEditDOB->setMaximumWidth(96);
-    person->addLayout(lastRow, 2, 1);
-    person->addWidget(labelFor(QStringLiteral("Address"), eADDRESS, area), 3, 0);
-    person->addWidget(eADDRESS, 3, 1);
-    person->addWidget(labelFor(QStringLiteral("City"), wwDBEditCity, area), 4, 0);
-    auto *cityRow = new QHBoxLayout;
-    cityRow->addWidget(wwDBEditCity, 1);
-    cityRow->addWidget(labelFor(QStringLiteral("State"), wwDBEditState, area));
-    cityRow->addWidget(wwDBEditState);
-    cityRow->addWidget(labelFor(QStringLiteral("Zip"), wwDBEditZip, area));
-    cityRow->addWidget(wwDBEditZip);
-    person->addLayout(cityRow, 4, 1);
-    person->addWidget(labelFor(QStringLiteral("email"), wwDBEditEmail, area), 5, 0);
+    wwDBEditMiddle->setFixedWidth(26);
+    auto *stateRow = new QHBoxLayout;
+    stateRow->addWidget(wwDBEditState);
+    wwDBEditState->setFixedWidth(36);
+    stateRow->addWidget(labelFor(QStringLiteral("Zip"), wwDBEditZip, personBox));
+    stateRow->addWidget(wwDBEditZip, 1);
     auto *mailRow = new QHBoxLayout;
     mailRow->addWidget(wwDBEditEmail, 1);
     mailRow->addWidget(Button3);
-    person->addLayout(mailRow, 5, 1);
-    person->addWidget(labelFor(QStringLiteral("Last 4 SSN Digits"), wwDBEditSSN4, area), 6, 0);
+    auto *dobRow = new QHBoxLayout;
+    dobRow->addWidget(wwDBEditDOB);
+    wwDBEditDOB->setFixedWidth(110);
+    dobRow->addStretch(1);
     auto *ssnRow = new QHBoxLayout;
     ssnRow->addWidget(wwDBEditSSN4);
+    wwDBEditSSN4->setFixedWidth(48);
     ssnRow->addStretch(1);
-    person->addLayout(ssnRow, 6, 1);
-    auto *personBox = new QWidget(area);
-    personBox->setLayout(person);
-    personBox->setFixedWidth(330);
+
+    int row = 0;
+    auto addRow = [&](const QString &text, QWidget *buddy, QLayout *content) {
+        person->addWidget(labelFor(text, buddy, personBox), row, 0);
+        if (auto *box = qobject_cast<QBoxLayout *>(content))
+            person->addLayout(box, row++, 1);
+        else
+            person->addWidget(buddy, row++, 1);
+    };
+    addRow(QStringLiteral("Id"), eMedicNumber, nullptr);
+    addRow(QStringLiteral("First Name"), wwDBEditFirstName, nameRow);
+    addRow(QStringLiteral("Last Name"), eLastName, nullptr);
+    addRow(QStringLiteral("DOB"), wwDBEditDOB, dobRow);
+    addRow(QStringLiteral("Address"), eADDRESS, nullptr);
+    addRow(QStringLiteral("City"), wwDBEditCity, nullptr);
+    addRow(QStringLiteral("State"), wwDBEditState, stateRow);
+    addRow(QStringLiteral("email"), wwDBEditEmail, mailRow);
+    addRow(QStringLiteral("Last 4 SSN Digits"), wwDBEditSSN4, ssnRow);
+    person->setRowStretch(row, 1);
+    personBox->setFixedWidth(300);
     columns->addWidget(personBox);
 
     // Phones, status and employment.
@@ -220,13 +220,13 @@ QWidget *TfrmMedic::buildUpperArea()
     middle->setSpacing(2);
     GroupBoxPhones = named(new QGroupBox(QStringLiteral("Phones"), area), "GroupBoxPhones");
     auto *phones = new QGridLayout(GroupBoxPhones);
-    phones->setContentsMargins(4, 2, 4, 2);
-    phones->setVerticalSpacing(2);
+    phones->setContentsMargins(4, 0, 4, 2);
+    phones->setVerticalSpacing(1);
     wwDBEditHomephone = named(new DBEdit(GroupBoxPhones), "wwDBEditHomephone");
     wwDBEditWorkPhone = named(new DBEdit(GroupBoxPhones), "wwDBEditWorkPhone");
     wwDBEditCellPhone = named(new DBEdit(GroupBoxPhones), "wwDBEditCellPhone");
     wwDBEditPagerNum = named(new DBEdit(GroupBoxPhones), "wwDBEditPagerNum");
-    int row = 0;
+    row = 0;
     for (auto [text, edit] : {std::pair{"Home", wwDBEditHomephone}, std::pair{"Work", wwDBEditWorkPhone},
                               std::pair{"Cell", wwDBEditCellPhone}, std::pair{"Pager", wwDBEditPagerNum}}) {
         phones->addWidget(labelFor(QString::fromLatin1(text), edit, GroupBoxPhones), row, 0);
@@ -238,10 +238,34 @@ QWidget *TfrmMedic::buildUpperArea()
     DBRadioGroup1->setItems({QStringLiteral("&Full Time"), QStringLiteral("&Per Diem")}, {1, 2});
     DBRadioGroup1->setColumns(2);
     middle->addWidget(DBRadioGroup1);
-    middle->addStretch(1);
-    columns->addLayout(middle, 1);
 
-    // Find by, employment and sites.
+    GroupBoxEmployment = named(new QGroupBox(QStringLiteral("Employment Info."), area), "GroupBoxEmployment");
+    auto *employment = new QGridLayout(GroupBoxEmployment);
+    employment->setContentsMargins(4, 0, 4, 2);
+    employment->setVerticalSpacing(1);
+    wwDBEditHireDate = named(new DBDateEdit(GroupBoxEmployment), "wwDBEditHireDate");
+    wwDBEditReleaseDate = named(new DBDateEdit(GroupBoxEmployment), "wwDBEditReleaseDate");
+    wwDBEditInitialCertDate = named(new DBDateEdit(GroupBoxEmployment), "wwDBEditInitialCertDate");
+    row = 0;
+    for (auto [text, edit] : {std::pair{"Hire Date", wwDBEditHireDate}, std::pair{"Release Date", wwDBEditReleaseDate},
+                              std::pair{"Initial Cert. Date", wwDBEditInitialCertDate}}) {
+        const QString caption = QString::fromLatin1(text);
+        QLabel *label = labelFor(caption, edit, GroupBoxEmployment);
+        label->setToolTip(caption);
+        edit->setToolTip(caption);
+        edit->setAlignment(Qt::AlignRight);
+        employment->addWidget(label, row, 0);
+        employment->addWidget(edit, row++, 1);
+    }
+    middle->addWidget(GroupBoxEmployment);
+    middle->addStretch(1);
+    auto *middleBox = new QWidget(area);
+    middleBox->setLayout(middle);
+    middle->setContentsMargins(0, 0, 0, 0);
+    middleBox->setFixedWidth(240);
+    columns->addWidget(middleBox);
+
+    // Find by and sites.
     auto *right = new QVBoxLayout;
     right->setSpacing(2);
     RadioGroup1 = named(new DBRadioGroup(QStringLiteral("Find by"), area), "RadioGroup1", QStringLiteral("Find by"));
@@ -258,42 +282,18 @@ QWidget *TfrmMedic::buildUpperArea()
         RadioGroup1->layout()->addWidget(wwDBLookupCombo2);
     right->addWidget(RadioGroup1);
 
-    GroupBoxEmployment = named(new QGroupBox(QStringLiteral("Employment Info."), area), "GroupBoxEmployment");
-    auto *employment = new QGridLayout(GroupBoxEmployment);
-    employment->setContentsMargins(4, 2, 4, 2);
-    employment->setVerticalSpacing(2);
-    wwDBEditHireDate = named(new DBDateEdit(GroupBoxEmployment), "wwDBEditHireDate");
-    wwDBEditReleaseDate = named(new DBDateEdit(GroupBoxEmployment), "wwDBEditReleaseDate");
-    wwDBEditInitialCertDate = named(new DBDateEdit(GroupBoxEmployment), "wwDBEditInitialCertDate");
-    row = 0;
-    for (auto [text, edit] : {std::pair{"Hire Date", wwDBEditHireDate}, std::pair{"Release Date", wwDBEditReleaseDate},
-                              std::pair{"Initial Cert. Date", wwDBEditInitialCertDate}}) {
-        const QString caption = QString::fromLatin1(text);
-        QLabel *label = labelFor(caption, edit, GroupBoxEmployment);
-        label->setToolTip(caption);
-        edit->setToolTip(caption);
-        edit->setAlignment(Qt::AlignRight);
-        employment->addWidget(label, row, 0);
-        employment->addWidget(edit, row++, 1);
-    }
-
     GroupBoxSites = named(new QGroupBox(QStringLiteral("Sites"), area), "GroupBoxSites");
     auto *sites = new QVBoxLayout(GroupBoxSites);
-    sites->setContentsMargins(4, 2, 4, 2);
+    sites->setContentsMargins(4, 0, 4, 2);
     sites->setSpacing(2);
     wwDBGridSites = named(new DBGrid(GroupBoxSites), "wwDBGridSites", QStringLiteral("Sites"));
     wwDBGridSites->setRecordIndicator(false);
-    wwDBGridSites->setFixedHeight(86);
     wwDBNavigatorSites = named(new DBNavigator(GroupBoxSites), "wwDBNavigatorSites", QStringLiteral("Sites navigator"));
-    sites->addWidget(wwDBGridSites);
+    sites->addWidget(wwDBGridSites, 1);
     sites->addWidget(wwDBNavigatorSites);
-
-    auto *rightBottom = new QHBoxLayout;
-    rightBottom->addWidget(GroupBoxEmployment);
-    rightBottom->addWidget(GroupBoxSites);
-    right->addLayout(rightBottom);
-    right->addStretch(1);
-    columns->addLayout(right);
+    right->addWidget(GroupBoxSites, 1);
+    columns->addLayout(right, 1);
+    area->setFixedHeight(262);
     return area;
 }
 
@@ -323,6 +323,13 @@ QWidget *TfrmMedic::buildCertsPage()
     makeViewGrid(DBGrid2);
     makeViewGrid(DBGrid3);
 
+    // The grids' columns are sized in characters of a compact font.
+    QFont compact = DBGrid2->font();
+    compact.setPointSizeF(compact.pointSizeF() * 0.85);
+    for (DBGrid *grid : {DBGrid2, DBGrid3})
+        grid->setFont(compact);
+    RadioGroup2->setFixedWidth(150);
+    BtnManageCerts->setFixedWidth(150);
     auto *controls = new QVBoxLayout;
     controls->addWidget(BtnManageCerts);
     controls->addWidget(RadioGroup2);
@@ -352,6 +359,9 @@ QWidget *TfrmMedic::buildCEUsPage()
     DBCEUGridDetail = named(new DBGrid(page), "DBCEUGridDetail", QStringLiteral("CEU classes"));
     for (DBGrid *grid : {DBCEUGrid, DBCEUGridDetail}) {
         makeViewGrid(grid);
+        QFont compact = grid->font();
+        compact.setPointSizeF(compact.pointSizeF() * 0.85);
+        grid->setFont(compact);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     }
     lblTotalCEUs = named(new QLabel(MedicRules::initialTotalCEUsText(), page), "lblTotalCEUs");
@@ -447,6 +457,9 @@ void TfrmMedic::bindControls()
     wwDBNavigator1->setDataSet(medic);
     wwDBNavigator1->setMessageBoxes(m_context.boxes);
     DataEntry::setupNavigator(wwDBNavigator1);
+    QFont small = wwDBNavigator1->font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    wwDBNavigator1->setFont(small);
 
     DBGrid2->setDataSet(m_data->ADOQueryCurrentCerts, certColumns(QStringLiteral("CertCurrent")));
     DBGrid3->setDataSet(m_data->ADOQueryODue, certColumns(QStringLiteral("CertODue")));
@@ -507,8 +520,9 @@ void TfrmMedic::placeInMainWindow()
         return;
     // Fixed border, closed with its own button only.
     frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    frame->adjustSize();
-    frame->setFixedSize(frame->size());
+    frame->show();
+    const QMargins border = frame->contentsMargins();
+    frame->setFixedSize(width() + border.left() + border.right(), height() + border.top() + border.bottom());
     frame->move(0, 0);
     DataEntry::keepInClientArea(frame);
 }
@@ -820,6 +834,7 @@ void TfrmMedic::wireSites()
     wwDBNavigatorSites->setDataSet(sites);
     wwDBNavigatorSites->setMessageBoxes(m_context.boxes);
     DataEntry::setupNavigator(wwDBNavigatorSites);
+    wwDBNavigatorSites->setFont(wwDBNavigator1->font());
     wwDBNavigatorSites->setVisibleButtons(
         {DBNavigator::Button::Insert, DBNavigator::Button::Delete, DBNavigator::Button::Cancel});
     wwDBNavigatorSites->setFixedWidth(3 * 36 + 8);
