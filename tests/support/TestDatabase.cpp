@@ -37,6 +37,26 @@ QString TestDatabase::pgSetting(const QString &key)
     return {};
 }
 
+bool TestDatabase::adminExec(const QString &sql)
+{
+    const QString connection = QStringLiteral("testdb_admin_%1_%2")
+                                   .arg(QCoreApplication::applicationPid())
+                                   .arg(counter.fetchAndAddRelaxed(1));
+    bool ok;
+    {
+        QSqlDatabase db = openPg(connection, pgSetting(QStringLiteral("dbname")));
+        ok = db.isOpen() && QSqlQuery(db).exec(sql);
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+QString TestDatabase::serverWorkgroup(const QString &database)
+{
+    return QStringLiteral("[Server]\nhost=%1\nport=%2\ndatabase=%3\nsslmode=disable\n")
+        .arg(pgSetting(QStringLiteral("host")), pgSetting(QStringLiteral("port")), database);
+}
+
 TestDatabase::TestDatabase(Engine engine) : m_engine(engine)
 {
     const int n = counter.fetchAndAddRelaxed(1);

@@ -23,6 +23,10 @@ public:
     // Parsed VANTREL_TEST_PG: host, port, user, dbname.
     static QString pgSetting(const QString &key);
     static QString engineName(Engine engine) { return engine == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
+    // Runs one statement on the server's own database as the user VANTREL_TEST_PG names.
+    static bool adminExec(const QString &sql);
+    // A medic.mdw that leads to the server database `database`.
+    static QString serverWorkgroup(const QString &database);
 
     bool isOpen() const { return m_db.isOpen(); }
     Engine engine() const { return m_engine; }

@@ -1,16 +1,13 @@
 #include "core/data/TDM.h"
 
-#include "TestDatabase.h"
+#include "WorkgroupDatabase.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <future>
-#include <memory>
 #include <thread>
 
 using Engine = TestDatabase::Engine;
@@ -18,66 +15,11 @@ Q_DECLARE_METATYPE(Engine)
 
 namespace {
 
-const QString kUser = QStringLiteral("1a0060ba90");
-const QString kPassword = QStringLiteral("33ab94e2e5");
-
-bool adminExec(const QString &sql)
+// Two running copies of the program share one database through one folder.
+QString sharedKey()
 {
-    const QString name = QStringLiteral("conc_admin");
-    bool ok;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(TestDatabase::pgSetting("host"));
-        db.setPort(TestDatabase::pgSetting("port").toInt());
-        db.setUserName(TestDatabase::pgSetting("user"));
-        db.setDatabaseName(TestDatabase::pgSetting("dbname"));
-        ok = db.open() && QSqlQuery(db).exec(sql);
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    return QStringLiteral("tst-conc-%1").arg(QCoreApplication::applicationPid());
 }
-
-// One database and a folder whose medic.mdw leads to it, as two running
-// copies of the program would share them.
-class SharedDatabase
-{
-public:
-    explicit SharedDatabase(Engine engine) : m_engine(engine)
-    {
-        if (engine == Engine::SQLite) {
-            m_ok = TDM::createDatabase(m_dir.path(), kUser, kPassword, nullptr);
-            m_login = {kUser, kPassword};
-            return;
-        }
-        m_login = TDM::workgroupLogin(QStringLiteral("tst-conc-%1").arg(QCoreApplication::applicationPid()));
-        // Left over from an aborted run, the role already has this password.
-        adminExec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(m_login.first, m_login.second));
-        m_server = std::make_unique<TestDatabase>(engine);
-        QFile mdw(m_dir.filePath("medic.mdw"));
-        m_ok = TDM::createServerSchema(m_server->db(), m_login.first, nullptr) && mdw.open(QIODevice::WriteOnly)
-               && mdw.write(
-                      QStringLiteral("[Server]\nhost=%1\nport=%2\ndatabase=%3\nsslmode=disable\n")
-                          .arg(TestDatabase::pgSetting("host"), TestDatabase::pgSetting("port"), m_server->location())
-                          .toUtf8())
-                      > 0;
-    }
-    ~SharedDatabase()
-    {
-        m_server.reset();
-        if (m_engine == Engine::PostgreSQL)
-            adminExec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_login.first));
-    }
-    bool ok() const { return m_ok; }
-    bool open(TDM &dm) const { return dm.open(m_login.first, m_login.second, m_dir.path()); }
-    QString file() const { return m_dir.filePath("medic.mdb"); }
-
-private:
-    Engine m_engine;
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestDatabase> m_server;
-    std::pair<QString, QString> m_login;
-    bool m_ok = false;
-};
 
 QStringList names(const TDM &dm)
 {
@@ -114,7 +56,7 @@ void tst_Concurrency::twoProgramsShareOneDatabase_data()
 void tst_Concurrency::twoProgramsShareOneDatabase()
 {
     QFETCH(Engine, engine);
-    SharedDatabase shared(engine);
+    WorkgroupDatabase shared(engine, sharedKey());
     QVERIFY(shared.ok());
     TDM a, b;
     QVERIFY2(shared.open(a), qPrintable(a.openError()));
@@ -149,7 +91,7 @@ void tst_Concurrency::writersWaitForTheLock_data()
 void tst_Concurrency::writersWaitForTheLock()
 {
     QFETCH(bool, transaction);
-    SharedDatabase shared(Engine::SQLite);
+    WorkgroupDatabase shared(Engine::SQLite, sharedKey());
     QVERIFY(shared.ok());
     TDM dm;
     QVERIFY2(shared.open(dm), qPrintable(dm.openError()));
@@ -158,7 +100,7 @@ void tst_Concurrency::writersWaitForTheLock()
     // write lock for 300 ms.
     std::promise<bool> locked;
     std::future<bool> isLocked = locked.get_future();
-    const QString file = shared.file();
+    const QString file = shared.path("medic.mdb");
     std::thread other([&locked, file] {
         const QString name = QStringLiteral("other_program");
         {

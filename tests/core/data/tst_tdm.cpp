@@ -2,7 +2,7 @@
 #include "core/data/SchemaBuilder.h"
 #include "core/data/TDM.h"
 
-#include "TestDatabase.h"
+#include "WorkgroupDatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <memory>
-
 using Engine = TestDatabase::Engine;
 Q_DECLARE_METATYPE(Engine)
 
@@ -21,12 +19,6 @@ namespace {
 
 const QString kUser = QStringLiteral("1a0060ba90");
 const QString kPassword = QStringLiteral("33ab94e2e5");
-
-bool writeText(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 QByteArray digest(const QString &path)
 {
@@ -41,66 +33,21 @@ QStringList listing(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-bool adminExec(const QString &sql)
-{
-    const QString name = QStringLiteral("tdm_admin");
-    bool ok;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(TestDatabase::pgSetting("host"));
-        db.setPort(TestDatabase::pgSetting("port").toInt());
-        db.setUserName(TestDatabase::pgSetting("user"));
-        db.setDatabaseName(TestDatabase::pgSetting("dbname"));
-        ok = db.open() && QSqlQuery(db).exec(sql);
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
-// An open TDM on a fresh database of either engine: a new medic.mdb, or a
-// server database with its role and a medic.mdw naming it.
+// An open TDM on a fresh database of either engine.
 class OpenTdm
 {
 public:
-    explicit OpenTdm(Engine engine) : m_engine(engine)
+    explicit OpenTdm(Engine engine) : m_db(engine, QStringLiteral("tst-tdm-%1").arg(QCoreApplication::applicationPid()))
     {
-        if (engine == Engine::SQLite) {
-            QString error;
-            if (!TDM::createDatabase(m_dir.path(), kUser, kPassword, &error))
-                qWarning("%s", qPrintable(error));
-            m_ok = dm.open(kUser, kPassword, m_dir.path());
-            return;
-        }
-        m_login = TDM::workgroupLogin(QStringLiteral("tst-tdm-%1").arg(QCoreApplication::applicationPid()));
-        // Left over from an aborted run, the role already has this password.
-        adminExec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(m_login.first, m_login.second));
-        m_server = std::make_unique<TestDatabase>(engine);
-        QString error;
-        if (!TDM::createServerSchema(m_server->db(), m_login.first, &error))
-            qWarning("%s", qPrintable(error));
-        writeText(m_dir.filePath("medic.mdw"),
-                  QStringLiteral("[Server]\nhost=%1\nport=%2\ndatabase=%3\nsslmode=disable\n")
-                      .arg(TestDatabase::pgSetting("host"), TestDatabase::pgSetting("port"), m_server->location())
-                      .toUtf8());
-        m_ok = dm.open(m_login.first, m_login.second, m_dir.path());
+        m_ok = m_db.ok() && m_db.open(dm);
     }
-    ~OpenTdm()
-    {
-        dm.close();
-        m_server.reset();
-        if (m_engine == Engine::PostgreSQL)
-            adminExec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_login.first));
-    }
+    ~OpenTdm() { dm.close(); }
     bool ok() const { return m_ok; }
-    QString folder() const { return m_dir.path(); }
 
     TDM dm;
 
 private:
-    Engine m_engine;
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestDatabase> m_server;
-    std::pair<QString, QString> m_login;
+    WorkgroupDatabase m_db;
     bool m_ok = false;
 };
 
@@ -179,7 +126,7 @@ void tst_TDM::openRefusesWhatIsNotADatabase()
     } else if (kind == "text") {
         QFile::copy(VANTREL_FIXTURES "/db/not_a_database.txt", path);
     } else if (kind == "empty") {
-        QVERIFY(writeText(path, {}));
+        QVERIFY(writeFile(path, {}));
     } else if (kind == "foreign") {
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign");

@@ -4,7 +4,7 @@
 #include "core/data/TDM.h"
 #include "core/data/WorkgroupFile.h"
 
-#include "TestDatabase.h"
+#include "WorkgroupDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,47 +24,12 @@ QString readAll(const QString &path)
 
 bool writeText(const QString &path, const QString &text)
 {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) == text.toUtf8().size();
+    return writeFile(path, text.toUtf8());
 }
 
-bool adminExec(const QString &sql)
+QString roleKey()
 {
-    const QString name = QStringLiteral("wg_admin");
-    bool ok;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(TestDatabase::pgSetting("host"));
-        db.setPort(TestDatabase::pgSetting("port").toInt());
-        db.setUserName(TestDatabase::pgSetting("user"));
-        db.setDatabaseName(TestDatabase::pgSetting("dbname"));
-        ok = db.open() && QSqlQuery(db).exec(sql);
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
-// The PostgreSQL role the built login names, for the life of one test.
-class ServerRole
-{
-public:
-    ServerRole() : m_login(TDM::workgroupLogin(QStringLiteral("tst-wg-%1").arg(QCoreApplication::applicationPid())))
-    {
-        // Left over from an aborted run, the role already has this password.
-        adminExec(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(m_login.first, m_login.second));
-    }
-    ~ServerRole() { adminExec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_login.first)); }
-    QString user() const { return m_login.first; }
-    QString password() const { return m_login.second; }
-
-private:
-    std::pair<QString, QString> m_login;
-};
-
-QString serverMdw(const QString &database)
-{
-    return QStringLiteral("[Server]\nhost=%1\nport=%2\ndatabase=%3\nsslmode=disable\n")
-        .arg(TestDatabase::pgSetting("host"), TestDatabase::pgSetting("port"), database);
+    return QStringLiteral("tst-wg-%1").arg(QCoreApplication::applicationPid());
 }
 
 } // namespace
@@ -313,12 +278,13 @@ void tst_Workgroup::serverLogin()
     QFETCH(QString, user);
     QFETCH(QString, database);
     QFETCH(QString, expected);
-    ServerRole role;
+    const ServerRole role(roleKey());
     TestDatabase tdb(TestDatabase::Engine::PostgreSQL);
     QString error;
     QVERIFY2(TDM::createServerSchema(tdb.db(), role.user(), &error), qPrintable(error));
     QTemporaryDir dir;
-    QVERIFY(writeText(dir.filePath("medic.mdw"), serverMdw(database.isEmpty() ? tdb.location() : database)));
+    QVERIFY(writeText(dir.filePath("medic.mdw"),
+                      TestDatabase::serverWorkgroup(database.isEmpty() ? tdb.location() : database)));
     TDM dm;
     const bool opened = dm.open(user.isEmpty() ? role.user() : user, role.password(), dir.path());
     if (expected.isEmpty()) {
@@ -337,7 +303,7 @@ void tst_Workgroup::serverSchemaBelongsToTheBuiltRole()
 {
     if (!TestDatabase::postgresAvailable())
         QSKIP("VANTREL_TEST_PG is not set");
-    ServerRole role;
+    const ServerRole role(roleKey());
     TestDatabase tdb(TestDatabase::Engine::PostgreSQL);
     QString error;
     QVERIFY2(TDM::createServerSchema(tdb.db(), role.user(), &error), qPrintable(error));
@@ -349,7 +315,7 @@ void tst_Workgroup::serverSchemaBelongsToTheBuiltRole()
     // A later release's column, added by the program logged in as that role.
     QVERIFY(q.exec("ALTER TABLE Medics DROP COLUMN InitialCertDate"));
     QTemporaryDir dir;
-    QVERIFY(writeText(dir.filePath("medic.mdw"), serverMdw(tdb.location())));
+    QVERIFY(writeText(dir.filePath("medic.mdw"), TestDatabase::serverWorkgroup(tdb.location())));
     TDM dm;
     QVERIFY2(dm.open(role.user(), role.password(), dir.path()), qPrintable(dm.openError()));
     QCOMPARE(dm.upgrade(), QStringList());
@@ -361,7 +327,7 @@ void tst_Workgroup::scramVerifierMatchesTheServer()
     if (!TestDatabase::postgresAvailable())
         QSKIP("VANTREL_TEST_PG is not set");
     const QString role = QStringLiteral("vt_scram_%1").arg(QCoreApplication::applicationPid());
-    QVERIFY(adminExec(
+    QVERIFY(TestDatabase::adminExec(
         QStringLiteral("SET password_encryption = 'scram-sha-256'; CREATE ROLE %1 PASSWORD '33ab94e2e5'").arg(role)));
     TestDatabase admin(TestDatabase::Engine::PostgreSQL);
     QSqlQuery q(admin.db());
@@ -369,7 +335,7 @@ void tst_Workgroup::scramVerifierMatchesTheServer()
     q.bindValue(":r", role);
     QVERIFY(q.exec() && q.next());
     const QString stored = q.value(0).toString();
-    adminExec(QStringLiteral("DROP ROLE %1").arg(role));
+    TestDatabase::adminExec(QStringLiteral("DROP ROLE %1").arg(role));
     // "SCRAM-SHA-256$4096:<salt>$<StoredKey>:<ServerKey>", computed here with the server's salt.
     const QRegularExpression shape(R"(^SCRAM-SHA-256\$(\d+):([^$]+)\$)");
     const auto m = shape.match(stored);

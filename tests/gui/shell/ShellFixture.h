@@ -8,10 +8,9 @@
 
 #include "Recorders.h"
 #include "ScriptedMessageBoxes.h"
-#include "TestDatabase.h"
+#include "WorkgroupDatabase.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -54,53 +53,29 @@ inline void fillEverySetting(TIniParams &ini)
         ini.setMessage(TIniParams::Message(i), QStringLiteral("Message %1").arg(i));
 }
 
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 // A folder holding a real database of either engine whose login is built from
 // the settings' workgroup key, as the program builds it.
 class ShellDatabase
 {
 public:
-    ShellDatabase(Engine engine, const QString &workgroupKey) : m_engine(engine)
+    ShellDatabase(Engine engine, const QString &workgroupKey) : m_db(engine, workgroupKey)
     {
-        m_login = TDM::workgroupLogin(workgroupKey);
-        QString error;
-        if (engine == Engine::SQLite) {
-            m_ok = TDM::createDatabase(m_dir.path(), m_login.first, m_login.second, &error);
-        } else {
-            admin(QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(m_login.first, m_login.second));
-            m_server = std::make_unique<TestDatabase>(engine);
-            m_ok = m_server->isOpen() && TDM::createServerSchema(m_server->db(), m_login.first, &error);
+        m_ok = m_db.ok();
+        if (engine == Engine::PostgreSQL) {
             // The program's role upgrades the schema, so it may create tables in it.
             m_ok = m_ok
-                   && QSqlQuery(m_server->db())
-                          .exec(QStringLiteral("GRANT CREATE ON SCHEMA public TO \"%1\"").arg(m_login.first));
+                   && QSqlQuery(m_db.server()->db())
+                          .exec(QStringLiteral("GRANT CREATE ON SCHEMA public TO \"%1\"")
+                                    .arg(TDM::workgroupLogin(workgroupKey).first));
             // The rights test looks at medic.mdb even when the data is on the server.
-            m_ok = m_ok && writeFile(m_dir.filePath("medic.mdb"), {})
-                   && writeFile(
-                       m_dir.filePath("medic.mdw"),
-                       QStringLiteral("[Server]\nhost=%1\nport=%2\ndatabase=%3\nsslmode=disable\n")
-                           .arg(TestDatabase::pgSetting("host"), TestDatabase::pgSetting("port"), m_server->location())
-                           .toUtf8());
+            m_ok = m_ok && writeFile(m_db.path("medic.mdb"), {});
         }
-        if (!m_ok)
-            qWarning("database not created: %s", qPrintable(error));
-    }
-    ~ShellDatabase()
-    {
-        m_server.reset();
-        if (m_engine == Engine::PostgreSQL)
-            admin(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_login.first));
     }
 
     bool ok() const { return m_ok; }
-    QString folder() const { return m_dir.path(); }
-    QString path(const QString &name) const { return m_dir.filePath(name); }
-    bool open(TDM &dm) const { return dm.open(m_login.first, m_login.second, m_dir.path()); }
+    QString folder() const { return m_db.folder(); }
+    QString path(const QString &name) const { return m_db.path(name); }
+    bool open(TDM &dm) const { return m_db.open(dm); }
 
     static void engineRows()
     {
@@ -116,25 +91,7 @@ public:
     }
 
 private:
-    static void admin(const QString &sql)
-    {
-        const QString name = QStringLiteral("shell_admin");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            db.setHostName(TestDatabase::pgSetting("host"));
-            db.setPort(TestDatabase::pgSetting("port").toInt());
-            db.setUserName(TestDatabase::pgSetting("user"));
-            db.setDatabaseName(TestDatabase::pgSetting("dbname"));
-            if (db.open())
-                QSqlQuery(db).exec(sql);
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
-
-    Engine m_engine;
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestDatabase> m_server;
-    std::pair<QString, QString> m_login;
+    WorkgroupDatabase m_db;
     bool m_ok = false;
 };
 

@@ -1,0 +1,81 @@
+#pragma once
+
+// Header only: test_support itself does not link the data layer, the tests
+// that include this do.
+
+#include "core/data/TDM.h"
+
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// The server role of the login built from a workgroup key, for the life of one test.
+class ServerRole
+{
+public:
+    explicit ServerRole(const QString &key) : m_login(TDM::workgroupLogin(key))
+    {
+        // Left over from an aborted run, the role already has this password.
+        TestDatabase::adminExec(
+            QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(m_login.first, m_login.second));
+    }
+    ~ServerRole() { TestDatabase::adminExec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_login.first)); }
+    ServerRole(const ServerRole &) = delete;
+    ServerRole &operator=(const ServerRole &) = delete;
+
+    QString user() const { return m_login.first; }
+    QString password() const { return m_login.second; }
+
+private:
+    std::pair<QString, QString> m_login;
+};
+
+// A folder from which TDM::open reaches a fresh database of either engine with
+// the login built from a workgroup key: a new medic.mdb, or a server database
+// owned by the login's role and a medic.mdw naming it.
+class WorkgroupDatabase
+{
+public:
+    using Engine = TestDatabase::Engine;
+
+    WorkgroupDatabase(Engine engine, const QString &key) : m_login(TDM::workgroupLogin(key))
+    {
+        if (engine == Engine::SQLite) {
+            m_ok = TDM::createDatabase(m_dir.path(), m_login.first, m_login.second, &m_error);
+        } else {
+            m_role = std::make_unique<ServerRole>(key);
+            m_server = std::make_unique<TestDatabase>(engine);
+            m_ok = m_server->isOpen() && TDM::createServerSchema(m_server->db(), m_login.first, &m_error)
+                   && writeFile(path("medic.mdw"), TestDatabase::serverWorkgroup(m_server->location()).toUtf8());
+        }
+        if (!m_ok)
+            qWarning("database not created: %s", qPrintable(m_error));
+    }
+    WorkgroupDatabase(const WorkgroupDatabase &) = delete;
+    WorkgroupDatabase &operator=(const WorkgroupDatabase &) = delete;
+
+    bool ok() const { return m_ok; }
+    QString folder() const { return m_dir.path(); }
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    // The server database; null on SQLite.
+    TestDatabase *server() const { return m_server.get(); }
+    bool open(TDM &dm) const { return dm.open(m_login.first, m_login.second, m_dir.path()); }
+
+private:
+    std::pair<QString, QString> m_login;
+    QTemporaryDir m_dir;
+    // Declared before the database so the role outlives what it owns.
+    std::unique_ptr<ServerRole> m_role;
+    std::unique_ptr<TestDatabase> m_server;
+    QString m_error;
+    bool m_ok = false;
+};
