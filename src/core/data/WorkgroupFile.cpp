@@ -1,9 +1,6 @@
 #include "core/data/WorkgroupFile.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QStringList>
-#include <QTextStream>
 
 #include <sodium.h>
 
@@ -21,107 +18,44 @@ bool sodiumReady()
 
 } // namespace
 
-bool WorkgroupFile::load(const QString &path, QString *error)
+WorkgroupFile::WorkgroupFile() : m_profile(QString())
 {
-    m_sections.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        if (error)
-            *error = file.exists() ? file.errorString() : QStringLiteral("the file does not exist");
-        return false;
-    }
-    QTextStream in(&file);
-    Section *current = nullptr;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            const QString name = line.mid(1, line.size() - 2).trimmed();
-            current = nullptr;
-            for (Section &s : m_sections)
-                if (s.name.compare(name, Qt::CaseInsensitive) == 0)
-                    current = &s;
-            if (!current) {
-                m_sections.append({name, {}});
-                current = &m_sections.last();
-            }
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0 || !current)
-            continue;
-        const QString key = line.left(eq).trimmed();
-        bool found = false;
-        for (const Entry &e : current->entries)
-            found = found || e.key.compare(key, Qt::CaseInsensitive) == 0;
-        // The first of two equal keys wins, as the profile functions read them.
-        if (!found)
-            current->entries.append({key, line.mid(eq + 1).trimmed()});
-    }
-    return true;
+    m_profile.beginUpdate();
 }
 
-bool WorkgroupFile::save(const QString &path, QString *error) const
+bool WorkgroupFile::load(const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    QTextStream out(&file);
-    for (const Section &s : m_sections) {
-        out << '[' << s.name << "]\n";
-        for (const Entry &e : s.entries)
-            out << e.key << '=' << e.value << '\n';
-    }
-    out.flush();
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    m_profile = ProfileFile(path);
+    m_profile.beginUpdate();
+    if (m_profile.exists() && m_profile.errorString().isEmpty())
+        return true;
+    if (error)
+        *error = m_profile.exists() ? m_profile.errorString() : QStringLiteral("the file does not exist");
+    return false;
+}
+
+bool WorkgroupFile::save(const QString &path, QString *error)
+{
+    if (m_profile.saveAs(path))
+        return true;
+    if (error)
+        *error = m_profile.errorString();
+    return false;
 }
 
 QString WorkgroupFile::value(const QString &section, const QString &key) const
 {
-    for (const Section &s : m_sections) {
-        if (s.name.compare(section, Qt::CaseInsensitive) != 0)
-            continue;
-        for (const Entry &e : s.entries)
-            if (e.key.compare(key, Qt::CaseInsensitive) == 0)
-                return e.value;
-    }
-    return {};
+    return m_profile.readString(section, key);
 }
 
 void WorkgroupFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    Section *target = nullptr;
-    for (Section &s : m_sections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            target = &s;
-    if (!target) {
-        m_sections.append({section, {}});
-        target = &m_sections.last();
-    }
-    for (Entry &e : target->entries) {
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
-            e.value = value;
-            return;
-        }
-    }
-    target->entries.append({key, value});
+    m_profile.writeString(section, key, value);
 }
 
 bool WorkgroupFile::hasSection(const QString &section) const
 {
-    for (const Section &s : m_sections)
-        if (s.name.compare(section, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return m_profile.hasSection(section);
 }
 
 bool WorkgroupFile::setAccount(const QString &account, const QString &password, QString *error)

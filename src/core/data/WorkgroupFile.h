@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QList>
+#include "core/settings/ProfileFile.h"
+
 #include <QString>
 
 // medic.mdw: the profile-format file beside the database naming the one
@@ -19,6 +20,8 @@
 class WorkgroupFile
 {
 public:
+    WorkgroupFile();
+
     static QString fileName() { return QStringLiteral("medic.mdw"); }
 
     struct Server
@@ -31,7 +34,7 @@ public:
 
     // False with *error when the file is missing or unreadable.
     bool load(const QString &path, QString *error);
-    bool save(const QString &path, QString *error) const;
+    bool save(const QString &path, QString *error);
 
     // Sections and keys are case-insensitive, as in every profile file.
     QString value(const QString &section, const QString &key) const;
@@ -53,15 +56,6 @@ public:
     static bool verify(const QString &verifier, const QString &password);
 
 private:
-    struct Entry
-    {
-        QString key;
-        QString value;
-    };
-    struct Section
-    {
-        QString name;
-        QList<Entry> entries;
-    };
-    QList<Section> m_sections;
+    // Held in an open update, so values change on disk only in save().
+    ProfileFile m_profile;
 };

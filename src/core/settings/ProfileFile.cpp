@@ -128,6 +128,11 @@ ProfileFile::KeyLine ProfileFile::findKey(qsizetype header, const QString &key) 
     return {};
 }
 
+bool ProfileFile::hasSection(const QString &section) const
+{
+    return findSection(section) >= 0;
+}
+
 bool ProfileFile::hasKey(const QString &section, const QString &key) const
 {
     const qsizetype header = findSection(section);
@@ -199,6 +204,12 @@ bool ProfileFile::commit()
     if (m_updateDepth > 0)
         --m_updateDepth;
     return m_updateDepth > 0 ? true : save();
+}
+
+bool ProfileFile::saveAs(const QString &path)
+{
+    m_path = path;
+    return save();
 }
 
 bool ProfileFile::save()

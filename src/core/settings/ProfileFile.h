@@ -27,6 +27,7 @@ public:
     Encoding encoding() const { return m_encoding; }
     bool usesCrLf() const { return m_crlf; }
 
+    bool hasSection(const QString &section) const;
     bool hasKey(const QString &section, const QString &key) const;
     QString readString(const QString &section, const QString &key, const QString &defaultValue = QString()) const;
     // A missing key or a value that is no decimal integer gives the default.
@@ -39,6 +40,9 @@ public:
     void beginUpdate();
     // Writes the file once for all writes since beginUpdate().
     bool commit();
+
+    // Saves the file under `path` now, even inside an update, and writes there from then on.
+    bool saveAs(const QString &path);
 
     QString errorString() const { return m_error; }
 
