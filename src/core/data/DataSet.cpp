@@ -746,12 +746,26 @@ bool DataSet::moveToIndex(int index)
     if (m_beforeScroll && !m_beforeScroll(*this))
         return false;
     m_current = index;
+    announceCurrentRow();
+    Q_EMIT afterScroll();
+    return true;
+}
+
+void DataSet::announceCurrentRow()
+{
     if (Row *r = currentRow())
         calculate(*r);
     Q_EMIT currentRowChanged(m_current);
     refreshDetails();
-    Q_EMIT afterScroll();
-    return true;
+}
+
+void DataSet::dropRow(int pos)
+{
+    const Row *row = m_view.takeAt(pos);
+    m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &r) { return r.get() == row; }));
+    m_current = m_view.isEmpty() ? -1 : std::min(pos, int(m_view.size()) - 1);
+    m_bof = m_current <= 0;
+    m_eof = m_view.isEmpty();
 }
 
 bool DataSet::first()
@@ -1420,13 +1434,8 @@ bool DataSet::cancel()
         return false;
     const bool wasInsert = m_state == State::Insert;
     if (wasInsert) {
-        Row *row = m_editRow;
-        const int pos = int(m_view.indexOf(row));
-        m_view.removeAt(pos);
-        m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &r) { return r.get() == row; }));
-        m_current = m_view.isEmpty() ? -1 : std::min(pos, int(m_view.size()) - 1);
-        m_bof = m_current <= 0;
-        m_eof = m_view.isEmpty();
+        const int pos = int(m_view.indexOf(m_editRow));
+        dropRow(pos);
         m_editRow = nullptr;
         Q_EMIT rowRemoved(pos);
     } else {
@@ -1438,12 +1447,8 @@ bool DataSet::cancel()
     m_modified = QList<bool>(fieldCount(), false);
     setState(State::Browse);
     Q_EMIT dataChanged(nullptr);
-    if (wasInsert) {
-        if (Row *r = currentRow())
-            calculate(*r);
-        Q_EMIT currentRowChanged(m_current);
-        refreshDetails();
-    }
+    if (wasInsert)
+        announceCurrentRow();
     Q_EMIT afterCancel();
     return true;
 }
@@ -1486,22 +1491,15 @@ bool DataSet::remove()
     m_lastError = DbError();
     const bool wasEdit = m_state == State::Edit;
     const int pos = m_current;
-    m_view.removeAt(pos);
-    m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &r) { return r.get() == row; }));
     m_backup.reset();
     m_editRow = nullptr;
     m_modified = QList<bool>(fieldCount(), false);
-    m_current = m_view.isEmpty() ? -1 : std::min(pos, int(m_view.size()) - 1);
-    m_bof = m_current <= 0;
-    m_eof = m_view.isEmpty();
+    dropRow(pos);
     bumpGeneration();
     Q_EMIT rowRemoved(pos);
     if (wasEdit)
         setState(State::Browse);
-    if (Row *r = currentRow())
-        calculate(*r);
-    Q_EMIT currentRowChanged(m_current);
-    refreshDetails();
+    announceCurrentRow();
     Q_EMIT afterDelete();
     Q_EMIT afterScroll();
     return true;

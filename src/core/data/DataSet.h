@@ -241,6 +241,10 @@ private:
     void calculateAll();
     void rebuildView(const Row *keep);
     bool moveToIndex(int index);
+    // Calculates the current row and tells views and detail sets it is current.
+    void announceCurrentRow();
+    // Takes the row at view position `pos` out; the one after it, or the new last, becomes current.
+    void dropRow(int pos);
     void setState(State state);
     void refreshDetails();
     bool detailsBrowse();
