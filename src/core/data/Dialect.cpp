@@ -4,6 +4,27 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+namespace {
+
+// Numbers and texts convert alike in both directions on both engines.
+QVariant plainValue(const QVariant &value, FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Long:
+    case FieldKind::Counter:
+        return value.toLongLong();
+    case FieldKind::Text:
+    case FieldKind::Memo:
+        return value.toString();
+    case FieldKind::DateTime:
+    case FieldKind::YesNo:
+        break;
+    }
+    return value;
+}
+
+} // namespace
+
 Dialect Dialect::forDriver(const QString &driverName)
 {
     return Dialect(driverName.startsWith(QLatin1String("QPSQL")) ? Engine::PostgreSQL : Engine::SQLite);
@@ -13,8 +34,7 @@ QVariant Dialect::toDb(const QVariant &value, FieldKind kind) const
 {
     if (!value.isValid() || value.isNull())
         return QVariant();
-    switch (kind) {
-    case FieldKind::DateTime: {
+    if (kind == FieldKind::DateTime) {
         QDateTime dt;
         if (value.typeId() == QMetaType::QDate)
             dt = QDateTime(value.toDate(), QTime(0, 0));
@@ -29,26 +49,19 @@ QVariant Dialect::toDb(const QVariant &value, FieldKind kind) const
         // session's time zone.
         return dt.toString(dateTimeFormat());
     }
-    case FieldKind::YesNo:
+    if (kind == FieldKind::YesNo) {
         if (m_engine == Engine::SQLite)
             return value.toBool() ? 1 : 0;
         return value.toBool();
-    case FieldKind::Long:
-    case FieldKind::Counter:
-        return value.toLongLong();
-    case FieldKind::Text:
-    case FieldKind::Memo:
-        return value.toString();
     }
-    return value;
+    return plainValue(value, kind);
 }
 
 QVariant Dialect::fromDb(const QVariant &value, FieldKind kind) const
 {
     if (!value.isValid() || value.isNull())
         return QVariant();
-    switch (kind) {
-    case FieldKind::DateTime: {
+    if (kind == FieldKind::DateTime) {
         if (value.typeId() == QMetaType::QDateTime)
             return value.toDateTime();
         if (value.typeId() == QMetaType::QDate)
@@ -64,21 +77,15 @@ QVariant Dialect::fromDb(const QVariant &value, FieldKind kind) const
         }
         return dt.isValid() ? QVariant(dt) : QVariant();
     }
-    case FieldKind::YesNo:
+    if (kind == FieldKind::YesNo) {
         if (value.typeId() == QMetaType::QString) {
             const QString s = value.toString().toLower();
             return s == QLatin1String("1") || s == QLatin1String("t") || s == QLatin1String("true")
                    || s == QLatin1String("-1");
         }
         return value.toLongLong() != 0 || value.toBool();
-    case FieldKind::Long:
-    case FieldKind::Counter:
-        return value.toLongLong();
-    case FieldKind::Text:
-    case FieldKind::Memo:
-        return value.toString();
     }
-    return value;
+    return plainValue(value, kind);
 }
 
 QString Dialect::beginWrite() const
