@@ -1,5 +1,6 @@
 #include "core/data/SchemaBuilder.h"
 
+#include "core/data/BoundSql.h"
 #include "core/data/Dialect.h"
 #include "core/data/Schema.h"
 
@@ -17,15 +18,7 @@ struct Step
 bool exec(const QSqlDatabase &db, const QString &sql, QString *error, const QVariantMap &params = {})
 {
     QSqlQuery q(db);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        for (auto it = params.cbegin(); ok && it != params.cend(); ++it)
-            q.bindValue(QLatin1Char(':') + it.key(), it.value());
-        ok = ok && q.exec();
-    }
+    const bool ok = BoundSql::exec(q, sql, params);
     if (!ok && error)
         *error = q.lastError().text();
     return ok;

@@ -1,5 +1,6 @@
 #include "core/data/TDM.h"
 
+#include "core/data/BoundSql.h"
 #include "core/data/SchemaBuilder.h"
 #include "core/data/WorkgroupFile.h"
 
@@ -237,15 +238,7 @@ bool TDM::execute(const QString &sql, const QVariantMap &params, DbError *error)
 {
     const QSqlDatabase db = ADOConnection();
     QSqlQuery q(db);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        for (auto it = params.cbegin(); ok && it != params.cend(); ++it)
-            q.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
-        ok = ok && q.exec();
-    }
+    const bool ok = BoundSql::exec(q, sql, params);
     if (!ok) {
         m_lastError = DbError::fromSqlError(q.lastError(), db.driverName());
         if (error)
