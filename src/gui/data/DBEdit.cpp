@@ -12,7 +12,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent), m_link(new FieldLink(this, [this] { refresh(); }))
+DBEdit::DBEdit(QWidget *parent)
+    : QLineEdit(parent), m_link(new FieldLink(this, [this] { refresh(); })), m_fieldMaxLength(maxLength())
 {
     connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
 }
@@ -69,8 +70,12 @@ void DBEdit::refresh(bool force)
     if (shown != text())
         setText(shown);
     m_pending = false;
-    if (f && f->kind() == FieldKind::Text && f->size() > 0)
+    // The field's size is only a default: a limit the window set stays.
+    if (f && f->kind() == FieldKind::Text && f->size() > 0 && maxLength() == m_fieldMaxLength
+        && maxLength() != f->size()) {
         setMaxLength(f->size());
+        m_fieldMaxLength = f->size();
+    }
     setReadOnly(!m_link->canEdit());
 }
 

@@ -27,6 +27,9 @@ class MessageBoxes;
 // entry (the field gets back the value it had when the edit was entered). An
 // empty text always fits; whether it may stay empty is the mandatory check's
 // business.
+//
+// A text field's size becomes the maximum length, unless the window sets a
+// maximum length of its own (before or after binding), which then stays.
 class DBEdit : public QLineEdit
 {
     Q_OBJECT
@@ -94,6 +97,7 @@ private:
     MaskErrorHook m_maskErrorHook;
     QVariant m_entryValue;
     QString m_acceptedText; // a misfit the mask-error hook let through
+    int m_fieldMaxLength;   // the limit refresh() last took from the field (QLineEdit's default at first)
     bool m_pending = false;
     bool m_refusing = false;
     bool m_returning = false;

@@ -62,8 +62,7 @@ void DBLookupCombo::setList(DataSet *source, const QString &keyField, const QLis
     setModel(model);
     setModelColumn(searchColumn);
     m_settling = false;
-    if (m_model)
-        m_model->deleteLater();
+    delete m_model;
     m_model = model;
     connect(model, &QAbstractItemModel::modelReset, this, [this] { setValue(m_value); });
     if (completer()) {
@@ -95,10 +94,10 @@ void DBLookupCombo::applyColumns()
     if (!m_model)
         return;
     const int visible = int(m_columns.size());
-    if (visible <= 1) {
-        return;
-    }
     auto *table = qobject_cast<QTableView *>(view());
+    // One column needs no table; a table from an earlier list stays and shows the new list's columns.
+    if (visible <= 1 && !table)
+        return;
     if (!table) {
         table = new QTableView(this);
         table->horizontalHeader()->hide();
@@ -107,13 +106,13 @@ void DBLookupCombo::applyColumns()
         table->setShowGrid(false);
         setView(table);
     }
+    const int shown = qMax(visible, 1);
     const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     int total = 0;
     for (int c = 0; c < m_model->columnCount(); ++c) {
-        if (c >= visible) {
-            table->setColumnHidden(c, true);
+        table->setColumnHidden(c, c >= shown);
+        if (c >= shown)
             continue;
-        }
         const int chars = m_model->column(c).width > 0 ? m_model->column(c).width : 10;
         table->setColumnWidth(c, chars * charWidth + 8);
         total += chars * charWidth + 8;

@@ -100,7 +100,8 @@ private:
 
     FieldLink *m_link;
     QPointer<DataSet> m_source;
-    DataSetModel *m_model = nullptr;
+    // QComboBox deletes a model it owns when given another one.
+    QPointer<DataSetModel> m_model;
     QString m_keyField;
     QString m_searchField;
     QList<ListColumn> m_columns;

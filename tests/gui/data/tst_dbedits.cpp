@@ -12,6 +12,7 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void lookupComboNotInList_data();
     void lookupComboNotInList();
     void lookupComboClearKeyAndSearch();
+    void lookupComboListReplaced();
+    void editKeepsTheWindowsMaxLength();
 };
 
 void TestDBEdits::maskedEditRefusesAndEscAbandons_data()
@@ -451,6 +454,88 @@ void TestDBEdits::lookupComboClearKeyAndSearch()
     certs->next();
     QTest::keyClick(equivalent, Qt::Key_Backspace);
     QVERIFY(!certs->isEditing());
+}
+
+void TestDBEdits::lookupComboListReplaced()
+{
+    // The medic window gives its drop-downs a new list when their source is re-queried.
+    auto tdb = WidgetFixture::database(Engine::SQLite, 4);
+    QVERIFY(tdb);
+    QVERIFY(tdb->exec("UPDATE Certs SET equivalent = 2 WHERE CertID = 1"));
+    auto certs = WidgetFixture::certs(*tdb);
+    DataSet byName(tdb->db());
+    byName.setTable(QStringLiteral("Certs"), QStringLiteral("CertName"));
+    QVERIFY(byName.open());
+    DataSet byFull(tdb->db());
+    byFull.setSql(QStringLiteral("SELECT CertID, CertFull FROM Certs WHERE CertID > 1 ORDER BY CertFull DESC"));
+    QVERIFY(byFull.open());
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *equivalent = new DBLookupCombo;
+    layout->addWidget(equivalent);
+    equivalent->bind(certs.get(), QStringLiteral("equivalent"));
+    equivalent->setList(&byName, QStringLiteral("CertID"),
+                        {{QStringLiteral("CertName"), 6}, {QStringLiteral("CertFull"), 20}});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(equivalent->currentText(), QStringLiteral("C02"));
+
+    equivalent->setList(&byFull, QStringLiteral("CertID"), {{QStringLiteral("CertFull"), 20}});
+    QCOMPARE(equivalent->count(), 3);
+    QCOMPARE(equivalent->currentText(), QStringLiteral("Certification 2"));
+    auto *table = qobject_cast<QTableView *>(equivalent->view());
+    QVERIFY(table);
+    QVERIFY(!table->isColumnHidden(0));
+    QCOMPARE(table->model(), equivalent->model());
+
+    equivalent->setList(&byName, QStringLiteral("CertID"), {{QStringLiteral("CertName"), 6}});
+    QCOMPARE(equivalent->count(), 4);
+    QCOMPARE(equivalent->currentText(), QStringLiteral("C02"));
+    equivalent->setFocus();
+    QTest::keyClicks(equivalent, QStringLiteral("C04"));
+    QCOMPARE(equivalent->currentText(), QStringLiteral("C04"));
+    QCOMPARE(certs->value(QStringLiteral("equivalent")).toLongLong(), 4);
+    QVERIFY(certs->post());
+    QCOMPARE(WidgetFixture::scalar(*tdb, "SELECT equivalent FROM Certs WHERE CertID = 1").toInt(), 4);
+}
+
+void TestDBEdits::editKeepsTheWindowsMaxLength()
+{
+    auto tdb = WidgetFixture::database(Engine::SQLite, 3);
+    QVERIFY(tdb);
+    DataSet certs(tdb->db());
+    certs.setTable(QStringLiteral("Certs"), QStringLiteral("CertName"));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *byField = new DBEdit;
+    auto *setAfter = new DBEdit;
+    auto *setBefore = new DBEdit;
+    layout->addWidget(byField);
+    layout->addWidget(setAfter);
+    layout->addWidget(setBefore);
+    setBefore->setMaxLength(3);
+    for (DBEdit *edit : {byField, setAfter, setBefore})
+        edit->bind(&certs, QStringLiteral("CertName"));
+    QVERIFY(certs.open());
+    setAfter->setMaxLength(4);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    // Scrolling, editing, saving and re-querying all show the field again.
+    certs.next();
+    QVERIFY(certs.edit());
+    QVERIFY(certs.fieldByName(QStringLiteral("CertFull")).setValue(QStringLiteral("Changed")));
+    QVERIFY(certs.post());
+    QVERIFY(certs.requery());
+    QCOMPARE(byField->maxLength(), 50);
+    QCOMPARE(setAfter->maxLength(), 4);
+    QCOMPARE(setBefore->maxLength(), 3);
+
+    setAfter->setFocus();
+    setAfter->selectAll();
+    QTest::keyClicks(setAfter, QStringLiteral("ABCDEFG"));
+    QCOMPARE(setAfter->text(), QStringLiteral("ABCD"));
+    QCOMPARE(certs.value(QStringLiteral("CertName")).toString(), QStringLiteral("ABCD"));
 }
 
 QTEST_MAIN(TestDBEdits)
