@@ -2,6 +2,7 @@
 
 #include "core/common/MessageBoxes.h"
 #include "core/shell/ProgramPassword.h"
+#include "gui/shell/PasswordDialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,37 +20,18 @@ TChPasswordDlg::TChPasswordDlg(QSqlDatabase db, MessageBoxes &boxes, QWidget *pa
 
 void TChPasswordDlg::buildUi()
 {
-    const auto edit = [this](const QString &name, QLabel *label) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(name);
-        e->setEchoMode(QLineEdit::Password);
-        e->setAccessibleName(label->text());
-        label->setBuddy(e);
-        return e;
-    };
     Label1 = new QLabel(QStringLiteral("Enter new password:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Password = edit(QStringLiteral("Password"), Label1);
+    Password = PasswordDialogs::passwordEdit(QStringLiteral("Password"), Label1, this);
     Label2 = new QLabel(QStringLiteral("Reenter new password:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Password2 = edit(QStringLiteral("Password2"), Label2);
+    Password2 = PasswordDialogs::passwordEdit(QStringLiteral("Password2"), Label2, this);
     Label3 = new QLabel(QStringLiteral("To suppress password protection leave it blank."), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setAlignment(Qt::AlignCenter);
     Label3->setWordWrap(true);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setAccessibleName(QStringLiteral("OK"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAccessibleName(QStringLiteral("Cancel"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    QHBoxLayout *buttons = PasswordDialogs::okCancelRow(this, &OKBtn, &CancelBtn);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);

@@ -2,8 +2,8 @@
 
 #include "core/common/MessageBoxes.h"
 #include "core/shell/ProgramPassword.h"
+#include "gui/shell/PasswordDialogs.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,24 +22,8 @@ void TPasswordDlg::buildUi()
 {
     Label1 = new QLabel(QStringLiteral("Enter password:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Password = new QLineEdit(this);
-    Password->setObjectName(QStringLiteral("Password"));
-    Password->setEchoMode(QLineEdit::Password);
-    Label1->setBuddy(Password);
-    Password->setAccessibleName(QStringLiteral("Enter password:"));
-
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setAccessibleName(QStringLiteral("OK"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setAccessibleName(QStringLiteral("Cancel"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
+    Password = PasswordDialogs::passwordEdit(QStringLiteral("Password"), Label1, this);
+    QHBoxLayout *buttons = PasswordDialogs::okCancelRow(this, &OKBtn, &CancelBtn);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
