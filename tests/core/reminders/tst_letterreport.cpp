@@ -2,10 +2,11 @@
 #include "core/reports/ReportRenderer.h"
 #include "core/reports/TextMeasure.h"
 
+#include "PdfPages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,15 +87,6 @@ QStringList bandsOf(const ReportPage &page)
             bands.append(i.band);
     }
     return bands;
-}
-
-int pdfPages(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    return int(QString::fromLatin1(file.readAll()).count(page));
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 #include "core/reports/ReportRenderer.h"
 #include "core/reports/VariantRows.h"
 
+#include "PdfPages.h"
+
 #include <QFile>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,15 +21,6 @@ private Q_SLOTS:
 };
 
 namespace {
-
-int pdfPages(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    return int(QString::fromLatin1(file.readAll()).count(page));
-}
 
 ReportDocument numberedPages(int rows)
 {

@@ -1,16 +1,15 @@
 #include "gui/reports/QtPrinting.h"
 #include "gui/reports/ReportPreview.h"
 
+#include "PdfPages.h"
 #include "Recorders.h"
 #include "ScriptedMessageBoxes.h"
 #include "core/reports/ReportLayout.h"
 #include "core/reports/VariantRows.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QPrinterInfo>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,15 +46,6 @@ ReportDocument threePages()
     for (int i = 0; i < 3; ++i)
         rows.append({{QStringLiteral("n"), i}});
     return ReportLayout::run(def, rows);
-}
-
-int pdfPages(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    return int(QString::fromLatin1(file.readAll()).count(page));
 }
 
 template<typename T> T *child(QWidget *window, const char *name)
