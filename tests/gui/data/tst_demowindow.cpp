@@ -7,8 +7,10 @@
 #include "ScriptedMessageBoxes.h"
 #include "WidgetFixture.h"
 
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -18,10 +20,13 @@ namespace {
 
 // A small editing window built the way the record windows are: form and
 // datasheet pages over one data set, a navigator, a record counter, the
-// edit/insert confirmation, a mandatory check and the keyboard conventions.
+// edit/insert confirmation, a mandatory check, a masked field without a
+// message of its own, a Close button and the keyboard conventions.
 class DemoWindow : public QWidget
 {
 public:
+    static constexpr auto namePicture = "?*{?,#}";
+
     DemoWindow(DataSet &certs, MessageBoxes &boxes) : m_certs(certs), m_boxes(boxes)
     {
         buildUi();
@@ -39,12 +44,23 @@ public:
     DBCheckBox *cbRequired = nullptr;
     DBGrid *wwDBGrid1 = nullptr;
     DBNavigator *wwDBNavigator1 = nullptr;
+    QPushButton *btnClose = nullptr;
     QTabWidget *pages = nullptr;
     QStatusBar *statusBar = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (!DataEntry::commitFocusedEntry()
+            || !DataEntry::askSaveChanges(m_boxes, m_certs,
+                                          "Would you like to save changes to the record you have just edited?"))
+            event->ignore();
+    }
 
 private:
     void buildUi()
     {
+        setWindowTitle(QStringLiteral("Certification Types"));
         auto *layout = new QVBoxLayout(this);
         pages = new QTabWidget;
         auto *form = new QWidget;
@@ -62,6 +78,7 @@ private:
             label->setBuddy(edit);
             fields->addRow(label, edit);
         }
+        eCertName->setMask(PictureMask(QString::fromLatin1(namePicture)));
         cbRequired->bind(&m_certs, QStringLiteral("Required"));
         fields->addRow(cbRequired);
         pages->addTab(form, QStringLiteral("Form View"));
@@ -72,9 +89,13 @@ private:
                                          {"CertFull", "Cert Full Description", 29},
                                          {"RenewalCycle", "Renewal\nCycle [Y]", 8},
                                          {"Required", "Required", 7}});
+        wwDBGrid1->setColumnMask(QStringLiteral("CertName"), PictureMask(QString::fromLatin1(namePicture)));
         wwDBGrid1->setCheckBoxSingleClick(true);
-        wwDBGrid1->setEnterConvention(
-            [this] { wwDBGrid1->setCurrentIndex(wwDBGrid1->model()->index(qMax(0, m_certs.recNo() - 1), 0)); });
+        // A refused save leaves the grid on the missing field.
+        wwDBGrid1->setEnterConvention([this] {
+            if (!m_certs.isEditing())
+                wwDBGrid1->setCurrentIndex(wwDBGrid1->model()->index(qMax(0, m_certs.recNo() - 1), 0));
+        });
         pages->addTab(wwDBGrid1, QStringLiteral("Datasheet View"));
         layout->addWidget(pages);
         wwDBNavigator1 = new DBNavigator;
@@ -86,7 +107,15 @@ private:
                 m_navigatorInitiated = true;
                 return true;
             });
-        layout->addWidget(wwDBNavigator1);
+        btnClose = new QPushButton(QStringLiteral("&Close"));
+        btnClose->setObjectName(QStringLiteral("btnClose"));
+        connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+        new DataEntry::EnterReleasedOnClose(btnClose, m_certs, m_boxes, [this] { eCertName->setFocus(); });
+        auto *buttons = new QHBoxLayout;
+        buttons->addWidget(wwDBNavigator1);
+        buttons->addStretch(1);
+        buttons->addWidget(btnClose);
+        layout->addLayout(buttons);
         statusBar = new QStatusBar;
         layout->addWidget(statusBar);
         auto *enter = new DataEntry::EnterAsTab(m_certs, this);
@@ -151,6 +180,9 @@ void typeInto(const QString &text)
 
 } // namespace
 
+using Answer = MessageBoxes::Answer;
+Q_DECLARE_METATYPE(MessageBoxes::Answer)
+
 class TestDemoWindow : public QObject
 {
     Q_OBJECT
@@ -162,6 +194,12 @@ private Q_SLOTS:
     void insertWithEnterMandatoryAndSave();
     void datasheetEnter_data() { engineRows(); }
     void datasheetEnter();
+    void datasheetMandatorySelectsTheColumn_data() { engineRows(); }
+    void datasheetMandatorySelectsTheColumn();
+    void maskWithoutMessageInFormAndGrid();
+    void closeAsksToSave_data();
+    void closeAsksToSave();
+    void enterOnCloseSavesAndStartsOver();
 
 private:
     static void engineRows();
@@ -259,6 +297,129 @@ void TestDemoWindow::datasheetEnter()
              QStringLiteral("X"));
     QCOMPARE(grid->currentIndex().column(), 0);
     QCOMPARE(grid->currentIndex().row(), 1);
+}
+
+void TestDemoWindow::datasheetMandatorySelectsTheColumn()
+{
+    QFETCH(Engine, engine);
+    Demo d;
+    QVERIFY(d.open(engine));
+    d.window->pages->setCurrentIndex(1);
+    DBGrid *grid = d.window->wwDBGrid1;
+    grid->setFocus();
+    d.boxes.answerYes();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QCOMPARE(d.boxes.texts(), QStringList{QStringLiteral("Would you like to insert a new certification?")});
+    QCOMPARE(d.certs->state(), DataSet::State::Insert);
+    typeInto(QStringLiteral("B2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(grid, Qt::Key_Return); // the description stays empty
+    typeInto(QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(grid->currentIndex().column(), 3);
+    d.boxes.answerYes();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(d.boxes.texts().mid(1), QStringList({QStringLiteral("Would you like to save changes?"),
+                                                  QStringLiteral("Field(s): Cert Full Description are mandatory!")}));
+    QCOMPARE(d.certs->state(), DataSet::State::Insert);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    QCOMPARE(grid->currentFieldName(), QStringLiteral("CertFull"));
+    QCOMPARE(grid->currentIndex().row(), d.certs->recNo() - 1);
+    QCOMPARE(WidgetFixture::scalar(*d.tdb, "SELECT COUNT(*) FROM Certs").toInt(), 10);
+
+    typeInto(QStringLiteral("Burns"));
+    QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Save), Qt::LeftButton);
+    QCOMPARE(d.certs->state(), DataSet::State::Browse);
+    QCOMPARE(WidgetFixture::scalar(*d.tdb, "SELECT CertFull FROM Certs WHERE CertName = 'B2'").toString(),
+             QStringLiteral("Burns"));
+    QCOMPARE(d.counter(), QStringLiteral("Record 1 of 11 "));
+}
+
+void TestDemoWindow::maskWithoutMessageInFormAndGrid()
+{
+    Demo d;
+    QVERIFY(d.open(Engine::SQLite));
+    const QString standard = QStringLiteral("Invalid input value.  Use escape key to abandon changes");
+    d.window->eCertName->setFocus();
+    d.boxes.answerYes();
+    QTest::keyClick(d.window->eCertName, Qt::Key_Minus);
+    QTest::keyClick(d.window->eCertName, Qt::Key_Tab);
+    QCOMPARE(d.boxes.texts().mid(1), QStringList{standard});
+    QCOMPARE(d.boxes.shown().last().kind, ScriptedMessageBoxes::Kind::Error);
+    QCOMPARE(QApplication::focusWidget(), d.window->eCertName);
+    QTest::keyClick(d.window->eCertName, Qt::Key_Escape);
+    QCOMPARE(d.window->eCertName->text(), QStringLiteral("C01"));
+    QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Cancel), Qt::LeftButton);
+    QVERIFY(!d.certs->isEditing());
+
+    d.window->pages->setCurrentIndex(1);
+    DBGrid *grid = d.window->wwDBGrid1;
+    grid->setFocus();
+    d.boxes.clear();
+    d.boxes.answerYes();
+    typeInto(QStringLiteral("9"));
+    QVERIFY(grid->isEditorOpen());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(d.boxes.texts().mid(1), QStringList{standard});
+    QVERIFY(grid->isEditorOpen());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!grid->isEditorOpen());
+    QCOMPARE(d.certs->value(QStringLiteral("CertName")).toString(), QStringLiteral("C01"));
+    QCOMPARE(WidgetFixture::scalar(*d.tdb, "SELECT COUNT(*) FROM Certs WHERE CertName = 'C01'").toInt(), 1);
+}
+
+void TestDemoWindow::closeAsksToSave_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Yes saves and closes") << Answer::Yes << false << "Certification 1x";
+    QTest::newRow("No discards and closes") << Answer::No << false << "Certification 1";
+    QTest::newRow("Cancel keeps the window and the changes") << Answer::Cancel << true << "Certification 1";
+}
+
+void TestDemoWindow::closeAsksToSave()
+{
+    QFETCH(Answer, answer);
+    QFETCH(bool, open);
+    QFETCH(QString, stored);
+    Demo d;
+    QVERIFY(d.open(Engine::SQLite));
+    QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Edit), Qt::LeftButton);
+    d.window->eCertFull->setFocus();
+    d.window->eCertFull->end(false);
+    QTest::keyClick(d.window->eCertFull, Qt::Key_X);
+    d.boxes.answer(answer);
+    QTest::mouseClick(d.window->btnClose, Qt::LeftButton);
+    QCOMPARE(d.boxes.texts(),
+             QStringList{QStringLiteral("Would you like to save changes to the record you have just edited?")});
+    QCOMPARE(d.window->isVisible(), open);
+    QCOMPARE(d.certs->isEditing(), open);
+    QCOMPARE(d.window->eCertFull->text(), open ? QStringLiteral("Certification 1x") : stored);
+    QCOMPARE(WidgetFixture::scalar(*d.tdb, "SELECT CertFull FROM Certs WHERE CertName = 'C01'").toString(), stored);
+}
+
+void TestDemoWindow::enterOnCloseSavesAndStartsOver()
+{
+    Demo d;
+    QVERIFY(d.open(Engine::SQLite));
+    QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Insert), Qt::LeftButton);
+    d.window->eCertName->setFocus();
+    for (const QString &entry : {QStringLiteral("D4"), QStringLiteral("Driving"), QStringLiteral("1")}) {
+        typeInto(entry);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(QApplication::focusWidget(), d.window->cbRequired);
+    d.window->btnClose->setFocus();
+    d.boxes.answerYes();
+    QTest::keyClick(d.window->btnClose, Qt::Key_Return);
+    QCOMPARE(d.boxes.texts(), QStringList{QStringLiteral("Would you like to save changes?")});
+    QVERIFY(d.window->isVisible());
+    QCOMPARE(QApplication::focusWidget(), d.window->eCertName);
+    QCOMPARE(d.certs->state(), DataSet::State::Browse);
+    QCOMPARE(WidgetFixture::scalar(*d.tdb, "SELECT CertFull FROM Certs WHERE CertName = 'D4'").toString(),
+             QStringLiteral("Driving"));
+    QCOMPARE(d.counter(), QStringLiteral("Record 1 of 11 "));
 }
 
 QTEST_MAIN(TestDemoWindow)
