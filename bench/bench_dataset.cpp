@@ -3,22 +3,14 @@
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 namespace {
 
 // 10,000 medics with 4 certifications each, and 20 certification types.
-QSqlDatabase sampleDatabase()
+void fillSample(QSqlDatabase &db)
 {
-    static QTemporaryDir dir;
-    static bool built = false;
-    if (built)
-        return QSqlDatabase::database(QStringLiteral("bench"));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-    db.setDatabaseName(dir.filePath(QStringLiteral("medic.mdb")));
-    db.open();
     QSqlQuery q(db);
     q.exec(QStringLiteral(
         "CREATE TABLE Medics (MedicNum TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, LASTNAME TEXT COLLATE NOCASE, "
@@ -36,10 +28,9 @@ QSqlDatabase sampleDatabase()
     for (int i = 0; i < 10000; ++i) {
         const QString n = QString::number(i);
         for (const QVariant &v :
-             {QVariant(QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0'))),
-              QVariant(QStringLiteral("Last%1").arg((i * 7919) % 10000)), QVariant(QStringLiteral("First") + n),
-              QVariant(n + QStringLiteral(" Main Street")), QVariant(QStringLiteral("Trenton")),
-              QVariant(QStringLiteral("NJ")), QVariant(QStringLiteral("08022")),
+             {QVariant(medicNumber(i)), QVariant(QStringLiteral("Last%1").arg((i * 7919) % 10000)),
+              QVariant(QStringLiteral("First") + n), QVariant(n + QStringLiteral(" Main Street")),
+              QVariant(QStringLiteral("Trenton")), QVariant(QStringLiteral("NJ")), QVariant(QStringLiteral("08022")),
               QVariant(QStringLiteral("(609) 123-1234")), QVariant(QStringLiteral("m%1@example.com").arg(i)),
               QVariant(QStringLiteral("1980-02-04 00:00:00")), QVariant(1 + i % 2),
               QVariant(QStringLiteral("2001-06-01 00:00:00"))})
@@ -54,13 +45,16 @@ QSqlDatabase sampleDatabase()
         QStringLiteral("INSERT INTO MedicXCert (MedicNum, CertID, Expires) VALUES (?, ?, '2025-01-01 00:00:00')"));
     for (int i = 0; i < 10000; ++i)
         for (int c = 0; c < 4; ++c) {
-            ins.addBindValue(QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0')));
+            ins.addBindValue(medicNumber(i));
             ins.addBindValue(1 + (i + c * 5) % 20);
             ins.exec();
         }
     db.commit();
-    built = true;
-    return db;
+}
+
+QSqlDatabase sampleDatabase()
+{
+    return scratchDatabase(QStringLiteral("bench"), fillSample);
 }
 
 void BM_OpenMedics(benchmark::State &state)
@@ -102,9 +96,5 @@ BENCHMARK(BM_NextWithLookup)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

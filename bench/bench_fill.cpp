@@ -13,7 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 #include <memory>
 
@@ -74,7 +74,7 @@ Database &database()
         cert.prepare(QStringLiteral("INSERT INTO MedicXCert (MedicNum, CertID, Instructor, Issued, Expires) "
                                     "VALUES (?, ?, 0, ?, ?)"));
         for (int m = 0; m < medicCount; ++m) {
-            const QString number = QStringLiteral("M%1").arg(m, 5, 10, QLatin1Char('0'));
+            const QString number = medicNumber(m);
             medic.addBindValue(number);
             medic.addBindValue(m % 2 ? QVariant(QStringLiteral("B")) : QVariant());
             medic.addBindValue(m % 4 ? QVariant(QStringLiteral("m%1@example.org").arg(m)) : QVariant());
@@ -152,9 +152,5 @@ BENCHMARK(BM_Sqlite3Selection)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QCoreApplication>(argc, argv);
 }

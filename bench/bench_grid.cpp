@@ -5,37 +5,32 @@
 #include <QImage>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 namespace {
 
 // 10,000 medics in the shape of the real table.
-QSqlDatabase medics()
+void fillMedics(QSqlDatabase &db)
 {
-    static QTemporaryDir dir;
-    static bool built = false;
-    if (built)
-        return QSqlDatabase::database(QStringLiteral("gridbench"));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gridbench"));
-    db.setDatabaseName(dir.filePath(QStringLiteral("medic.mdb")));
-    db.open();
     QSqlQuery q(db);
     q.exec(QStringLiteral("CREATE TABLE Medics (MedicNum TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, "
                           "LASTNAME TEXT COLLATE NOCASE, FIRSTNAME TEXT, CITY TEXT, DOB TEXT, Status INTEGER)"));
     db.transaction();
     q.prepare(QStringLiteral("INSERT INTO Medics VALUES (?, ?, ?, 'Trenton', '1980-02-04 00:00:00', ?)"));
     for (int i = 0; i < 10000; ++i) {
-        q.addBindValue(QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0')));
+        q.addBindValue(medicNumber(i));
         q.addBindValue(QStringLiteral("Last%1").arg((i * 7919) % 10000));
         q.addBindValue(QStringLiteral("First%1").arg(i));
         q.addBindValue(1 + i % 2);
         q.exec();
     }
     db.commit();
-    built = true;
-    return db;
+}
+
+QSqlDatabase medics()
+{
+    return scratchDatabase(QStringLiteral("gridbench"), fillMedics);
 }
 
 // One page down through the grid, painted each time, the way a user scrolls.
@@ -84,9 +79,5 @@ BENCHMARK(BM_ModelReadAll)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks<QApplication>(argc, argv);
 }
