@@ -4,6 +4,7 @@
 #include "core/data/DataSet.h"
 #include "gui/data/DataEntry.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QToolButton>
@@ -112,6 +113,7 @@ DBNavigator::DBNavigator(QWidget *parent) : QWidget(parent), m_layout(new QHBoxL
         button->setAccessibleDescription(hint(b));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         connect(button, &QToolButton::clicked, this, [this, b] { press(b); });
+        button->installEventFilter(this);
         m_layout->addWidget(button);
         m_buttons[size_t(b)] = button;
     }
@@ -159,6 +161,56 @@ void DBNavigator::setCaptionsShown(bool shown)
     m_captions = shown;
     for (QToolButton *b : m_buttons)
         b->setToolButtonStyle(shown ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    fitCaptions();
+}
+
+void DBNavigator::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitCaptions();
+}
+
+bool DBNavigator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && watched->parent() == this)
+        fitCaptions();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DBNavigator::fitCaptions()
+{
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    // One font for all buttons, the largest (up to the navigator's own) in which every caption fits.
+    QFont fitted = font();
+    const bool byPoints = fitted.pointSizeF() > 0;
+    const qreal full = byPoints ? fitted.pointSizeF() : qreal(fitted.pixelSize());
+    const qreal smallest = byPoints ? 6.0 : 8.0;
+    const auto fits = [this](const QFont &f) {
+        const QFontMetrics metrics(f);
+        for (const QToolButton *b : m_buttons) {
+            // Buttons without a fixed width grow to their caption.
+            if (!b || b->maximumWidth() >= QWIDGETSIZE_MAX)
+                continue;
+            if (metrics.horizontalAdvance(b->text()) + 2 * metrics.horizontalAdvance(QLatin1Char(' ')) > b->width())
+                return false;
+        }
+        return true;
+    };
+    for (qreal size = full; m_captions && size > smallest && !fits(fitted);) {
+        size = qMax(smallest, size - (byPoints ? 0.5 : 1.0));
+        if (byPoints)
+            fitted.setPointSizeF(size);
+        else
+            fitted.setPixelSize(int(size));
+    }
+    for (QToolButton *b : m_buttons) {
+        if (b)
+            b->setFont(fitted);
+    }
+    m_fitting = false;
 }
 
 void DBNavigator::updateButtons()

@@ -21,6 +21,9 @@ class QToolButton;
 // A window may run code before a button acts (and stop it by returning false),
 // e.g. to note that the navigator started an edit. Delete asks "Delete record?"
 // (OK/Cancel) through MessageBoxes; without message boxes it does not delete.
+//
+// Text captions on buttons of a fixed width (setupNavigator's 36 pixels) take
+// a smaller font when the navigator's font would cut them off.
 class DBNavigator : public QWidget
 {
     Q_OBJECT
@@ -59,7 +62,12 @@ Q_SIGNALS:
     // After a button's action ran (whatever its outcome).
     void clicked(DBNavigator::Button button);
 
+protected:
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void fitCaptions();
     void updateButtons();
     bool act(Button button);
 
@@ -69,4 +77,5 @@ private:
     std::array<QToolButton *, ButtonCount> m_buttons{};
     std::array<BeforeAction, ButtonCount> m_before;
     bool m_captions = false;
+    bool m_fitting = false;
 };

@@ -18,6 +18,8 @@ class TestDBNavigator : public QObject
 private Q_SLOTS:
     void setupGivesCaptionsHintsAndSizes_data();
     void setupGivesCaptionsHintsAndSizes();
+    void captionsFitTheirButtons_data();
+    void captionsFitTheirButtons();
     void hiddenButtons();
     void enabledStatesFollowTheDataSet();
     void deleteAsks_data();
@@ -74,6 +76,41 @@ void TestDBNavigator::setupGivesCaptionsHintsAndSizes()
     // Buttons stand in the table's order.
     if (button != Button::First)
         QVERIFY(nav->button(Button(int(button) - 1))->x() < b->x());
+}
+
+void TestDBNavigator::captionsFitTheirButtons_data()
+{
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<bool>("shrinks");
+    QTest::newRow("large font") << 20.0 << true;
+    QTest::newRow("default font") << QApplication::font().pointSizeF() << true;
+    QTest::newRow("small font") << 5.0 << false;
+}
+
+void TestDBNavigator::captionsFitTheirButtons()
+{
+    QFETCH(qreal, points);
+    QFETCH(bool, shrinks);
+    QWidget window;
+    auto *nav = new DBNavigator(&window);
+    DataEntry::setupNavigator(nav);
+    QFont font = nav->font();
+    font.setPointSizeF(points);
+    nav->setFont(font); // a window's own font comes after the setup
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const qreal used = nav->button(Button::First)->font().pointSizeF();
+    for (int i = 0; i < DBNavigator::ButtonCount; ++i) {
+        const QToolButton *b = nav->button(Button(i));
+        QCOMPARE(b->size(), QSize(36, 30));
+        QCOMPARE(b->font().pointSizeF(), used); // one font for the row
+        QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) < b->width(), qPrintable(b->text()));
+    }
+    QCOMPARE(used < points, shrinks);
+
+    // Symbols instead of captions need no smaller font.
+    nav->setCaptionsShown(false);
+    QCOMPARE(nav->button(Button::Cancel)->font().pointSizeF(), points);
 }
 
 void TestDBNavigator::hiddenButtons()
