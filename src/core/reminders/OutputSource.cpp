@@ -57,12 +57,6 @@ struct MainSite
 
 OutputSource::OutputSource(const QSqlDatabase &db) : m_db(db) {}
 
-QString OutputSource::splitFilter(Split split)
-{
-    return split == Split::Letters ? QStringLiteral("(email = null) or (supervisoremail = null)")
-                                   : QStringLiteral("(email <> null) and (supervisoremail <> null)");
-}
-
 bool OutputSource::belongsTo(const QVariantMap &row, Split split)
 {
     const bool letter

@@ -23,8 +23,6 @@ public:
 
     explicit OutputSource(const QSqlDatabase &db);
 
-    // The split filters as the original writes them (documentation and messages).
-    static QString splitFilter(Split split);
     static bool belongsTo(const QVariantMap &row, Split split);
     // The letter query: the letter rows in the table's own order.
     static QString letterSql();

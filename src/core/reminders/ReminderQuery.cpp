@@ -92,11 +92,6 @@ bool ReminderQuery::sortBy(const QString &field)
     return reopen();
 }
 
-QString ReminderQuery::chosenSortLine()
-{
-    return sortLine();
-}
-
 void ReminderQuery::resetChosenSort()
 {
     sortLine() = ReminderSql::defaultSortLine();

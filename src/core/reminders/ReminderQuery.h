@@ -40,7 +40,6 @@ public:
     // nothing for a title that does not sort. The order chosen stays for every
     // later query, also in a window opened again.
     bool sortBy(const QString &field);
-    static QString chosenSortLine();
     static void resetChosenSort();
 
 Q_SIGNALS:

@@ -19,15 +19,6 @@ const ReportItem *ReportPage::firstNamed(const QString &name) const
     return nullptr;
 }
 
-bool ReportPage::hasBand(const QString &band) const
-{
-    for (const auto &item : items) {
-        if (item.band == band)
-            return true;
-    }
-    return false;
-}
-
 QSizeF ReportDocument::paperSizeMm() const
 {
     const QSizeF size = pageSize.size(QPageSize::Millimeter);

@@ -15,7 +15,6 @@ struct ReportPage
     // Items of one element on this page, in layout order.
     QList<ReportItem> itemsNamed(const QString &name) const;
     const ReportItem *firstNamed(const QString &name) const;
-    bool hasBand(const QString &band) const;
 };
 
 // The laid-out report: what the preview shows, the printer prints and the PDF
