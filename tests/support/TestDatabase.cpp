@@ -28,8 +28,8 @@ bool TestDatabase::postgresAvailable()
 
 QString TestDatabase::pgSetting(const QString &key)
 {
-    const QString spec = qEnvironmentVariable("VANTREL_TEST_PG");
-    for (const QString &part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const QString settings = qEnvironmentVariable("VANTREL_TEST_PG");
+    for (const QString &part : settings.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const qsizetype eq = part.indexOf(QLatin1Char('='));
         if (eq > 0 && part.left(eq) == key)
             return part.mid(eq + 1);
