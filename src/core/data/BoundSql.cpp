@@ -12,3 +12,12 @@ bool BoundSql::exec(QSqlQuery &query, const QString &sql, const QVariantMap &par
         query.bindValue(it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key(), it.value());
     return query.exec();
 }
+
+bool BoundSql::exec(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec();
+}

@@ -1,6 +1,7 @@
 #include "core/data/DataSet.h"
 
 #include "core/common/Dates.h"
+#include "core/data/BoundSql.h"
 
 #include <QHash>
 #include <QPointer>
@@ -375,13 +376,7 @@ bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
     const QString sql = selectSql(binds);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        m_lastError = sqlError(q);
-        return false;
-    }
-    for (const QVariant &b : std::as_const(binds))
-        q.addBindValue(b);
-    if (!q.exec()) {
+    if (!BoundSql::exec(q, sql, binds)) {
         m_lastError = sqlError(q);
         return false;
     }
@@ -1342,11 +1337,7 @@ bool DataSet::writeUpdate()
     if (!writeKeyCondition(*m_backup, sql, binds))
         return failPost(m_lastError);
     QSqlQuery q(m_db);
-    if (!q.prepare(sql))
-        return failPost(sqlError(q));
-    for (const QVariant &b : std::as_const(binds))
-        q.addBindValue(b);
-    if (!q.exec())
+    if (!BoundSql::exec(q, sql, binds))
         return failPost(sqlError(q));
     if (q.numRowsAffected() == 0)
         return failPost(DbError::make(QStringLiteral(
@@ -1382,11 +1373,7 @@ bool DataSet::writeInsert()
     if (counter)
         sql += QStringLiteral(" RETURNING ") + quoted(counter->m_columnName);
     QSqlQuery q(m_db);
-    if (!q.prepare(sql))
-        return failPost(sqlError(q));
-    for (const QVariant &b : std::as_const(binds))
-        q.addBindValue(b);
-    if (!q.exec())
+    if (!BoundSql::exec(q, sql, binds))
         return failPost(sqlError(q));
     if (counter) {
         QVariant id;
@@ -1479,11 +1466,7 @@ bool DataSet::remove()
     if (!writeKeyCondition(original, sql, binds))
         return fail(m_lastError);
     QSqlQuery q(m_db);
-    if (!q.prepare(sql))
-        return fail(sqlError(q));
-    for (const QVariant &b : std::as_const(binds))
-        q.addBindValue(b);
-    if (!q.exec())
+    if (!BoundSql::exec(q, sql, binds))
         return fail(sqlError(q));
     if (q.numRowsAffected() == 0)
         return fail(DbError::make(QStringLiteral(
