@@ -33,6 +33,30 @@ QSqlDatabase medics()
     return scratchDatabase(QStringLiteral("gridbench"), fillMedics);
 }
 
+// The medic list opened and shown in a grid: query, snapshot, model and the first page painted.
+void BM_GridOpen(benchmark::State &state)
+{
+    const QSqlDatabase db = medics();
+    const QList<DataSetModel::Column> columns{{QStringLiteral("MedicNum"), QStringLiteral("Id"), 6},
+                                              {QStringLiteral("LASTNAME"), QStringLiteral("Last Name"), 12},
+                                              {QStringLiteral("FIRSTNAME"), QStringLiteral("First Name"), 12},
+                                              {QStringLiteral("DOB"), QStringLiteral("DOB"), 10}};
+    for (auto _ : state) {
+        DataSet ds(db);
+        ds.setSql(QStringLiteral("Select * from Medics order by lastname"));
+        ds.setUpdateTable(QStringLiteral("Medics"), {QStringLiteral("MedicNum")});
+        DBGrid grid;
+        grid.setDataSet(&ds, columns);
+        grid.resize(600, 400);
+        grid.show();
+        ds.open();
+        QImage canvas(grid.viewport()->size(), QImage::Format_ARGB32);
+        grid.viewport()->render(&canvas);
+        benchmark::DoNotOptimize(canvas.bits());
+    }
+}
+BENCHMARK(BM_GridOpen)->Unit(benchmark::kMillisecond);
+
 // One page down through the grid, painted each time, the way a user scrolls.
 void BM_GridPageDown(benchmark::State &state)
 {
