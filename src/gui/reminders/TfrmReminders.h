@@ -28,7 +28,6 @@ public:
     ~TfrmReminders() override;
 
     ReminderQuery &query() { return *m_query; }
-    OutputSource &outputSource() { return m_output; }
 
     DBGrid *wwDBGrid1 = nullptr;
     DBRadioGroup *RadioGroup1 = nullptr;
