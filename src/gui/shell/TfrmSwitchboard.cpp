@@ -215,11 +215,11 @@ void TfrmSwitchboard::openWindow(Window kind)
         open->setFocus();
         return;
     }
-    const WindowSpec *spec = WindowRegistry::find(kind);
-    if (!spec)
+    const WindowEntry *entry = WindowRegistry::find(kind);
+    if (!entry)
         return;
-    if (spec->modal) {
-        QWidget *widget = spec->create(m_context, this);
+    if (entry->modal) {
+        QWidget *widget = entry->create(m_context, this);
         if (!widget)
             return;
         QPointer<QWidget> guard(widget);
@@ -235,11 +235,11 @@ void TfrmSwitchboard::openWindow(Window kind)
         }
         return;
     }
-    QWidget *widget = spec->create(m_context, nullptr);
+    QWidget *widget = entry->create(m_context, nullptr);
     if (!widget)
         return;
     m_instances[kind] = widget;
-    addChildWindow(widget, spec->helpContext);
+    addChildWindow(widget, entry->helpContext);
 }
 
 QMdiSubWindow *TfrmSwitchboard::addChildWindow(QWidget *widget, int helpContext)

@@ -3,16 +3,16 @@
 #include <map>
 
 namespace {
-std::map<Switchboard::Window, WindowSpec> &table()
+std::map<Switchboard::Window, WindowEntry> &table()
 {
-    static std::map<Switchboard::Window, WindowSpec> specs;
-    return specs;
+    static std::map<Switchboard::Window, WindowEntry> entries;
+    return entries;
 }
 } // namespace
 
-void WindowRegistry::registerWindow(Switchboard::Window kind, WindowSpec spec)
+void WindowRegistry::registerWindow(Switchboard::Window kind, WindowEntry entry)
 {
-    table()[kind] = std::move(spec);
+    table()[kind] = std::move(entry);
 }
 
 void WindowRegistry::unregisterWindow(Switchboard::Window kind)
@@ -20,7 +20,7 @@ void WindowRegistry::unregisterWindow(Switchboard::Window kind)
     table().erase(kind);
 }
 
-const WindowSpec *WindowRegistry::find(Switchboard::Window kind)
+const WindowEntry *WindowRegistry::find(Switchboard::Window kind)
 {
     const auto it = table().find(kind);
     return it == table().end() || !it->second.create ? nullptr : &it->second;

@@ -7,7 +7,7 @@
 class QWidget;
 struct AppContext;
 
-struct WindowSpec
+struct WindowEntry
 {
     // Builds the window's widget; the switchboard puts it into a child window
     // of its work area, or shows it modally.
@@ -21,13 +21,13 @@ struct WindowSpec
 class WindowRegistry
 {
 public:
-    static void registerWindow(Switchboard::Window kind, WindowSpec spec);
+    static void registerWindow(Switchboard::Window kind, WindowEntry entry);
     static void unregisterWindow(Switchboard::Window kind);
     // nullptr while no window of that kind is registered.
-    static const WindowSpec *find(Switchboard::Window kind);
+    static const WindowEntry *find(Switchboard::Window kind);
 };
 
-inline void registerWindow(Switchboard::Window kind, WindowSpec spec)
+inline void registerWindow(Switchboard::Window kind, WindowEntry entry)
 {
-    WindowRegistry::registerWindow(kind, std::move(spec));
+    WindowRegistry::registerWindow(kind, std::move(entry));
 }
