@@ -24,6 +24,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -33,6 +34,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -73,6 +75,29 @@ void makeViewGrid(DBGrid *grid)
     grid->setReadOnly(true);
     grid->setFocusPolicy(Qt::ClickFocus);
     grid->setRecordIndicator(false);
+}
+
+// Character widths leave some titles cut in this font: a column is never narrower than its
+// title, and the last one takes what is left, so the fixed-size window needs no scrolling sideways.
+void fitColumnsToTitles(DBGrid *grid)
+{
+    QHeaderView *header = grid->horizontalHeader();
+    int last = -1;
+    for (int c = 0; c < header->count(); ++c) {
+        if (grid->isColumnHidden(c))
+            continue;
+        grid->setColumnWidth(c, qMax(grid->columnWidth(c), header->sectionSizeHint(c)));
+        last = c;
+    }
+    if (last >= 0)
+        header->setSectionResizeMode(last, QHeaderView::Stretch);
+}
+
+void keepTitlesVisible(DBGrid *grid)
+{
+    fitColumnsToTitles(grid);
+    if (QAbstractItemModel *model = grid->model())
+        QObject::connect(model, &QAbstractItemModel::modelReset, grid, [grid] { fitColumnsToTitles(grid); });
 }
 
 bool isEnterKey(const QKeyEvent &event)
@@ -276,6 +301,8 @@ QWidget *TfrmMedic::buildUpperArea()
     wwDBLookupCombo2->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     wwDBLookupCombo2->setMinimumContentsLength(12);
     wwDBLookupCombo2->setMaxVisibleItems(16);
+    // Without this the style opens the list over the whole screen, whatever the number of rows asked for.
+    wwDBLookupCombo2->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     if (auto *grid = qobject_cast<QGridLayout *>(RadioGroup1->layout()))
         grid->addWidget(wwDBLookupCombo2, grid->rowCount(), 0, 1, -1);
     else if (RadioGroup1->layout())
@@ -328,17 +355,17 @@ QWidget *TfrmMedic::buildCertsPage()
     compact.setPointSizeF(compact.pointSizeF() * 0.85);
     for (DBGrid *grid : {DBGrid2, DBGrid3})
         grid->setFont(compact);
-    RadioGroup2->setFixedWidth(150);
-    BtnManageCerts->setFixedWidth(150);
-    auto *controls = new QVBoxLayout;
-    controls->addWidget(BtnManageCerts);
+    // The controls sit above the grids, so both grids are wide enough for their columns.
+    RadioGroup2->layout()->setContentsMargins(6, 0, 6, 0);
+    auto *controls = new QHBoxLayout;
+    controls->addWidget(BtnManageCerts, 0, Qt::AlignBottom);
     controls->addWidget(RadioGroup2);
     controls->addStretch(1);
-    layout->addLayout(controls, 0, 0, 2, 1);
-    layout->addWidget(current, 0, 1);
-    layout->addWidget(overdue, 0, 2);
-    layout->addWidget(DBGrid2, 1, 1);
-    layout->addWidget(DBGrid3, 1, 2);
+    layout->addLayout(controls, 0, 1, 1, 2);
+    layout->addWidget(current, 1, 1);
+    layout->addWidget(overdue, 1, 2);
+    layout->addWidget(DBGrid2, 2, 1);
+    layout->addWidget(DBGrid3, 2, 2);
     layout->setColumnStretch(1, 1);
     layout->setColumnStretch(2, 1);
     return page;
@@ -476,6 +503,8 @@ void TfrmMedic::bindControls()
                                  {QStringLiteral("DateCompleted"), QStringLiteral("Date Completed"), 14},
                                  {QStringLiteral("Refresh"), QStringLiteral("Refresh"), 8, true},
                                  {QStringLiteral("CatName"), QStringLiteral("Category Name"), 31}});
+    for (DBGrid *grid : {DBGrid2, DBGrid3, DBCEUGrid, DBCEUGridDetail})
+        keepTitlesVisible(grid);
     for (DBGrid *grid : {DBGrid2, DBGrid3})
         connect(grid, &QAbstractItemView::doubleClicked, this, [this] { openCertEditor(); });
     for (DBGrid *grid : {DBCEUGrid, DBCEUGridDetail})
@@ -768,6 +797,10 @@ void TfrmMedic::setUpFindBy()
     if (auto *shown = qobject_cast<DataSetModel *>(wwDBLookupCombo2->model()))
         shown->setParent(nullptr);
     wwDBLookupCombo2->setList(m_data->ADOQueryMnum, key, columns, key);
+    if (auto *list = qobject_cast<QTableView *>(wwDBLookupCombo2->view())) {
+        list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
+    }
 }
 
 void TfrmMedic::RadioGroup1Click(int index)
