@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/common/TextRules.h"
 #include "core/data/DataRules.h"
 
 #include <QObject>
@@ -21,13 +22,16 @@ class QWidget;
 
 // The shared operations of the editing windows. The field versions of
 // checkMandatory, mandatoryMessage, nullIfEmpty and setOrNull live in
-// DataRules and are available here under the same names.
+// DataRules, isValidEmail and appendAnd in TextRules; all are available here
+// under the same names.
 namespace DataEntry {
 
 using DataRules::checkMandatory;
 using DataRules::mandatoryMessage;
 using DataRules::nullIfEmpty;
 using DataRules::setOrNull;
+using TextRules::appendAnd;
+using TextRules::isValidEmail;
 
 // "Record <n> of <count> " in the first panel of the status bar (a label
 // added in front of the bar's other widgets the first time).
