@@ -420,8 +420,13 @@ void TfrmMedic::setTabOrder()
         order << DBRadioGroup1->button(i);
     for (int i = 0; i < RadioGroup1->items().size(); ++i)
         order << RadioGroup1->button(i);
-    order << PageControl1 << RadioGroup2->button(0) << RadioGroup2->button(1) << ButtonManageCEU << LastStateRecertDate
-          << DBRichEditNotes << ButtonGenerateStatus << ButtonDetailReport;
+    // The tab bar itself takes the page control's place: ordering a widget with a focus proxy puts the
+    // next control after its last child, and a focusable page control left in the chain sends Tab back
+    // to its tab bar instead of round to the first control.
+    PageControl1->setFocusPolicy(Qt::NoFocus);
+    PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
+    order << PageControl1->tabBar() << RadioGroup2->button(0) << RadioGroup2->button(1) << ButtonManageCEU
+          << LastStateRecertDate << DBRichEditNotes << ButtonGenerateStatus << ButtonDetailReport;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -505,10 +510,9 @@ void TfrmMedic::bindControls()
                                  {QStringLiteral("CatName"), QStringLiteral("Category Name"), 31}});
     for (DBGrid *grid : {DBGrid2, DBGrid3, DBCEUGrid, DBCEUGridDetail})
         keepTitlesVisible(grid);
-    for (DBGrid *grid : {DBGrid2, DBGrid3})
-        connect(grid, &QAbstractItemView::doubleClicked, this, [this] { openCertEditor(); });
-    for (DBGrid *grid : {DBCEUGrid, DBCEUGridDetail})
-        connect(grid, &QAbstractItemView::doubleClicked, this, [this] { openCEURecords(); });
+    // Watched on the viewport, not through doubleClicked: an empty list (a new medic) opens the editor too.
+    for (DBGrid *grid : {DBGrid2, DBGrid3, DBCEUGrid, DBCEUGridDetail})
+        grid->viewport()->installEventFilter(this);
     connect(BtnManageCerts, &QPushButton::clicked, this, [this] { openCertEditor(); });
     connect(ButtonManageCEU, &QPushButton::clicked, this, [this] { openCEURecords(); });
     connect(RadioGroup2, &DBRadioGroup::clicked, this, &TfrmMedic::RadioGroup2Click);
@@ -1130,6 +1134,16 @@ bool TfrmMedic::eventFilter(QObject *watched, QEvent *event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             sitesEntered();
         return false;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == DBGrid2->viewport() || watched == DBGrid3->viewport()) {
+            openCertEditor();
+            return true;
+        }
+        if (watched == DBCEUGrid->viewport() || watched == DBCEUGridDetail->viewport()) {
+            openCEURecords();
+            return true;
+        }
     }
     if (watched == wwDBGridSites->viewport() && event->type() == QEvent::MouseButtonPress) {
         // A click on a browsed medic's sites asks to edit the medic, and is spent on that.

@@ -10,7 +10,11 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 
 using Button = DBNavigator::Button;
 using Engine = MedicFixture::Engine;
@@ -41,11 +45,23 @@ private Q_SLOTS:
     void newMedicWithEveryEntryEmpty();
     void dateOfBirthRange_data();
     void dateOfBirthRange();
+    void masksShowTheirMessages_data();
+    void masksShowTheirMessages();
+    void tabOrderAndEnter();
     void emptyEntriesAndBadDobInOneMessage();
     void changedIdToUsedNumberReverts_data() { addEngineRows(); }
     void changedIdToUsedNumberReverts();
+    void duplicateNumberOnInsert_data() { addEngineRows(); }
     void duplicateNumberOnInsert();
+    void saveAndDeleteRefusedByTheDatabase_data() { addEngineRows(); }
+    void saveAndDeleteRefusedByTheDatabase();
+    void enteringTheIdSavesPendingChanges();
+    void recertDateStoredOnLeaving_data() { addEngineRows(); }
+    void recertDateStoredOnLeaving();
+    void findByLastNameAndPaging_data() { addEngineRows(); }
     void findByLastNameAndPaging();
+    void findByResolvesUnsavedWork_data();
+    void findByResolvesUnsavedWork();
     void newMedicSavedWithoutSite_data() { addEngineRows(); }
     void newMedicSavedWithoutSite();
     void deleteMedicWithoutSites_data() { addEngineRows(); }
@@ -55,6 +71,7 @@ private Q_SLOTS:
     void send();
     void stateOutsideTheMaskIsKept();
     void closeAsksToSaveAndCancelKeepsWindow();
+    void closeRefusedForSavedMedicWithoutSites();
     void legacyRtfNotesShownAsText();
     void placedInTheMainWindow();
 };
@@ -98,20 +115,27 @@ void TestMedicWindow::newMedicWithEveryEntryEmpty()
 
 void TestMedicWindow::dateOfBirthRange_data()
 {
+    QTest::addColumn<int>("engine");
     QTest::addColumn<QDate>("dob");
     QTest::addColumn<bool>("accepted");
     const QDate today = MedicWindowFixture::today;
-    QTest::newRow("today") << today << false;
-    QTest::newRow("yesterday") << today.addDays(-1) << true;
-    QTest::newRow("100 years ago to the day") << today.addYears(-100) << true;
-    QTest::newRow("one day more") << today.addYears(-100).addDays(-1) << false;
+    for (const auto &[name, engine] : engines()) {
+        const QList<std::tuple<const char *, QDate, bool>> cases{
+            {"today", today, false},
+            {"yesterday", today.addDays(-1), true},
+            {"100 years ago to the day", today.addYears(-100), true},
+            {"one day more", today.addYears(-100).addDays(-1), false}};
+        for (const auto &[what, dob, accepted] : cases)
+            QTest::addRow("%s, %s", name.constData(), what) << int(engine) << dob << accepted;
+    }
 }
 
 void TestMedicWindow::dateOfBirthRange()
 {
+    QFETCH(int, engine);
     QFETCH(QDate, dob);
     QFETCH(bool, accepted);
-    MedicWindowFixture fx(Engine::SQLite);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
     seed(fx.db);
     QVERIFY(fx.open());
     fx.press(Button::Edit);
@@ -120,7 +144,7 @@ void TestMedicWindow::dateOfBirthRange()
     if (accepted) {
         QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
         QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
-        QCOMPARE(fx.db.value("SELECT DOB FROM Medics WHERE MedicNum = 'M1'"), fx.db.date(dob));
+        QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE MedicNum = 'M1' AND DOB = ?", {fx.db.date(dob)}), 1);
     } else {
         QCOMPARE(fx.boxes.texts(), QStringList{"Date of birth should be within last 100 years."});
         QCOMPARE(fx.focused(), fx.find("wwDBEditDOB"));
@@ -174,7 +198,8 @@ void TestMedicWindow::changedIdToUsedNumberReverts()
 
 void TestMedicWindow::duplicateNumberOnInsert()
 {
-    MedicWindowFixture fx(Engine::SQLite);
+    QFETCH(int, engine);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
     seed(fx.db);
     QVERIFY(fx.open());
     fx.press(Button::Insert);
@@ -191,7 +216,8 @@ void TestMedicWindow::duplicateNumberOnInsert()
 
 void TestMedicWindow::findByLastNameAndPaging()
 {
-    MedicWindowFixture fx(Engine::SQLite);
+    QFETCH(int, engine);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
     seed(fx.db);
     fx.db.addMedic("M3", "Cy", "Clark");
     fx.db.link("M3", fx.db.value("SELECT SiteID FROM Sites").toInt(), true);
@@ -383,6 +409,272 @@ void TestMedicWindow::placedInTheMainWindow()
     // Kept inside the work area.
     frame->move(900, -50);
     QCOMPARE(frame->pos(), QPoint(1000 - frame->width(), 0));
+}
+
+void TestMedicWindow::masksShowTheirMessages_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("firstLine"); // of the message
+
+    const QString phone = "This field should constain a valid phone number.";
+    const QString date = "Date format is not valid! Enter dates in the following format \"02/04/2002\" or \"2/4/02\"";
+    QTest::newRow("home") << QByteArray("wwDBEditHomephone") << "609-12" << phone;
+    QTest::newRow("work") << QByteArray("wwDBEditWorkPhone") << "(609) 123-1234 x12345" << phone;
+    QTest::newRow("cell") << QByteArray("wwDBEditCellPhone") << "6091231234" << phone;
+    QTest::newRow("pager") << QByteArray("wwDBEditPagerNum") << "555-0150 x4"
+                           << "This field should constain a valid pager number.";
+    QTest::newRow("email") << QByteArray("wwDBEditEmail") << "ann@example"
+                           << "This field should contain a valid email address.";
+    QTest::newRow("zip") << QByteArray("wwDBEditZip") << "0810"
+                         << "This field should contain a valid zip code.";
+    QTest::newRow("dob") << QByteArray("wwDBEditDOB") << "3/10" << date;
+    QTest::newRow("hire date") << QByteArray("wwDBEditHireDate") << "3/10/202" << date;
+    QTest::newRow("release date") << QByteArray("wwDBEditReleaseDate") << "2026-03-10" << date;
+    QTest::newRow("initial cert date") << QByteArray("wwDBEditInitialCertDate") << "3//2026" << date;
+    QTest::newRow("ssn, no message of its own") << QByteArray("wwDBEditSSN4") << "123"
+                                                << "Invalid input value.  Use escape key to abandon changes";
+}
+
+void TestMedicWindow::masksShowTheirMessages()
+{
+    QFETCH(QByteArray, control);
+    QFETCH(QString, text);
+    QFETCH(QString, firstLine);
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QVERIFY(fx.open());
+    fx.press(Button::Edit);
+    fx.type(control.constData(), text);
+    QWidget *edit = fx.find(control.constData());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCOMPARE(fx.boxes.shown().size(), 1);
+    QCOMPARE(fx.boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
+    QCOMPARE(fx.boxes.lastText().section("\r\n", 0, 0), firstLine);
+    QTRY_COMPARE(fx.focused(), edit);
+    // Esc abandons the entry; the field lets go and nothing was stored.
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(fx.focused() != edit);
+    fx.press(Button::Save);
+    QCOMPARE(fx.boxes.shown().size(), 1);
+    QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
+}
+
+void TestMedicWindow::tabOrderAndEnter()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QVERIFY(fx.open());
+    // The chain the Tab key follows through the controls that take it.
+    QWidget *start = fx.find("wwDBLookupCombo2");
+    QStringList chain;
+    QWidget *w = start;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(fx.window.get()) && w->isEnabled()
+            && !w->focusProxy()) {
+            // A radio button stands for its group, the tab bar for its page control.
+            const bool part = qobject_cast<QRadioButton *>(w) || qobject_cast<QTabBar *>(w);
+            const QString name = part ? w->parentWidget()->objectName() : w->objectName();
+            if (chain.isEmpty() || chain.last() != name)
+                chain << name;
+        }
+        w = w->nextInFocusChain();
+    } while (w != start && chain.size() < 100);
+    const QStringList expected{"wwDBLookupCombo2",
+                               "eMedicNumber",
+                               "wwDBEditFirstName",
+                               "wwDBEditMiddle",
+                               "eLastName",
+                               "wwDBEditDOB",
+                               "eADDRESS",
+                               "wwDBEditCity",
+                               "wwDBEditState",
+                               "wwDBEditZip",
+                               "wwDBEditEmail",
+                               "wwDBEditSSN4",
+                               "wwDBEditHomephone",
+                               "wwDBEditWorkPhone",
+                               "wwDBEditCellPhone",
+                               "wwDBEditPagerNum",
+                               "wwDBEditHireDate",
+                               "wwDBEditReleaseDate",
+                               "wwDBEditInitialCertDate",
+                               "wwDBGridSites",
+                               "Button1",
+                               "DBRadioGroup1",
+                               "RadioGroup1",
+                               "PageControl1",
+                               "RadioGroup2"};
+    QCOMPARE(chain, expected);
+    // Tab goes round from the last control to the first.
+    QWidget *required = fx.find<DBRadioGroup>("RadioGroup2")->button(0);
+    required->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(required, Qt::Key_Tab);
+    QCOMPARE(fx.focused(), start);
+    // The controls of the page shown follow the tab bar.
+    fx.find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    QWidget *bar = fx.find<QTabWidget>("PageControl1")->tabBar();
+    bar->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar, Qt::Key_Tab);
+    QCOMPARE(fx.focused(), fx.find("ButtonManageCEU"));
+    QTest::keyClick(fx.focused(), Qt::Key_Tab);
+    QCOMPARE(fx.focused(), fx.find("LastStateRecertDate"));
+
+    // Enter moves on like Tab only while the medic is edited.
+    auto *first = fx.find("wwDBEditFirstName");
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Return);
+    QCOMPARE(fx.focused(), first);
+    fx.press(Button::Edit);
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Return);
+    QCOMPARE(fx.focused(), fx.find("wwDBEditMiddle"));
+    // "Middle" takes one character.
+    QTest::keyClicks(fx.focused(), "QR");
+    QCOMPARE(fx.find<DBEdit>("wwDBEditMiddle")->text(), QString("Q"));
+    QVERIFY(fx.boxes.shown().isEmpty());
+}
+
+void TestMedicWindow::saveAndDeleteRefusedByTheDatabase()
+{
+    QFETCH(int, engine);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
+    seed(fx.db, true);
+    QSqlQuery lock(fx.db.db());
+    if (fx.db.engine() == Engine::SQLite) {
+        QVERIFY(lock.exec("CREATE TRIGGER lock_update BEFORE UPDATE ON Medics BEGIN SELECT RAISE(ABORT, 'medics "
+                          "are locked'); END"));
+        QVERIFY(lock.exec("CREATE TRIGGER lock_delete BEFORE DELETE ON Medics BEGIN SELECT RAISE(ABORT, 'medics "
+                          "are locked'); END"));
+    } else {
+        QVERIFY(lock.exec("CREATE FUNCTION lock_medics() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'medics are "
+                          "locked'; END $$ LANGUAGE plpgsql"));
+        QVERIFY(lock.exec("CREATE TRIGGER lock_medics BEFORE UPDATE OR DELETE ON Medics FOR EACH ROW EXECUTE "
+                          "FUNCTION lock_medics()"));
+    }
+    const QRegularExpression report("^Description: .*medics are locked.* Source: .* Number: .* SqlState: (.+)$",
+                                    QRegularExpression::DotMatchesEverythingOption);
+    QVERIFY(fx.open());
+
+    // A refused delete: the report, and the site check is not skipped afterwards.
+    QCOMPARE(fx.medic()->value("MedicNum").toString(), QString("M0"));
+    fx.boxes.answerOk(); // "Delete record?"
+    fx.press(Button::Delete);
+    QCOMPARE(fx.boxes.shown().size(), 2);
+    QVERIFY2(report.match(fx.boxes.lastText()).hasMatch(), qPrintable(fx.boxes.lastText()));
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE MedicNum = 'M0'"), 1);
+    fx.press(Button::Next);
+    QCOMPARE(fx.boxes.lastText(), QString("You have not assigned a site to this medic."));
+    QCOMPARE(fx.medic()->value("MedicNum").toString(), QString("M0"));
+
+    // A refused save that is no duplicate: the report, the record stays in edit with the entry.
+    fx.db.link("M0", fx.db.value("SELECT SiteID FROM Sites").toInt(), true);
+    fx.window->requerySites();
+    fx.boxes.clear();
+    fx.press(Button::Edit);
+    fx.type("wwDBEditCity", "Newark");
+    fx.press(Button::Save);
+    QCOMPARE(fx.boxes.shown().size(), 1);
+    const QRegularExpressionMatch match = report.match(fx.boxes.lastText());
+    QVERIFY2(match.hasMatch(), qPrintable(fx.boxes.lastText()));
+    QVERIFY2(match.captured(1) != "3022" && match.captured(1) != "3399", qPrintable(fx.boxes.lastText()));
+    QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+    QCOMPARE(fx.find<DBEdit>("wwDBEditCity")->text(), QString("Newark"));
+    QCOMPARE(fx.db.value("SELECT CITY FROM Medics WHERE MedicNum = 'M0'").toString(), QString("Trenton"));
+}
+
+void TestMedicWindow::enteringTheIdSavesPendingChanges()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QVERIFY(fx.open());
+    fx.press(Button::Edit);
+    fx.type("wwDBEditCity", "Newark");
+    fx.find("eMedicNumber")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(fx.db.value("SELECT CITY FROM Medics WHERE MedicNum = 'M1'").toString(), QString("Newark"));
+    // Back in edit without being asked again.
+    QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+    QVERIFY(!fx.medic()->isModified());
+    QVERIFY(fx.boxes.shown().isEmpty());
+}
+
+void TestMedicWindow::recertDateStoredOnLeaving()
+{
+    QFETCH(int, engine);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
+    const QDate recert(2025, 6, 1);
+    fx.db.addMedic("M1", "Ann", "Adams", QVariant(), recert);
+    fx.db.link("M1", fx.db.addSite("A"), true);
+    const int airway = fx.db.addCategory("Airway");
+    fx.db.addCeu("M1", fx.db.addClass("CPR update", airway), airway, 2, recert.addDays(3));
+    fx.db.addCeu("M1", fx.db.addClass("Old", airway), airway, 7, recert.addDays(-5));
+    QVERIFY(fx.open());
+    auto *total = fx.find<QLabel>("lblTotalCEUs");
+    QCOMPARE(total->text(), QString("Total CEUs Since last Recert: 2.0"));
+    fx.find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    fx.press(Button::Edit);
+    fx.type("LastStateRecertDate", "5/1/2025");
+    QTest::keyClick(fx.find("LastStateRecertDate"), Qt::Key_Tab);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE LastStateRecertDate = ?", {fx.db.date(QDate(2025, 5, 1))}), 1);
+    QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+    // The CEU page counts from the new date at once.
+    QCOMPARE(total->text(), QString("Total CEUs Since last Recert: 9.0"));
+    QCOMPARE(fx.find<DBGrid>("DBCEUGridDetail")->model()->rowCount(), 2);
+    QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
+}
+
+void TestMedicWindow::findByResolvesUnsavedWork_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("storedCity");
+    QTest::addColumn<bool>("switched");
+    QTest::newRow("yes saves") << int(MessageBoxes::Answer::Yes) << "Newark" << true;
+    QTest::newRow("no discards") << int(MessageBoxes::Answer::No) << "Trenton" << true;
+    // Cancel sends the focus to the Id field, whose entering rule stores the pending change.
+    QTest::newRow("cancel stays") << int(MessageBoxes::Answer::Cancel) << "Newark" << false;
+}
+
+void TestMedicWindow::findByResolvesUnsavedWork()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, storedCity);
+    QFETCH(bool, switched);
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QVERIFY(fx.open());
+    fx.press(Button::Edit);
+    fx.type("wwDBEditCity", "Newark");
+    fx.boxes.answer(static_cast<MessageBoxes::Answer>(answer));
+    auto *findBy = fx.find<DBRadioGroup>("RadioGroup1");
+    findBy->button(1)->click();
+    QCOMPARE(fx.boxes.texts(),
+             QStringList{"You are in edit mode. Would you like to save chages to the current record?"});
+    QCOMPARE(fx.db.value("SELECT CITY FROM Medics WHERE MedicNum = 'M1'").toString(), storedCity);
+    auto *combo = fx.find<DBLookupCombo>("wwDBLookupCombo2");
+    if (switched) {
+        QVERIFY(!fx.medic()->isEditing());
+        QCOMPARE(combo->keyField(), QString("LASTNAME"));
+        QCOMPARE(fx.focused(), combo);
+    } else {
+        QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+        QCOMPARE(fx.find<DBEdit>("wwDBEditCity")->text(), QString("Newark"));
+        QCOMPARE(findBy->itemIndex(), 0);
+        QCOMPARE(combo->keyField(), QString("MedicNum"));
+        QTRY_COMPARE(fx.focused(), fx.find("eMedicNumber"));
+    }
+}
+
+void TestMedicWindow::closeRefusedForSavedMedicWithoutSites()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db, true);
+    QVERIFY(fx.open());
+    QCOMPARE(fx.medic()->value("MedicNum").toString(), QString("M0"));
+    fx.find<QPushButton>("Button1")->click();
+    QCOMPARE(fx.boxes.texts(), QStringList{"You have not assigned a site to this medic."});
+    QVERIFY(fx.window->isVisible());
+    QCOMPARE(fx.focused(), fx.find("wwDBGridSites"));
 }
 
 QTEST_MAIN(TestMedicWindow)
