@@ -3,6 +3,7 @@
 #include "core/settings/Windows1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -237,6 +238,14 @@ bool ProfileFile::save()
             bytes.prepend(kBom);
     }
 
+    // A file nobody may write is read-only, as the Windows attribute is; as
+    // root the rename of QSaveFile would replace it all the same.
+    const QFileInfo existing(m_path);
+    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (existing.isFile() && !(existing.permissions() & write)) {
+        m_error = QStringLiteral("Unable to write to %1: the file is read-only").arg(m_path);
+        return false;
+    }
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         m_error = QStringLiteral("Unable to write to %1: %2").arg(m_path, file.errorString());

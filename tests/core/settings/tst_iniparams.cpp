@@ -1,10 +1,12 @@
 #include "core/settings/MemorySecretStore.h"
+#include "core/settings/ProfileFile.h"
 #include "core/settings/SmtpScramble.h"
 #include "core/settings/TIniParams.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,9 +67,12 @@ private Q_SLOTS:
     void userFullName();
     void booleans_data();
     void booleans();
+    void oddFiles_data();
+    void oddFiles();
     void saveAndLoadKeepEverything();
     void saveRefused();
     void saveRefusedByReadOnlyFolder();
+    void saveRefusedByReadOnlyFile();
     void rememberedPasswordComesBackFromTheStore();
     void forgottenPasswordIsRemoved();
     void legacyPasswordMovesToTheStore();
@@ -361,6 +366,64 @@ void TestIniParams::booleans()
     QCOMPARE(ini.rememberPassword(), remember);
 }
 
+void TestIniParams::oddFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<bool>("useOutlook");
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<int>("overDueLength");
+
+    QTest::newRow("no sections") << QByteArray("FirstName=Ann\nUseOutlook=0\nOverDue=x\n") << "" << true << false << 0;
+    QTest::newRow("duplicate keys: the first counts")
+        << QByteArray("[User]\nFirstName=Ann\nFirstName=Bea\n[Emails]\nUseOutlook=0\nUseOutlook=1\n") << "Ann" << false
+        << false << 0;
+    QTest::newRow("very long message") << "[MedicMsgs]\nOverDue=" + QByteArray(10000, 'x') + "\n"
+                                       << "" << true << false << ProfileFile::MaxValueLength;
+    QTest::newRow("Booleans that are no integers")
+        << QByteArray("[Emails]\nUseOutlook=no\nRememberPassword=yes\nSmtpPassword=0762FE5F\n") << "" << true << false
+        << 0;
+    QTest::newRow("only a byte order mark") << QByteArray("\xEF\xBB\xBF") << "" << true << false << 0;
+    QRandomGenerator random(1998);
+    QByteArray garbage(8192, '\0');
+    for (char &c : garbage)
+        c = static_cast<char>(random.bounded(256));
+    QTest::newRow("binary garbage") << garbage << "" << true << false << 0;
+}
+
+void TestIniParams::oddFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, firstName);
+    QFETCH(bool, useOutlook);
+    QFETCH(bool, remember);
+    QFETCH(int, overDueLength);
+    const QString path = m_dir.filePath("odd.ini");
+    putFile(path, file);
+    MemorySecretStore store;
+    TIniParams ini(path);
+    ini.setSecretStore(&store);
+    ini.load();
+    QCOMPARE(ini.firstName(), firstName);
+    QCOMPARE(ini.useOutlook(), useOutlook);
+    QCOMPARE(ini.rememberPassword(), remember);
+    QCOMPARE(ini.medicOverDue().size(), overDueLength);
+    QCOMPARE(ini.cmpLogoFileName(), QStringLiteral("nologo.bmp"));
+    QVERIFY(ini.smtpPassword().isEmpty());
+    QString list;
+    QVERIFY(!ini.checkParams(list));
+
+    // Saved and read again, nothing changes.
+    QVERIFY(ini.save());
+    TIniParams again(path);
+    again.setSecretStore(&store);
+    again.load();
+    QCOMPARE(again.firstName(), firstName);
+    QCOMPARE(again.useOutlook(), useOutlook);
+    QCOMPARE(again.medicOverDue().size(), overDueLength);
+    QCOMPARE(store.writeCount(), 0);
+}
+
 void TestIniParams::saveAndLoadKeepEverything()
 {
     const QString path = m_dir.filePath("roundtrip.ini");
@@ -431,6 +494,24 @@ void TestIniParams::saveRefusedByReadOnlyFolder()
     QVERIFY(!saved);
     QCOMPARE(error, "Unable to write to " + path);
     QCOMPARE(contents(path), QByteArray("[User]\nFirstName=old\n"));
+}
+
+void TestIniParams::saveRefusedByReadOnlyFile()
+{
+    const QString path = m_dir.filePath("readonly.ini");
+    const QByteArray before = "[User]\r\nFirstName=old\r\n[Emails]\r\nUseOutlook=0\r\n";
+    putFile(path, before);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    TIniParams ini(path);
+    ini.load();
+    QCOMPARE(ini.firstName(), QStringLiteral("old"));
+    ini.setFirstName("new");
+    QString error;
+    QVERIFY(!ini.save(&error));
+    QCOMPARE(error, "Unable to write to " + path);
+    QCOMPARE(contents(path), before);
+    QCOMPARE(ini.firstName(), QStringLiteral("new"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
 }
 
 void TestIniParams::rememberedPasswordComesBackFromTheStore()

@@ -1,6 +1,7 @@
 #include "core/settings/ProfileFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void lineBreakInValueCannotForgeKeys();
     void batchWritesOnlyOnCommit();
     void refusedWriteLeavesOldFile();
+    void readOnlyFileIsNotReplaced();
     void unreadableFileIsNotOverwritten();
 
 private:
@@ -325,6 +327,26 @@ void TestProfileFile::refusedWriteLeavesOldFile()
     QVERIFY(!profile.writeString("S", "k", "new"));
     QCOMPARE(contents(path), QByteArray("[S]\nk=old\n"));
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestProfileFile::readOnlyFileIsNotReplaced()
+{
+    // Also as root, who could otherwise rename a new file over it.
+    const QByteArray before("[S]\r\nk=old\r\n");
+    const QString path = writeFile(before);
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(path, readOnly));
+    ProfileFile profile(path);
+    QCOMPARE(profile.readString("S", "k"), QStringLiteral("old"));
+    QVERIFY(!profile.writeString("S", "k", "new"));
+    QVERIFY2(profile.errorString().startsWith("Unable to write to " + path), qPrintable(profile.errorString()));
+    QCOMPARE(contents(path), before);
+    QCOMPARE(QFileInfo(path).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+
+    QVERIFY(QFile::setPermissions(path, readOnly | QFile::WriteOwner));
+    QVERIFY(profile.writeString("S", "k", "new"));
+    QCOMPARE(contents(path), QByteArray("[S]\r\nk=new\r\n"));
 }
 
 void TestProfileFile::unreadableFileIsNotOverwritten()
