@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
 
 using Button = DBNavigator::Button;
 using Engine = MedicFixture::Engine;
@@ -38,13 +40,21 @@ private Q_SLOTS:
     void changeMainSite_data() { addEngineRows(); }
     void changeMainSite();
     void clickOnBrowsedMedicAsksToEdit();
+    void sitesNavigatorShowsThreeButtons();
+    void sitesRequeriedForOtherWindows();
+    void mainSiteCannotBeDeleted_data() { addEngineRows(); }
     void mainSiteCannotBeDeleted();
     void duplicateSite_data() { addEngineRows(); }
     void duplicateSite();
     void siteCodeNotInList();
     void noMedicYet();
+    void certificationLists_data() { addEngineRows(); }
     void certificationLists();
     void manageCertsAsksToEdit();
+    void openingRules_data();
+    void openingRules();
+    void openingRuleStoresInsertedMedic();
+    void ceuTotal_data() { addEngineRows(); }
     void ceuTotal();
 };
 
@@ -133,7 +143,8 @@ void TestMedicSites::clickOnBrowsedMedicAsksToEdit()
 
 void TestMedicSites::mainSiteCannotBeDeleted()
 {
-    MedicWindowFixture fx(Engine::SQLite);
+    QFETCH(int, engine);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
     fx.db.addMedic("M1", "Ann", "Adams");
     const int a = fx.db.addSite("A"), b = fx.db.addSite("B");
     fx.db.link("M1", a, true);
@@ -221,7 +232,8 @@ void TestMedicSites::noMedicYet()
 
 void TestMedicSites::certificationLists()
 {
-    MedicWindowFixture fx(Engine::SQLite);
+    QFETCH(int, engine);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
     fx.db.addMedic("M1", "Ann", "Adams");
     fx.db.link("M1", fx.db.addSite("A"), true);
     const QDate today = MedicWindowFixture::today;
@@ -269,7 +281,8 @@ void TestMedicSites::manageCertsAsksToEdit()
 
 void TestMedicSites::ceuTotal()
 {
-    MedicWindowFixture fx(Engine::SQLite);
+    QFETCH(int, engine);
+    MedicWindowFixture fx(static_cast<Engine>(engine));
     const QDate recert(2025, 6, 1);
     fx.db.addMedic("M1", "Ann", "Adams", QVariant(), recert);
     fx.db.addMedic("M2", "Bob", "Brown");
@@ -295,6 +308,94 @@ void TestMedicSites::ceuTotal()
     fx.db.addCeu("M1", fx.db.addClass("Triage", airway), airway, 4, recert.addDays(9));
     fx.window->requeryCEUs();
     QCOMPARE(total->text(), QString("Total CEUs Since last Recert: 10.0"));
+}
+
+void TestMedicSites::sitesNavigatorShowsThreeButtons()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    fx.db.addMedic("M1", "Ann", "Adams");
+    fx.db.link("M1", fx.db.addSite("A"), true);
+    QVERIFY(fx.open());
+    auto *navigator = fx.find<DBNavigator>("wwDBNavigatorSites");
+    QStringList shown;
+    for (QToolButton *b : navigator->findChildren<QToolButton *>())
+        if (b->isVisibleTo(navigator))
+            shown << b->text() + "|" + b->toolTip();
+    QCOMPARE(shown, QStringList({"Insert|Insert new record", "Delete|Delete current record",
+                                 "Cancel|Cancel changes made to current record"}));
+    // Usable only while the medic is edited.
+    QVERIFY(!navigator->button(Button::Insert)->isEnabled());
+    fx.press(Button::Edit);
+    QVERIFY(navigator->button(Button::Insert)->isEnabled());
+}
+
+void TestMedicSites::sitesRequeriedForOtherWindows()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    fx.db.addMedic("M1", "Ann", "Adams");
+    fx.db.link("M1", fx.db.addSite("A"), true);
+    QVERIFY(fx.open());
+    // The sites window added a site and a link meanwhile.
+    fx.db.link("M1", fx.db.addSite("B"), false);
+    fx.window->requerySites();
+    auto *grid = fx.find<DBGrid>("wwDBGridSites");
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QCOMPARE(grid->model()->index(1, 0).data().toString(), QString("B"));
+    QVERIFY(fx.window->data().ADOTableSites->locate("Site", "B"));
+}
+
+void TestMedicSites::openingRules_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::newRow("Manage Certs") << QByteArray("BtnManageCerts");
+    QTest::newRow("Current grid") << QByteArray("DBGrid2");
+    QTest::newRow("Over Due grid, empty") << QByteArray("DBGrid3");
+    QTest::newRow("Manage CEUs") << QByteArray("ButtonManageCEU");
+    QTest::newRow("CEU categories, empty") << QByteArray("DBCEUGrid");
+    QTest::newRow("CEU classes, empty") << QByteArray("DBCEUGridDetail");
+}
+
+void TestMedicSites::openingRules()
+{
+    QFETCH(QByteArray, control);
+    MedicWindowFixture fx(Engine::SQLite);
+    fx.db.addMedic("M1", "Ann", "Adams");
+    fx.db.link("M1", fx.db.addSite("A"), true);
+    fx.db.holds("M1", fx.db.addCert("CPR", true), MedicWindowFixture::today.addDays(30));
+    QVERIFY(fx.open());
+    auto *pages = fx.find<QTabWidget>("PageControl1");
+    QWidget *target = fx.find(control.constData());
+    pages->setCurrentIndex(pages->indexOf(target->parentWidget()));
+    const auto trigger = [&] {
+        if (auto *grid = qobject_cast<DBGrid *>(target))
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        else
+            qobject_cast<QPushButton *>(target)->click();
+    };
+    fx.boxes.answerNo();
+    trigger();
+    QCOMPARE(fx.boxes.texts(), QStringList{"Would you like to edit this medic?"});
+    QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
+    // Yes puts the medic into edit; an edited medic is not asked again.
+    fx.boxes.answerYes();
+    trigger();
+    QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+    trigger();
+    QCOMPARE(fx.boxes.shown().size(), 2);
+}
+
+void TestMedicSites::openingRuleStoresInsertedMedic()
+{
+    MedicWindowFixture fx(Engine::SQLite);
+    fx.db.addSite("A");
+    QVERIFY(fx.open());
+    fx.press(Button::Insert);
+    fx.typeMandatory("N1");
+    fx.boxes.answerYes(); // "Would you like to edit this medic?"
+    QVERIFY(fx.window->openCertEditor());
+    QCOMPARE(fx.boxes.texts(), QStringList{"Would you like to edit this medic?"});
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE MedicNum = 'N1'"), 1);
+    QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
 }
 
 QTEST_MAIN(TestMedicSites)
