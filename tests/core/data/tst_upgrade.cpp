@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 
 #include <QFile>
+#include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -105,6 +106,7 @@ private Q_SLOTS:
     void failuresAreReturnedNotSwallowed();
     void oneFailedStepDoesNotStopTheOthers_data();
     void oneFailedStepDoesNotStopTheOthers();
+    void lockedFileIsReported();
 
 private:
     void addEngineRows();
@@ -121,50 +123,100 @@ void tst_Upgrade::addEngineRows()
 void tst_Upgrade::legacyDatabaseGainsEverything_data()
 {
     QTest::addColumn<Engine>("engine");
-    QTest::addColumn<bool>("partial");
+    QTest::addColumn<QString>("upgraded"); // fixture run after the base schema, if any
+    QTest::addColumn<QString>("ssn4");
+    QTest::addColumn<QString>("certNum");
+    QTest::addColumn<QString>("categories");
     QList<Engine> list{Engine::SQLite};
     if (TestDatabase::postgresAvailable())
         list << Engine::PostgreSQL;
     for (Engine e : list) {
-        QTest::newRow(qPrintable(TestDatabase::engineName(e) + " base schema only")) << e << false;
-        QTest::newRow(qPrintable(TestDatabase::engineName(e) + " some upgraded columns")) << e << true;
+        const QString n = TestDatabase::engineName(e);
+        QTest::newRow(qPrintable(n + " base schema only")) << e << ""
+                                                           << "<null>"
+                                                           << "<null>"
+                                                           << "0";
+        QTest::newRow(qPrintable(n + " some upgraded columns")) << e << "legacy_partial.sql"
+                                                                << "4321"
+                                                                << "C-77"
+                                                                << "1";
+        // Every statement of the old program already ran; only the version is new.
+        QTest::newRow(qPrintable(n + " current, no version yet")) << e << "legacy_current.sql"
+                                                                  << "9876"
+                                                                  << "C-12"
+                                                                  << "2";
     }
 }
 
 void tst_Upgrade::legacyDatabaseGainsEverything()
 {
     QFETCH(Engine, engine);
-    QFETCH(bool, partial);
+    QFETCH(QString, upgraded);
+    QFETCH(QString, ssn4);
+    QFETCH(QString, certNum);
+    QFETCH(QString, categories);
     TestDatabase tdb(engine);
     QVERIFY(tdb.exec(fixture("legacy_base.sql")));
-    if (partial)
-        QVERIFY(tdb.exec(fixture("legacy_partial.sql")));
+    if (!upgraded.isEmpty())
+        QVERIFY(tdb.exec(fixture(upgraded)));
     const QSqlDatabase db = tdb.db();
     QCOMPARE(SchemaBuilder::version(db), 0);
+    QMap<QString, QStringList> before;
+    for (const TableDef &t : Schema::tables())
+        before.insert(t.name, columnsOf(db, t.name));
 
     QCOMPARE(SchemaBuilder::upgrade(db), QStringList());
     verifyCurrent(db);
     QCOMPARE(SchemaBuilder::version(db), Schema::currentVersion());
+    // Exactly the missing columns were added.
+    for (const TableDef &t : Schema::tables()) {
+        if (before.value(t.name).isEmpty())
+            continue;
+        QStringList added = columnsOf(db, t.name);
+        for (const QString &c : before.value(t.name))
+            QVERIFY(added.removeOne(c));
+        for (const QString &c : std::as_const(added))
+            QVERIFY2(Schema::column(t.name, c)->addedInStep > 0, qPrintable(t.name + "." + c));
+        if (upgraded == "legacy_current.sql")
+            QCOMPARE(added, QStringList());
+    }
 
     // The data is still there, and what was already upgraded kept its values.
     QCOMPARE(value(db, "SELECT LASTNAME FROM Medics WHERE MedicNum = '1001'"), QString("Okafor"));
     QCOMPARE(value(db, "SELECT count(*) FROM MedicXCert"), QString("1"));
-    QCOMPARE(value(db, "SELECT SSN4 FROM Medics"), partial ? QString("4321") : QString("<null>"));
-    QCOMPARE(value(db, "SELECT CertNum FROM MedicXCert"), partial ? QString("C-77") : QString("<null>"));
-    QCOMPARE(value(db, "SELECT count(*) FROM Categories"), partial ? QString("1") : QString("0"));
+    QCOMPARE(value(db, "SELECT SSN4 FROM Medics"), ssn4);
+    QCOMPARE(value(db, "SELECT CertNum FROM MedicXCert"), certNum);
+    QCOMPARE(value(db, "SELECT count(*) FROM Categories"), categories);
+    if (upgraded == "legacy_current.sql") {
+        QCOMPARE(value(db, "SELECT Notes FROM Medics"), QString("{\\rtf1 kept}"));
+        QCOMPARE(value(db, "SELECT count(*) FROM MedicCEUs"), QString("1"));
+    }
 
-    // The new tables work together.
+    // The tables the upgrade created number their rows and work together.
     QSqlQuery q(db);
-    QVERIFY2(q.exec("INSERT INTO Classes (CategoryID, ClassTitle, ClassHours) VALUES (NULL, 'Trauma', 3)"),
-             qPrintable(q.lastError().text()));
-    QVERIFY2(q.exec("INSERT INTO MedicCEUs (MedicNum, ClassID, Hours) VALUES ('1001', 1, 3)"),
-             qPrintable(q.lastError().text()));
+    if (upgraded != "legacy_current.sql") {
+        QVERIFY2(q.exec("INSERT INTO Classes (CategoryID, ClassTitle, ClassHours) VALUES (NULL, 'Trauma', 3)"),
+                 qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec("INSERT INTO MedicCEUs (MedicNum, ClassID, Hours) VALUES ('1001', 1, 3)"),
+                 qPrintable(q.lastError().text()));
+    }
     QVERIFY(q.exec("UPDATE Medics SET Notes = '{\\rtf1 note}', LastStateRecertDate = '2023-01-05 00:00:00'"));
+    const int ceus = value(db, "SELECT count(*) FROM MedicCEUs").toInt();
+    if (upgraded.isEmpty()) {
+        // What the upgrade adds keeps the lengths and relationships of a new database.
+        QVERIFY(!q.exec("UPDATE Medics SET SSN4 = '12345'"));
+        QVERIFY(!q.exec("UPDATE MedicXCert SET CertNum = '" + QString(51, 'c') + "'"));
+        QVERIFY(!q.exec("INSERT INTO Classes (ClassTitle) VALUES ('" + QString(256, 't') + "')"));
+        QVERIFY(!q.exec("INSERT INTO MedicCEUs (MedicNum, Hours) VALUES ('no such medic', 1)"));
+        QVERIFY2(q.exec("DELETE FROM Medics WHERE MedicNum = '1001'"), qPrintable(q.lastError().text()));
+        QCOMPARE(value(db, "SELECT count(*) FROM MedicCEUs"), QString("0"));
+        QVERIFY(q.exec("INSERT INTO Medics (MedicNum) VALUES ('1001')"));
+    }
 
     // The next start finds nothing to do.
     QCOMPARE(SchemaBuilder::upgrade(db), QStringList());
     verifyCurrent(db);
-    QCOMPARE(value(db, "SELECT count(*) FROM MedicCEUs"), QString("1"));
+    QCOMPARE(value(db, "SELECT count(*) FROM MedicCEUs").toInt(), upgraded.isEmpty() ? 0 : ceus);
 }
 
 void tst_Upgrade::currentDatabaseIsOnlyRead_data()
@@ -227,6 +279,32 @@ void tst_Upgrade::oneFailedStepDoesNotStopTheOthers()
     // Not recorded as current, so the next start tries again.
     QCOMPARE(SchemaBuilder::version(tdb.db()), 0);
     QCOMPARE(SchemaBuilder::upgrade(tdb.db()).size(), 1);
+}
+
+void tst_Upgrade::lockedFileIsReported()
+{
+    TestDatabase tdb(Engine::SQLite);
+    QVERIFY(tdb.exec(fixture("legacy_base.sql")));
+    // Another program holds the write lock longer than this one waits.
+    QVERIFY(tdb.exec("BEGIN IMMEDIATE"));
+    const QString name = tdb.connectionName() + QStringLiteral("_upgrade");
+    QStringList failures;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(tdb.location());
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
+        QVERIFY(db.open());
+        failures = SchemaBuilder::upgrade(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    QVERIFY(tdb.exec("ROLLBACK"));
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.first().contains("locked"), qPrintable(failures.first()));
+    QCOMPARE(columnsOf(tdb.db(), "Medics").size(), 15);
+    QCOMPARE(SchemaBuilder::version(tdb.db()), 0);
+    QCOMPARE(SchemaBuilder::upgrade(tdb.db()), QStringList());
+    verifyCurrent(tdb.db());
 }
 
 QTEST_GUILESS_MAIN(tst_Upgrade)
