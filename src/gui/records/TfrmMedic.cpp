@@ -586,7 +586,14 @@ void TfrmMedic::wireMedic()
         m_data->requeryMnum();
         m_data->requerySites();
     });
-    connect(medic, &DataSet::afterInsert, this, [this] { eMedicNumber->setFocus(Qt::OtherFocusReason); });
+    connect(medic, &DataSet::afterInsert, this, [this] {
+        // The detail lists do not follow a new row by themselves: without this a new medic would show
+        // the certifications and CEUs of the medic the window was on.
+        m_data->requeryCerts();
+        m_data->requeryCEUs();
+        updateTotalCEUs();
+        eMedicNumber->setFocus(Qt::OtherFocusReason);
+    });
     connect(medic, &DataSet::afterDelete, this, [this] {
         DataEntry::showRecordCounter(StatusBar1, *m_data->ADOQueryMedic);
         m_data->requeryMnum();

@@ -257,6 +257,13 @@ void TestMedicSites::certificationLists()
     fx.find<DBRadioGroup>("RadioGroup2")->button(0)->click();
     QCOMPARE(current->model()->rowCount(), 1);
 
+    // A new medic holds none of them yet.
+    fx.press(Button::Insert);
+    QCOMPARE(current->model()->rowCount(), 0);
+    QCOMPARE(overdue->model()->rowCount(), 0);
+    fx.press(Button::Cancel);
+    QCOMPARE(current->model()->rowCount(), 1);
+
     // Other windows re-query after changing certifications.
     fx.db.holds("M1", fx.db.addCert("BLS", true), today.addDays(-10));
     fx.window->requeryCerts();
@@ -302,6 +309,12 @@ void TestMedicSites::ceuTotal()
     fx.press(Button::Next);
     QCOMPARE(total->text(), QString("Total CEUs Since last Recert: 0.0"));
     QCOMPARE(fx.find<DBGrid>("DBCEUGrid")->model()->rowCount(), 0);
+    fx.press(Button::Prior);
+    fx.press(Button::Insert);
+    QCOMPARE(total->text(), QString("Total CEUs Since last Recert: 0.0"));
+    QCOMPARE(fx.find<DBGrid>("DBCEUGridDetail")->model()->rowCount(), 0);
+    fx.press(Button::Cancel);
+    fx.press(Button::Next);
 
     // A new record elsewhere shows after the CEU window's re-query.
     fx.press(Button::Prior);
