@@ -64,12 +64,15 @@ QString ReminderSql::sortLineFor(const QString &field)
         return QStringLiteral("order by MedicXCert.MedicNum");
     if (f == QLatin1String("certname"))
         return QStringLiteral("order by Certs.CertName, MedicXCert.MedicNum");
+    // The original engine stored True as -1, so its ascending sort put the
+    // instructors first, and it put missing dates first; both engines here are
+    // told so, as their own orders differ.
     if (f == QLatin1String("instructor"))
-        return QStringLiteral("order by MedicXCert.Instructor, Certs.CertName");
+        return QStringLiteral("order by MedicXCert.Instructor DESC NULLS LAST, Certs.CertName");
     if (f == QLatin1String("expires"))
         return QStringLiteral("order by MedicXCert.Expires, Certs.CertName");
     if (f == QLatin1String("issued"))
-        return QStringLiteral("order by MedicXCert.Issued, Certs.CertName");
+        return QStringLiteral("order by MedicXCert.Issued NULLS FIRST, Certs.CertName");
     return QString();
 }
 

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void printOrPreview();
     void noLetterRows();
     void printerRefuses();
+    void missingLogoWarnsAndLettersFollow();
     void fillErrorEndsRun();
 
 private:
@@ -288,6 +289,22 @@ void TestGenerationRun::printerRefuses()
     QCOMPARE(m_boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
     QCOMPARE(m_boxes.texts().first(), m_printing.printError);
     QVERIFY(!m_boxes.lastText().contains("successfully"));
+    verifyFilterRestored();
+}
+
+void TestGenerationRun::missingLogoWarnsAndLettersFollow()
+{
+    completeSettings();
+    const QString missing = m_dir.filePath("no logo here.bmp");
+    m_ini->setCmpLogoFileName(missing);
+    addMedic("L1", false);
+    m_ui.answer = GenerationUi::Choice{false, false};
+    QCOMPARE(run(), GenerationRun::Outcome::Done);
+    QCOMPARE(m_boxes.texts().size(), 2);
+    QCOMPARE(m_boxes.texts().first(), "Can not load company's logo from " + missing);
+    QVERIFY(m_boxes.lastText().startsWith("Letters have been created successfully.\n\r\n\r"));
+    QCOMPARE(m_printing.previewed.size(), 1);
+    QCOMPARE(m_printing.previewed.first().pageCount(), 2);
     verifyFilterRestored();
 }
 

@@ -152,7 +152,7 @@ void TestReminderQuery::sortLines_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("order");
 
-    // Rows: A1 CPR +5 (instructor), A2 ACLS +40, B1 ACLS +2, B1 CPR +70.
+    // Rows: A1 CPR +5 (instructor), A2 ACLS +40, B1 ACLS +2, B1 CPR +70 (no issue date).
     QTest::newRow("MedicNum") << "MedicNum"
                               << "order by MedicXCert.MedicNum" << QStringList{"A1 CPR", "A2 ACLS", "B1 *", "B1 *"};
     QTest::newRow("LASTNAME") << "LASTNAME"
@@ -161,14 +161,14 @@ void TestReminderQuery::sortLines_data()
                               << "order by Certs.CertName, MedicXCert.MedicNum"
                               << QStringList{"A2 ACLS", "B1 ACLS", "A1 CPR", "B1 CPR"};
     QTest::newRow("Instructor") << "Instructor"
-                                << "order by MedicXCert.Instructor, Certs.CertName"
-                                << QStringList{"* ACLS", "* ACLS", "B1 CPR", "A1 CPR"};
+                                << "order by MedicXCert.Instructor DESC NULLS LAST, Certs.CertName"
+                                << QStringList{"A1 CPR", "* ACLS", "* ACLS", "B1 CPR"};
     QTest::newRow("Expires") << "Expires"
                              << "order by MedicXCert.Expires, Certs.CertName"
                              << QStringList{"B1 ACLS", "A1 CPR", "A2 ACLS", "B1 CPR"};
     QTest::newRow("Issued") << "Issued"
-                            << "order by MedicXCert.Issued, Certs.CertName"
-                            << QStringList{"B1 ACLS", "A1 CPR", "A2 ACLS", "B1 CPR"};
+                            << "order by MedicXCert.Issued NULLS FIRST, Certs.CertName"
+                            << QStringList{"B1 CPR", "B1 ACLS", "A1 CPR", "A2 ACLS"};
     QTest::newRow("Days: no change") << "Days"
                                      << "" << QStringList{"A2 ACLS", "B1 ACLS", "A1 CPR", "B1 CPR"};
     QTest::newRow("OverDue: no change") << "OverDue"
@@ -193,6 +193,7 @@ void TestReminderQuery::sortLines()
         fx.holds(QStringLiteral("A2"), acls, at(40));
         fx.holds(QStringLiteral("B1"), acls, at(2));
         fx.holds(QStringLiteral("B1"), cpr, at(70));
+        fx.run(QStringLiteral("UPDATE MedicXCert SET Issued = NULL WHERE MedicNum = 'B1' AND CertID = ?"), {cpr});
         FixedClock clock(today);
         ReminderQuery query(fx.db(), clock);
         QVERIFY(query.open());

@@ -10,6 +10,8 @@
 #include "gui/data/DBRadioGroup.h"
 #include "gui/reminders/TfrmReminders.h"
 #include "gui/reminders/TfrmReminders_GenLetters.h"
+#include "gui/reports/QtPrinting.h"
+#include "gui/reports/ReportPreview.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -68,8 +70,11 @@ private Q_SLOTS:
     void refreshOnActivation();
     void generateLetters();
     void cancelledRunRestoresFilter();
+    void previewStaysOpenWhileTheRunEnds();
+    void databaseErrorsKeepTheWindowOpen();
 
 private:
+    void completeSettings();
     TfrmReminders *openWindow();
     int columnOf(const QString &title) const;
 
@@ -231,7 +236,7 @@ void TestTfrmReminders::refreshOnActivation()
     QCOMPARE(w->wwDBGrid1->model()->rowCount(), 3);
 }
 
-void TestTfrmReminders::generateLetters()
+void TestTfrmReminders::completeSettings()
 {
     m_ini->setFirstName("Pat");
     m_ini->setLastName("Clerk");
@@ -239,6 +244,11 @@ void TestTfrmReminders::generateLetters()
     m_ini->setCmpLogoFileName(QStringLiteral(VANTREL_FIXTURES) + "/../../resources/nologo.bmp");
     for (int i = 0; i < TIniParams::MessageCount; ++i)
         m_ini->setMessage(TIniParams::Message(i), QStringLiteral("Message %1").arg(i));
+}
+
+void TestTfrmReminders::generateLetters()
+{
+    completeSettings();
     TfrmReminders *w = openWindow();
     w->RadioGroup1->button(4)->click();
     // A1 has no e-mail address: two letters; B1 has both: one e-mail.
@@ -265,6 +275,56 @@ void TestTfrmReminders::cancelledRunRestoresFilter()
     QCOMPARE(w->wwDBGrid1->model()->rowCount(), 1);
     QCOMPARE(m_dm->ADOConnection().isOpen(), true);
     QCOMPARE(m_fx->count("SELECT COUNT(*) FROM output_source"), 2);
+}
+
+void TestTfrmReminders::previewStaysOpenWhileTheRunEnds()
+{
+    completeSettings();
+    QtPrinting printing(m_area.get(), nullptr, &m_boxes);
+    m_context.printing = &printing;
+    TfrmReminders *w = openWindow();
+    answerDialog(1, 1, true);
+    QTest::mouseClick(w->btnGenDocs, Qt::LeftButton);
+    // The summary came while the preview is still up, and the preview is not modal.
+    QCOMPARE(m_boxes.texts().size(), 1);
+    QVERIFY(m_boxes.lastText().startsWith("Letters have been created successfully."));
+    const QPointer<ReportPreview> preview = printing.lastPreview();
+    QVERIFY(preview);
+    QVERIFY(preview->isVisible());
+    QVERIFY(!preview->isModal());
+    QCOMPARE(preview->size(), QSize(831, 625));
+    QCOMPARE(preview->windowTitle(), QString("Reminders"));
+    QCOMPARE(preview->document().pageCount(), 2);
+    QVERIFY(w->btnGenDocs->isEnabled());
+    preview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!preview);
+}
+
+void TestTfrmReminders::databaseErrorsKeepTheWindowOpen()
+{
+    TfrmReminders *w = openWindow();
+    const QPointer<TfrmReminders> alive(w);
+    m_fx->run("ALTER TABLE MedicXCert RENAME TO MedicXCertAway");
+    w->RadioGroup1->button(1)->click();
+    QHeaderView *header = w->wwDBGrid1->horizontalHeader();
+    const int issued = columnOf("Issued");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(issued) + 5, header->height() / 2));
+    QCOMPARE(m_boxes.texts().size(), 2);
+    for (const ScriptedMessageBoxes::Shown &box : m_boxes.shown()) {
+        QCOMPARE(box.kind, ScriptedMessageBoxes::Kind::Error);
+        QVERIFY2(box.text.contains("MedicXCert"), qPrintable(box.text));
+    }
+    QVERIFY(alive);
+    QVERIFY(w->isVisible());
+    // Once the database is whole again the same window lists the rows.
+    m_fx->run("ALTER TABLE MedicXCertAway RENAME TO MedicXCert");
+    w->RadioGroup1->button(0)->click();
+    QCOMPARE(m_boxes.texts().size(), 2);
+    QCOMPARE(w->wwDBGrid1->model()->rowCount(), 2);
+    // The order chosen while the table was away holds: A1's certification was issued first.
+    QCOMPARE(w->wwDBGrid1->model()->index(0, 0).data().toString(), QString("A1"));
 }
 
 QTEST_MAIN(TestTfrmReminders)

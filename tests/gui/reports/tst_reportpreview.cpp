@@ -7,9 +7,12 @@
 #include "core/reports/ReportLayout.h"
 #include "core/reports/VariantRows.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
+#include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +28,7 @@ private Q_SLOTS:
     void saveAsPdf();
     void modalPreviewReturnsWhenClosed();
     void printWithoutDefaultPrinterFails();
+    void printsEveryPageWithProgress();
 
 private:
     ScriptedMessageBoxes m_boxes;
@@ -48,6 +52,25 @@ ReportDocument threePages()
     return ReportLayout::run(def, rows);
 }
 
+// Notes the printing-progress window each time it is shown, with the pages it counts to.
+class ProgressWatcher final : public QObject
+{
+public:
+    int shown = 0;
+    int maximum = -1;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *progress = qobject_cast<QProgressDialog *>(watched);
+        if (progress && progress->objectName() == QLatin1String("PrintProgress")) {
+            if (event->type() == QEvent::Show) {
+                ++shown;
+                maximum = progress->maximum();
+            }
+        }
+        return false;
+    }
+};
+
 template<typename T> T *child(QWidget *window, const char *name)
 {
     T *found = window->findChild<T *>(QLatin1String(name));
@@ -69,6 +92,9 @@ void TestReportPreview::previewOutlivesTheCallersDocument()
     QVERIFY(preview);
     QVERIFY(preview->isVisible());
     QCOMPARE(preview->size(), QSize(831, 625));
+    // The run goes on while the preview is open; pages only, no thumbnail list.
+    QVERIFY(!preview->isModal());
+    QVERIFY(preview->findChildren<QAbstractItemView *>().isEmpty());
     QCOMPARE(preview->windowTitle(), QStringLiteral("Reminders"));
     QCOMPARE(preview->document().pageCount(), 3);
 
@@ -184,6 +210,24 @@ void TestReportPreview::printWithoutDefaultPrinterFails()
     QVERIFY(printing.saveAsPdf(threePages(), dir.filePath(QStringLiteral("direct.pdf"))));
     QCOMPARE(pdfPages(dir.filePath(QStringLiteral("direct.pdf"))), 3);
     QVERIFY(printing.lastError().isEmpty());
+}
+
+void TestReportPreview::printsEveryPageWithProgress()
+{
+    // A PDF printer stands in for paper: the same QPrinter path the default printer takes.
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    ProgressWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    QString error;
+    const bool printed = QtPrinting::printOn(printer, threePages(), nullptr, &error);
+    qApp->removeEventFilter(&watcher);
+    QVERIFY2(printed, qPrintable(error));
+    QCOMPARE(pdfPages(dir.filePath(QStringLiteral("printed.pdf"))), 3);
+    QVERIFY(watcher.shown >= 1);
+    QCOMPARE(watcher.maximum, 3);
 }
 
 QTEST_MAIN(TestReportPreview)
