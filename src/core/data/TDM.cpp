@@ -8,9 +8,10 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -265,17 +266,31 @@ bool TDM::createDatabase(const QString &folder, const QString &userName, const Q
         return failWith(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
 
     // Built under a temporary name and renamed at the end, so a failure never
-    // leaves a half-made medic.mdb behind.
-    QTemporaryFile temp(dir.filePath(QStringLiteral("medic.mdb.XXXXXX")));
-    if (!temp.open())
-        return failWith(
-            QStringLiteral("Cannot create a file in %1: %2").arg(QDir::toNativeSeparators(folder), temp.errorString()));
-    temp.close();
-    const QString connection = QStringLiteral("vantrel_create_%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    // leaves a half-made medic.mdb behind. A plain new file, not a
+    // QTemporaryFile: it gets the permissions every new file of this user gets,
+    // so the other users of a shared folder can open it too.
+    QString tempPath;
     QString why;
+    for (int attempt = 0; attempt < 8 && tempPath.isEmpty(); ++attempt) {
+        const QString candidate
+            = dbPath + QStringLiteral(".new-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        QFile file(candidate);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            tempPath = candidate;
+        else
+            why = file.errorString();
+    }
+    if (tempPath.isEmpty())
+        return failWith(QStringLiteral("Cannot create a file in %1: %2").arg(QDir::toNativeSeparators(folder), why));
+    const auto dropTemp = qScopeGuard([&tempPath] {
+        if (!tempPath.isEmpty())
+            QFile::remove(tempPath);
+    });
+
+    const QString connection = QStringLiteral("vantrel_create_%1").arg(connectionCounter.fetchAndAddRelaxed(1));
     bool ok;
     {
-        QSqlDatabase db = addSqlite(connection, temp.fileName(), true);
+        QSqlDatabase db = addSqlite(connection, tempPath, true);
         ok = db.open();
         if (!ok)
             why = db.lastError().text();
@@ -290,12 +305,12 @@ bool TDM::createDatabase(const QString &folder, const QString &userName, const Q
     if (!workgroup.setAccount(userName, password, &why) || !workgroup.save(mdwPath, &why))
         return failWith(QStringLiteral("The workgroup file %1 could not be written: %2")
                             .arg(QDir::toNativeSeparators(mdwPath), why));
-    if (!QFile::rename(temp.fileName(), dbPath)) {
+    if (!QFile::rename(tempPath, dbPath)) {
         QFile::remove(mdwPath);
         return failWith(
             QStringLiteral("The database file %1 could not be written.").arg(QDir::toNativeSeparators(dbPath)));
     }
-    temp.setAutoRemove(false);
+    tempPath.clear();
     return true;
 }
 

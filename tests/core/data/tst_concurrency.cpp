@@ -1,3 +1,5 @@
+#include "core/data/Schema.h"
+#include "core/data/SchemaBuilder.h"
 #include "core/data/TDM.h"
 
 #include "WorkgroupDatabase.h"
@@ -7,7 +9,10 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <QFile>
+
 #include <future>
+#include <latch>
 #include <thread>
 
 using Engine = TestDatabase::Engine;
@@ -32,6 +37,33 @@ QStringList names(const TDM &dm)
     return out;
 }
 
+// One program starting: its own connection on its own thread, upgrading the
+// database of tdb once `start` lets everyone go.
+QStringList upgradeFromOtherProgram(const TestDatabase &tdb, const QString &name, std::latch &start)
+{
+    QStringList failures;
+    {
+        QSqlDatabase db;
+        if (tdb.engine() == Engine::SQLite) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(tdb.location());
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+            db.setHostName(TestDatabase::pgSetting(QStringLiteral("host")));
+            db.setPort(TestDatabase::pgSetting(QStringLiteral("port")).toInt());
+            db.setUserName(TestDatabase::pgSetting(QStringLiteral("user")));
+            db.setDatabaseName(tdb.location());
+        }
+        const bool opened = db.open();
+        start.arrive_and_wait();
+        failures = opened ? SchemaBuilder::upgrade(db) : QStringList{db.lastError().text()};
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failures;
+}
+
 } // namespace
 
 class tst_Concurrency : public QObject
@@ -43,6 +75,8 @@ private Q_SLOTS:
     void twoProgramsShareOneDatabase();
     void writersWaitForTheLock_data();
     void writersWaitForTheLock();
+    void twoProgramsUpgradeAtOnce_data();
+    void twoProgramsUpgradeAtOnce();
 };
 
 void tst_Concurrency::twoProgramsShareOneDatabase_data()
@@ -84,8 +118,8 @@ void tst_Concurrency::twoProgramsShareOneDatabase()
 void tst_Concurrency::writersWaitForTheLock_data()
 {
     QTest::addColumn<bool>("transaction");
-    QTest::newRow("single statement") << false;
-    QTest::newRow("write transaction") << true;
+    QTest::newRow("SQLite single statement") << false;
+    QTest::newRow("SQLite write transaction") << true;
 }
 
 void tst_Concurrency::writersWaitForTheLock()
@@ -131,6 +165,39 @@ void tst_Concurrency::writersWaitForTheLock()
     QVERIFY2(ok, qPrintable(dm.lastProviderError().description));
     QVERIFY2(waited >= 200, qPrintable(QString::number(waited)));
     QCOMPARE(names(dm), (QStringList{"1=Other", "2=Mine"}));
+}
+
+void tst_Concurrency::twoProgramsUpgradeAtOnce_data()
+{
+    twoProgramsShareOneDatabase_data();
+}
+
+void tst_Concurrency::twoProgramsUpgradeAtOnce()
+{
+    QFETCH(Engine, engine);
+    TestDatabase tdb(engine);
+    QVERIFY(tdb.isOpen());
+    QFile legacy(VANTREL_FIXTURES "/db/legacy_base.sql");
+    QVERIFY(legacy.open(QIODevice::ReadOnly));
+    QVERIFY(tdb.exec(QString::fromUtf8(legacy.readAll())));
+
+    // Neither may trip over a column the other has just added.
+    std::latch start(2);
+    auto first = std::async(std::launch::async, [&] { return upgradeFromOtherProgram(tdb, "first", start); });
+    auto second = std::async(std::launch::async, [&] { return upgradeFromOtherProgram(tdb, "second", start); });
+    QCOMPARE(first.get(), QStringList());
+    QCOMPARE(second.get(), QStringList());
+
+    const Dialect dialect = Dialect::forDatabase(tdb.db());
+    for (const TableDef &t : Schema::tables()) {
+        QStringList columns;
+        QVERIFY(dialect.columnNames(tdb.db(), t.name, &columns, nullptr));
+        QCOMPARE(columns.size(), t.columns.size());
+    }
+    QCOMPARE(SchemaBuilder::version(tdb.db()), Schema::currentVersion());
+    QSqlQuery q(tdb.db());
+    QVERIFY(q.exec("SELECT count(*) FROM " + Schema::versionTable().name) && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Concurrency)

@@ -99,18 +99,18 @@ void tst_TDM::openRefusesWhatIsNotADatabase_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("missing") << "missing"
-                             << "does not exist";
-    QTest::newRow("folder named medic.mdb") << "folder"
-                                            << "is not a file";
-    QTest::newRow("text file") << "text"
-                               << "is not a Vantrel database";
-    QTest::newRow("empty file") << "empty"
-                                << "is not a Vantrel database";
-    QTest::newRow("other program's database") << "foreign"
-                                              << "has no table Medics";
-    QTest::newRow("read-only") << "readonly"
-                               << "is read-only";
+    QTest::newRow("SQLite missing") << "missing"
+                                    << "does not exist";
+    QTest::newRow("SQLite folder named medic.mdb") << "folder"
+                                                   << "is not a file";
+    QTest::newRow("SQLite text file") << "text"
+                                      << "is not a Vantrel database";
+    QTest::newRow("SQLite empty file") << "empty"
+                                       << "is not a Vantrel database";
+    QTest::newRow("SQLite other program's database") << "foreign"
+                                                     << "has no table Medics";
+    QTest::newRow("SQLite read-only") << "readonly"
+                                      << "is read-only";
 }
 
 void tst_TDM::openRefusesWhatIsNotADatabase()

@@ -249,6 +249,10 @@ void tst_Workgroup::createDatabaseNeverReplacesFiles()
     QTemporaryDir fresh;
     QVERIFY(TDM::createDatabase(fresh.path(), "1a0060ba90", "33ab94e2e5", &error));
     QCOMPARE(QDir(fresh.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"medic.mdb", "medic.mdw"}));
+    // Permissions as for any new file of the user, not private to the creator:
+    // the other users of a shared folder open it too.
+    QVERIFY(writeText(fresh.filePath("plain"), "x"));
+    QCOMPARE(QFileInfo(fresh.filePath("medic.mdb")).permissions(), QFileInfo(fresh.filePath("plain")).permissions());
     QVERIFY(!TDM::createDatabase(fresh.path() + "/nowhere", "1a0060ba90", "33ab94e2e5", &error));
 }
 
