@@ -7,6 +7,7 @@
 #include "core/data/SchemaBuilder.h"
 #include "core/data/ServerAccount.h"
 #include "core/data/TDM.h"
+#include "core/settings/TIniParams.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,8 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-const QString kDefaultKey = QStringLiteral("Vantrel-EMS-2004");
 
 int failWith(const QString &text)
 {
@@ -167,7 +166,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption key(QStringLiteral("key"),
                                  QStringLiteral("Workgroup key the login is built from (medics.ini "
                                                 "[Database] WorkgroupKey)."),
-                                 QStringLiteral("key"), kDefaultKey);
+                                 QStringLiteral("key"), TIniParams::defaultWorkgroupKey());
     parser.addOptions({out, medics, today, empty, server, key});
     parser.process(app);
 

@@ -118,6 +118,24 @@ void tst_SchemaSample::verifyDemo(const QSqlDatabase &db, const Dialect &d, int 
     QVERIFY(number(db, "SELECT count(*) FROM MedicXCert WHERE Expires > :t",
                    {{"t", d.toDb(kToday.addDays(90), FieldKind::DateTime)}})
             > 0);
+    // The letter prints the name in a column about 14 characters wide.
+    QVERIFY(number(db, "SELECT max(length(CertName)) FROM Certs") <= 14);
+    // A reminder run gives both letters (medic or main site without e-mail)
+    // and e-mails, one of them to a medic on two sites (two supervisors copied).
+    const QString due = "SELECT Medics.MedicNum FROM Medics"
+                        " INNER JOIN MedicXSite ON MedicXSite.MedicNum = Medics.MedicNum AND MedicXSite.main = :t"
+                        " INNER JOIN Sites ON Sites.SiteID = MedicXSite.SiteID"
+                        " WHERE Medics.MedicNum IN (SELECT MedicNum FROM MedicXCert WHERE Expires <= :due) AND ";
+    const QVariantMap dueParams{{"t", d.toDb(true, FieldKind::YesNo)},
+                                {"due", d.toDb(kToday.addDays(90), FieldKind::DateTime)}};
+    QVERIFY(number(db, "SELECT count(*) FROM (" + due + "(Medics.email IS NULL OR Sites.email IS NULL)) x", dueParams)
+            > 0);
+    QVERIFY(number(db,
+                   "SELECT count(*) FROM (" + due
+                       + "Medics.email IS NOT NULL AND Sites.email IS NOT NULL AND Medics.MedicNum IN"
+                         " (SELECT MedicNum FROM MedicXSite GROUP BY MedicNum HAVING count(*) = 2)) x",
+                   dueParams)
+            > 0);
     // Letters and e-mails both occur.
     QVERIFY(number(db, "SELECT count(*) FROM Medics WHERE email IS NULL") > 0);
     QVERIFY(number(db, "SELECT count(*) FROM Medics WHERE email IS NOT NULL") > 0);
