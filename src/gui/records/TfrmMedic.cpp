@@ -136,6 +136,7 @@ void TfrmMedic::buildUi()
     QFont bold = PageControl1->tabBar()->font();
     bold.setBold(true);
     PageControl1->tabBar()->setFont(bold);
+    PageControl1->tabBar()->setAccessibleName(QStringLiteral("Pages"));
     PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 100px; min-height: 20px; }"));
     PageControl1->addTab(buildCertsPage(), QStringLiteral("Certifications"));
     PageControl1->addTab(buildCEUsPage(), QStringLiteral("CEUs"));
@@ -809,6 +810,7 @@ void TfrmMedic::setUpFindBy()
         shown->setParent(nullptr);
     wwDBLookupCombo2->setList(m_data->ADOQueryMnum, key, columns, key);
     if (auto *list = qobject_cast<QTableView *>(wwDBLookupCombo2->view())) {
+        list->setAccessibleName(QStringLiteral("Medics"));
         list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
     }

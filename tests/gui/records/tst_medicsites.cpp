@@ -116,6 +116,16 @@ void TestMedicSites::changeMainSite()
     auto *grid = fx.find<DBGrid>("wwDBGridSites");
     QCOMPARE(grid->model()->index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QCOMPARE(grid->model()->index(1, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    // Space on the "Main" cell does the same from the keyboard.
+    fx.boxes.clear();
+    fx.boxes.answerYes();
+    grid->setFocus(Qt::TabFocusReason);
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_Space);
+    QCOMPARE(fx.boxes.texts(), QStringList{"Would you like to change main site to A"});
+    QCOMPARE(fx.count(mainCount, {"M1", fx.db.yes(true)}), 1);
+    QCOMPARE(fx.db.value("SELECT main FROM MedicXSite WHERE SiteID = ?", {a}).toBool(), true);
 }
 
 void TestMedicSites::clickOnBrowsedMedicAsksToEdit()
