@@ -10,6 +10,8 @@ QLineEdit *PasswordDialogs::passwordEdit(const QString &name, QLabel *label, QWi
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setEchoMode(QLineEdit::Password);
+    // Asterisks, as the program has always shown, not the style's dots.
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
     edit->setAccessibleName(label->text());
     label->setBuddy(edit);
     return edit;

@@ -40,8 +40,9 @@ Startup::Outcome Startup::prepare()
         return Outcome::Refused;
     }
 
+    // Only the name: a display name would be appended to every window's
+    // caption ("Vantrel - version 3.0 — Vantrel").
     QApplication::setApplicationName(applicationTitle());
-    QApplication::setApplicationDisplayName(applicationTitle());
 
     if (!m_context.clock) {
         m_clock = std::make_unique<SystemClock>();
@@ -97,6 +98,8 @@ int Startup::run()
         return m_exitCode;
     QObject::connect(m_window.get(), &TfrmSwitchboard::terminateRequested, m_window.get(),
                      [] { QCoreApplication::exit(0); });
+    // The run ends with the main window even while the help window is still open.
+    QObject::connect(m_window.get(), &TfrmSwitchboard::closed, m_window.get(), [] { QCoreApplication::exit(0); });
     // Without a window manager "maximised" means nothing; the screen's size
     // as the starting geometry gives the same picture there.
     if (const QScreen *screen = m_window->screen())

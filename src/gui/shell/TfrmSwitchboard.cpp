@@ -6,11 +6,13 @@
 #include "core/data/TDM.h"
 #include "core/settings/TIniParams.h"
 #include "gui/shell/ApplicationEvents.h"
+#include "gui/shell/HelpWindow.h"
 #include "gui/shell/QtHelpViewer.h"
 #include "gui/shell/TAboutBox.h"
 #include "gui/shell/TPasswordDlg.h"
 #include "gui/shell/WindowRegistry.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -324,11 +326,15 @@ void TfrmSwitchboard::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+    Q_EMIT closed();
 }
 
 void TfrmSwitchboard::ApplicationEvents1ShortCut(int key)
 {
     if (key != Qt::Key_F1 || !m_context.help)
+        return;
+    // In the help window itself F1 would only throw the reader off the page.
+    if (qobject_cast<HelpWindow *>(QApplication::activeWindow()))
         return;
     if (QMdiSubWindow *child = m_mdiArea->currentSubWindow()) {
         const int context = child->property(HelpContextProperty).toInt();

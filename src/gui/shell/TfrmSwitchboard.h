@@ -46,6 +46,8 @@ public:
 Q_SIGNALS:
     // The start-up sequence refused to go on (password not given).
     void terminateRequested();
+    // The close question was answered Yes and the settings are saved.
+    void closed();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -3,7 +3,9 @@
 
 #include "ShellFixture.h"
 
+#include <QHelpEngineCore>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextBrowser>
 
 // The in-program help window over a real help file made by qhelpgenerator.
@@ -18,6 +20,9 @@ private Q_SLOTS:
     void showsTopicsByNameAndContext();
     void unknownTopicsWarn();
     void linksStayInTheHelpFileOrGoToTheDesktop();
+    void shippedHelpFileHasEveryWindowsPage_data();
+    void shippedHelpFileHasEveryWindowsPage();
+    void shippedPagesLinkOnlyToPagesThatExist();
 
 private:
     QTemporaryDir m_dir;
@@ -122,6 +127,76 @@ void TestHelpViewer::linksStayInTheHelpFileOrGoToTheDesktop()
     Q_EMIT browser->anchorClicked(QUrl("https://example.org/"));
     QCOMPARE(services.desktop.urls, QList<QUrl>{QUrl("https://example.org/")});
     QCOMPARE(viewer.window()->currentUrl(), QUrl("qthelp://vantrel.medic/doc/medic.htm"));
+}
+
+void TestHelpViewer::shippedHelpFileHasEveryWindowsPage_data()
+{
+    QTest::addColumn<int>("context"); // -1: the topic by name
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("intro") << -1 << "intro.htm"
+                           << "Welcome to Vantrel";
+    QTest::newRow("medic") << 1000 << "medic.htm"
+                           << "Medic records";
+    QTest::newRow("certification types") << 1200 << "certs.htm"
+                                         << "Certification types";
+    QTest::newRow("sites") << 1300 << "sites.htm"
+                           << "Sites";
+    QTest::newRow("report criteria") << 1400 << "reports.htm"
+                                     << "Certification report";
+    QTest::newRow("reminders") << 1500 << "reminders.htm"
+                               << "Reminders";
+    QTest::newRow("utilities") << 1600 << "utilities.htm"
+                               << "Utilities";
+    QTest::newRow("export") << 1700 << "export.htm"
+                            << "Export";
+}
+
+void TestHelpViewer::shippedHelpFileHasEveryWindowsPage()
+{
+    QFETCH(int, context);
+    QFETCH(QString, page);
+    QFETCH(QString, title);
+    ShellServices services;
+    QtHelpViewer viewer(services.boxes, &services.desktop, QStringLiteral(VANTREL_BIN_DIR "/medic.qch"),
+                        m_dir.filePath("shipped.qhc"));
+    if (context < 0)
+        viewer.showTopic(page);
+    else
+        viewer.showContext(context);
+    QCOMPARE(services.boxes.texts(), QStringList());
+    QVERIFY(viewer.window());
+    QCOMPARE(viewer.window()->currentUrl(), QUrl("qthelp://vantrel.medic/doc/" + page));
+    QCOMPARE(viewer.window()->browser()->documentTitle(), title);
+    // A real page, not a stub.
+    QVERIFY(viewer.window()->browser()->toPlainText().split(QRegularExpression("\\s+")).size() > 150);
+}
+
+void TestHelpViewer::shippedPagesLinkOnlyToPagesThatExist()
+{
+    QHelpEngineCore engine(m_dir.filePath("links.qhc"));
+    engine.setReadOnly(false);
+    QVERIFY(engine.setupData());
+    QVERIFY2(engine.registerDocumentation(QStringLiteral(VANTREL_BIN_DIR "/medic.qch")), qPrintable(engine.error()));
+    const QList<QUrl> pages = engine.files(QtHelpViewer::helpNamespace(), QString(), "htm");
+    QVERIFY(pages.size() >= 10);
+    const QRegularExpression href(QStringLiteral("href\\s*=\\s*\"([^\"]*)\""));
+    QStringList broken;
+    for (const QUrl &page : pages) {
+        const QString source = QString::fromUtf8(engine.fileData(page));
+        for (auto it = href.globalMatch(source); it.hasNext();) {
+            const QUrl target = page.resolved(QUrl(it.next().captured(1)));
+            if (target.scheme() != QLatin1String("qthelp"))
+                continue;
+            QUrl file = target;
+            file.setFragment(QString());
+            const QString html = QString::fromUtf8(engine.fileData(file));
+            const QRegularExpression anchor(QStringLiteral(R"((id|name)\s*=\s*"%1")").arg(target.fragment()));
+            if (html.isEmpty() || (target.hasFragment() && !html.contains(anchor)))
+                broken << page.fileName() + " -> " + target.toString();
+        }
+    }
+    QCOMPARE(broken, QStringList());
 }
 
 QTEST_MAIN(TestHelpViewer)

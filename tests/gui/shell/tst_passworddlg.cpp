@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QStyle>
 
 // The password dialog and the change-password dialog on a real Utils table.
 class TestPasswordDialogs : public QObject
@@ -38,6 +39,10 @@ private:
     bool openDb(Engine engine, const QString &row = QStringLiteral("INSERT INTO Utils (id) VALUES (NULL)"));
     QString storedId() const;
     static void type(QDialog &dialog, const char *edit, const QString &text);
+    static QChar shownCharacter(QLineEdit *edit)
+    {
+        return QChar(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
+    }
 
     std::unique_ptr<ShellServices> m_services;
     std::unique_ptr<TestDatabase> m_db;
@@ -84,6 +89,7 @@ void TestPasswordDialogs::passwordDialogLayout()
     QCOMPARE(dialog.findChild<QLabel *>("Label1")->text(), QString("Enter password:"));
     auto *edit = dialog.findChild<QLineEdit *>("Password");
     QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    QCOMPARE(shownCharacter(edit), QChar('*'));
     QCOMPARE(edit->accessibleName(), QString("Enter password:"));
     QVERIFY(dialog.findChild<QPushButton *>("OKBtn")->isDefault());
     QCOMPARE(dialog.findChild<QPushButton *>("CancelBtn")->text(), QString("Cancel"));
@@ -171,8 +177,12 @@ void TestPasswordDialogs::changeDialogLayout()
     QCOMPARE(dialog.findChild<QLabel *>("Label3")->text(), QString("To suppress password protection leave it blank."));
     auto *first = dialog.findChild<QLineEdit *>("Password");
     auto *second = dialog.findChild<QLineEdit *>("Password2");
-    QCOMPARE(first->echoMode(), QLineEdit::Password);
-    QCOMPARE(second->echoMode(), QLineEdit::Password);
+    for (QLineEdit *edit : {first, second}) {
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        QCOMPARE(shownCharacter(edit), QChar('*'));
+    }
+    QCOMPARE(first->accessibleName(), QString("Enter new password:"));
+    QCOMPARE(second->accessibleName(), QString("Reenter new password:"));
     auto *ok = dialog.findChild<QPushButton *>("OKBtn");
     QVERIFY(ok->isDefault());
     dialog.show();

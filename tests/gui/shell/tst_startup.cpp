@@ -41,7 +41,6 @@ void TestStartup::init()
 {
     m_services = std::make_unique<ShellServices>();
     QCoreApplication::setApplicationName("tst_startup");
-    QGuiApplication::setApplicationDisplayName(QString());
 }
 
 void TestStartup::cleanup()
@@ -151,6 +150,9 @@ void TestStartup::readyOpensTheDatabaseOfTheWorkingFolder()
     QVERIFY(m_services->boxes.shown().isEmpty());
     QCOMPARE(QCoreApplication::applicationName(), QString("Vantrel"));
     QCOMPARE(QGuiApplication::applicationDisplayName(), QString("Vantrel"));
+    // No display name of its own: Qt would append one to every caption.
+    QCoreApplication::setApplicationName("renamed");
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QString("renamed"));
     TfrmSwitchboard *window = startup.mainWindow();
     QVERIFY(window);
     QVERIFY(!window->isVisible());
@@ -196,8 +198,19 @@ void TestStartup::runEndsWhenTheWindowIsClosed()
     Startup startup(db.folder(), servicesWithIni(db.path("medics.ini")));
     fillEverySetting(*m_ini);
     m_services->boxes.answerYes();
-    QTimer::singleShot(200, [&] { startup.mainWindow()->close(); });
+    // Another top-level window (the help window) must not keep the run going.
+    QWidget other;
+    bool stillRunning = false;
+    QTimer::singleShot(200, [&] {
+        other.show();
+        startup.mainWindow()->close();
+    });
+    QTimer::singleShot(10000, &other, [&] {
+        stillRunning = true;
+        other.close();
+    });
     QCOMPARE(startup.run(), 0);
+    QVERIFY(!stillRunning);
     QCOMPARE(m_services->boxes.texts(), QStringList{"Close application ?"});
     QVERIFY(QFileInfo::exists(db.path("medics.ini")));
 }

@@ -1,3 +1,4 @@
+#include "gui/shell/HelpWindow.h"
 #include "gui/shell/TAboutBox.h"
 #include "gui/shell/TfrmSwitchboard.h"
 #include "gui/shell/WindowRegistry.h"
@@ -6,6 +7,7 @@
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QHelpEngineCore>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void f1RoutesToTheActiveChild_data();
     void f1RoutesToTheActiveChild();
     void f1IsNotConsumed();
+    void f1InTheHelpWindowIsLeftToIt();
     void helpButtonShowsIntro();
     void aboutOpensANewBoxEachTime();
 
@@ -348,6 +351,26 @@ void TestSwitchboard::f1IsNotConsumed()
 
     QTest::keyClick(m_window->windowHandle(), Qt::Key_F1);
     QCOMPARE(probe->keys, QList<int>{Qt::Key_F1});
+    QCOMPARE(m_services->help.contexts, QList<int>{1000});
+}
+
+void TestSwitchboard::f1InTheHelpWindowIsLeftToIt()
+{
+    registerProbe(Window::Medic, 1000);
+    m_window->show();
+    m_window->press(Window::Medic);
+    QHelpEngineCore engine(m_dir->filePath("help.qhc"));
+    HelpWindow help(engine, &m_services->desktop);
+    help.show();
+    help.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    QTest::keyClick(help.windowHandle(), Qt::Key_F1);
+    QVERIFY(m_services->help.contexts.isEmpty());
+    QVERIFY(m_services->help.topics.isEmpty());
+
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_F1);
     QCOMPARE(m_services->help.contexts, QList<int>{1000});
 }
 

@@ -1,0 +1,2 @@
+# The help tests read the medic.qch the build makes beside the program.
+add_dependencies(${exe} medic_help)
