@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 namespace {
 
 const QString user = QStringLiteral("bench");
@@ -132,6 +134,22 @@ void BM_FindByLastName(benchmark::State &state)
 }
 BENCHMARK(BM_FindByLastName)->Unit(benchmark::kMillisecond);
 
+// Opening the "Find by" list over every medic and closing it again.
+void BM_FindByDropDown(benchmark::State &state)
+{
+    Program program;
+    TfrmMedic window(program.context);
+    window.show();
+    QApplication::processEvents();
+    auto *combo = window.findChild<DBLookupCombo *>(QStringLiteral("wwDBLookupCombo2"));
+    for (auto _ : state) {
+        static_cast<QComboBox *>(combo)->showPopup();
+        QApplication::processEvents();
+        combo->hidePopup();
+    }
+}
+BENCHMARK(BM_FindByDropDown)->Unit(benchmark::kMillisecond);
+
 // Paging through medics: the sites, both certification lists and the CEU lists follow.
 void BM_NextMedic(benchmark::State &state)
 {
@@ -170,6 +188,11 @@ BENCHMARK(BM_EditAndCancel)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform warns at every popup that it cannot grab the keyboard.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+        if (!message.startsWith(QLatin1String("This plugin does not support")))
+            fprintf(stderr, "%s\n", qPrintable(message));
+    });
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
