@@ -309,16 +309,14 @@ void tst_Schema::relationships_data()
                " || (SELECT count(*) FROM MedicXSite WHERE MedicNum = 'A70') || ','"
                " || (SELECT count(*) FROM MedicCEUs WHERE MedicNum = 'A70')"
             << QStringList{"2,1,1"};
+        // CEU record's category / class, then the classes left without a category.
+        const QString ceuLinks
+            = "SELECT COALESCE(CAST(CategoryID AS TEXT), 'null') || '/' || COALESCE(CAST(ClassID AS TEXT), 'null')"
+              " || '/' || (SELECT count(*) FROM Classes WHERE CategoryID IS NULL) FROM MedicCEUs";
         QTest::newRow(qPrintable(n + " delete category"))
-            << e << "DELETE FROM Categories"
-            << "SELECT COALESCE(CAST(CategoryID AS TEXT), 'null') || '/' || COALESCE(CAST(ClassID AS TEXT), 'null')"
-               " FROM MedicCEUs"
-            << QStringList{"null/1"};
+            << e << "DELETE FROM Categories" << ceuLinks << QStringList{"null/1/1"};
         QTest::newRow(qPrintable(n + " delete class"))
-            << e << "DELETE FROM Classes"
-            << "SELECT COALESCE(CAST(CategoryID AS TEXT), 'null') || '/' || COALESCE(CAST(ClassID AS TEXT), 'null')"
-               " FROM MedicCEUs"
-            << QStringList{"1/null"};
+            << e << "DELETE FROM Classes" << ceuLinks << QStringList{"1/null/0"};
     }
 }
 
