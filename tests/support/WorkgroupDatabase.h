@@ -22,13 +22,15 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
 class ServerRole
 {
 public:
+    // Roles belong to the whole cluster, and test programs running at the same
+    // time share the role of a key: it is created when missing (a failed create
+    // means another program made it, with the same password) and never dropped,
+    // so one program cannot pull it from under another.
     explicit ServerRole(const QString &key) : m_login(TDM::workgroupLogin(key))
     {
-        // Left over from an aborted run, the role already has this password.
         TestDatabase::adminExec(
             QStringLiteral("CREATE ROLE \"%1\" LOGIN PASSWORD '%2'").arg(m_login.first, m_login.second));
     }
-    ~ServerRole() { TestDatabase::adminExec(QStringLiteral("DROP ROLE IF EXISTS \"%1\"").arg(m_login.first)); }
     ServerRole(const ServerRole &) = delete;
     ServerRole &operator=(const ServerRole &) = delete;
 
