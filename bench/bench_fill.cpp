@@ -1,6 +1,7 @@
-// The work-table fill of a reminder run over 10,000 medics, every one with
-// certifications due, against the same selection run by the sqlite3 tool on
-// the same file as the reference.
+// The work-table fill of a reminder run over 10,000 medics, against the same
+// selection run by the sqlite3 tool on the same file as the reference: once on
+// a generated file where every medic has certifications due, once on the
+// demonstration file that vantrel-sample writes for 10,000 medics.
 #include "core/data/Dialect.h"
 #include "core/data/TDM.h"
 #include "core/reminders/OutputSource.h"
@@ -97,9 +98,41 @@ Database &database()
     return db;
 }
 
-void BM_FillOutputSource(benchmark::State &state)
+// vantrel-sample from the benchmark's own folder, with the expiry dates spread
+// around the same day the fill runs on.
+Database &sampleDatabase()
 {
-    Database &db = database();
+    static Database db = [] {
+        Database d;
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("vantrel-sample"),
+                                                            {QCoreApplication::applicationDirPath()});
+        if (tool.isEmpty()) {
+            d.error = QStringLiteral("vantrel-sample is not built beside the benchmark");
+            return d;
+        }
+        const QString key = QStringLiteral("bench-workgroup-key");
+        QProcess sample;
+        sample.start(tool,
+                     {QStringLiteral("--out"), d.dir.path(), QStringLiteral("--medics"), QString::number(medicCount),
+                      QStringLiteral("--today"), today.toString(Qt::ISODate), QStringLiteral("--key"), key});
+        if (!sample.waitForFinished(600000) || sample.exitCode() != 0) {
+            d.error = QString::fromLocal8Bit(sample.readAllStandardError());
+            return d;
+        }
+        const auto [user, password] = TDM::workgroupLogin(key);
+        d.dm = std::make_unique<TDM>();
+        if (!d.dm->open(user, password, d.dir.path())) {
+            d.error = d.dm->openError();
+            d.dm.reset();
+        }
+        return d;
+    }();
+    return db;
+}
+
+void BM_FillOutputSource(benchmark::State &state, Database &(*source)())
+{
+    Database &db = source();
     if (!db.dm) {
         state.SkipWithError(qPrintable(db.error));
         return;
@@ -114,13 +147,14 @@ void BM_FillOutputSource(benchmark::State &state)
     state.counters["rows"] = double(output.rows().size());
     state.counters["letterRows"] = double(output.countOutputSource(OutputSource::Split::Letters));
 }
-BENCHMARK(BM_FillOutputSource)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FillOutputSource, generated, &database)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_FillOutputSource, sample, &sampleDatabase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reference: the fill's selection (medics joined in, each medic's rows
 // together) run by the sqlite3 command-line tool on the same file.
-void BM_Sqlite3Selection(benchmark::State &state)
+void BM_Sqlite3Selection(benchmark::State &state, Database &(*source)())
 {
-    Database &db = database();
+    Database &db = source();
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (!db.dm || sqlite3.isEmpty()) {
         state.SkipWithError("no database or no sqlite3 tool");
@@ -146,7 +180,8 @@ void BM_Sqlite3Selection(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_Sqlite3Selection)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Sqlite3Selection, generated, &database)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Sqlite3Selection, sample, &sampleDatabase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
