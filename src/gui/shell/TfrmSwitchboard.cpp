@@ -7,6 +7,7 @@
 #include "core/settings/TIniParams.h"
 #include "gui/shell/ApplicationEvents.h"
 #include "gui/shell/HelpWindow.h"
+#include "gui/shell/MnemonicRouter.h"
 #include "gui/shell/QtHelpViewer.h"
 #include "gui/shell/TAboutBox.h"
 #include "gui/shell/TPasswordDlg.h"
@@ -164,6 +165,8 @@ void TfrmSwitchboard::buildUi()
     Button1->setAccessibleName(QStringLiteral("Start up"));
     Button1->hide();
     connect(Button1, &QPushButton::clicked, this, &TfrmSwitchboard::Button1Click);
+
+    new MnemonicRouter(this, m_mdiArea, ToolBar1);
 
     ApplicationEvents1 = new ApplicationEvents(this);
     ApplicationEvents1->setObjectName(QStringLiteral("ApplicationEvents1"));

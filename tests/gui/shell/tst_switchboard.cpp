@@ -10,11 +10,13 @@
 #include <QHelpEngineCore>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using Window = Switchboard::Window;
 
@@ -68,6 +70,8 @@ private Q_SLOTS:
     void unregisteredButtonOpensNothing();
     void modalWindowHoldsItsReferenceWhileShown();
     void mnemonicPressesTheButton();
+    void sharedMnemonics_data();
+    void sharedMnemonics();
 
     void f1RoutesToTheActiveChild_data();
     void f1RoutesToTheActiveChild();
@@ -304,6 +308,75 @@ void TestSwitchboard::mnemonicPressesTheButton()
     QTest::keyClick(m_window->windowHandle(), Qt::Key_D, Qt::AltModifier);
     // A mnemonic presses the button the way a click does, visibly, a moment later.
     QTRY_VERIFY(m_window->instance(Window::Reminders));
+}
+
+void TestSwitchboard::sharedMnemonics_data()
+{
+    QTest::addColumn<QString>("active");   // controls of the active child window
+    QTest::addColumn<QString>("inactive"); // of another, inactive one ("": none)
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("expected"); // the control that answers, or a window kind
+    QTest::newRow("child's button over the tool bar") << "&Close"
+                                                      << "" << int(Qt::Key_C) << "&Close";
+    QTest::newRow("child's label over the tool bar") << "label:&Sites"
+                                                     << "" << int(Qt::Key_S) << "label:&Sites";
+    QTest::newRow("tool bar over an inactive child") << "&Print"
+                                                     << "&Close" << int(Qt::Key_C) << "certs";
+    QTest::newRow("active child over an inactive one") << "&Close"
+                                                       << "&Close" << int(Qt::Key_C) << "&Close";
+}
+
+void TestSwitchboard::sharedMnemonics()
+{
+    QFETCH(QString, active);
+    QFETCH(QString, inactive);
+    QFETCH(int, key);
+    QFETCH(QString, expected);
+    registerProbe(Window::Certs, 1200);
+    registerProbe(Window::Sites, 1300);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+    QMap<QString, int> clicks;
+    QWidget *edit = nullptr;
+    const auto child = [&](const QString &control) {
+        auto *w = new QWidget;
+        auto *layout = new QVBoxLayout(w);
+        if (control.startsWith("label:")) {
+            auto *label = new QLabel(control.mid(6), w);
+            edit = new QLineEdit(w);
+            label->setBuddy(edit);
+            layout->addWidget(label);
+            layout->addWidget(edit);
+        } else {
+            auto *button = new QPushButton(control, w);
+            connect(button, &QPushButton::clicked, w, [&clicks, control] { clicks[control]++; });
+            layout->addWidget(button);
+        }
+        return w;
+    };
+    if (!inactive.isEmpty())
+        m_window->addChildWindow(child(inactive + " "), 0);
+    QMdiSubWindow *activeSub = m_window->addChildWindow(child(active), 0);
+    QCOMPARE(m_window->mdiArea()->activeSubWindow(), activeSub);
+
+    // The same answer every time, not a focus moving between the two.
+    for (int round = 0; round < 2; ++round) {
+        QTest::keyClick(m_window->windowHandle(), Qt::Key(key), Qt::AltModifier);
+        QTest::qWait(200);
+        if (expected == "certs")
+            QVERIFY(m_window->instance(Window::Certs));
+        m_window->mdiArea()->setActiveSubWindow(activeSub);
+    }
+    if (expected == "certs") {
+        QCOMPARE(clicks, (QMap<QString, int>{}));
+    } else if (expected.startsWith("label:")) {
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QVERIFY(!m_window->instance(Window::Sites));
+    } else {
+        QTRY_COMPARE(clicks, (QMap<QString, int>{{expected, 2}}));
+        QVERIFY(!m_window->instance(Window::Certs));
+    }
 }
 
 void TestSwitchboard::f1RoutesToTheActiveChild_data()
