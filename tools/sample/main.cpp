@@ -62,11 +62,12 @@ bool parseServer(const QString &text, QMap<QString, QString> *settings, QString 
     return true;
 }
 
-int runServer(const QString &spec, const std::pair<QString, QString> &login, bool empty, const QDate &today, int medics)
+int runServer(const QString &conninfo, const std::pair<QString, QString> &login, bool empty, const QDate &today,
+              int medics)
 {
     QMap<QString, QString> settings;
     QString error;
-    if (!parseServer(spec, &settings, &error))
+    if (!parseServer(conninfo, &settings, &error))
         return failWith(error);
     const QString connection = QStringLiteral("vantrel_sample_server");
     int rc = 0;
