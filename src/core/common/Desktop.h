@@ -11,5 +11,6 @@ public:
     virtual ~Desktop() = default;
     virtual bool openUrl(const QUrl &url) = 0;
     // Arguments go to the program as a list, never through a shell.
-    virtual bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDirectory) = 0;
+    virtual bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDirectory)
+        = 0;
 };
