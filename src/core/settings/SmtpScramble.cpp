@@ -1,6 +1,6 @@
 #include "core/settings/SmtpScramble.h"
 
-#include "core/settings/Windows1252.h"
+#include "core/common/Windows1252.h"
 
 #include <QCryptographicHash>
 

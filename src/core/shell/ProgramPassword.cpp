@@ -1,7 +1,7 @@
 #include "core/shell/ProgramPassword.h"
 
 #include "core/data/Dialect.h"
-#include "core/settings/Windows1252.h"
+#include "core/common/Windows1252.h"
 
 #include <QCryptographicHash>
 #include <QSqlError>

@@ -1,5 +1,6 @@
 #include "gui/data/DBRichEdit.h"
 
+#include "core/common/RtfText.h"
 #include "core/data/DataSet.h"
 #include "core/data/Field.h"
 #include "gui/data/FieldLink.h"
@@ -34,7 +35,11 @@ void DBRichEdit::refresh()
     if (document()->isEmpty() ? stored.isEmpty() : current == stored)
         return;
     m_loading = true;
-    if (Qt::mightBeRichText(stored))
+    // Notes an older program kept as RTF are shown as their text; they stay as
+    // stored until the user changes them.
+    if (RtfText::isRtf(stored))
+        setPlainText(RtfText::toPlainText(stored));
+    else if (Qt::mightBeRichText(stored))
         setHtml(stored);
     else
         setPlainText(stored);

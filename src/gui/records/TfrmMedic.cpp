@@ -16,8 +16,8 @@
 #include "gui/data/DBLookupCombo.h"
 #include "gui/data/DBNavigator.h"
 #include "gui/data/DBRadioGroup.h"
+#include "gui/data/DBRichEdit.h"
 #include "gui/data/DataEntry.h"
-#include "gui/records/MedicNotes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -140,7 +140,11 @@ void TfrmMedic::buildUi()
     PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 100px; min-height: 20px; }"));
     PageControl1->addTab(buildCertsPage(), QStringLiteral("Certifications"));
     PageControl1->addTab(buildCEUsPage(), QStringLiteral("CEUs"));
-    DBRichEditNotes = named(new MedicNotes(PageControl1), "DBRichEditNotes", QStringLiteral("Notes"));
+    DBRichEditNotes = named(new DBRichEdit(PageControl1), "DBRichEditNotes", QStringLiteral("Notes"));
+    DBRichEditNotes->setStorage(DBRichEdit::Storage::Html);
+    DBRichEditNotes->setLineWrapMode(QTextEdit::NoWrap);
+    DBRichEditNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DBRichEditNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     PageControl1->addTab(DBRichEditNotes, QStringLiteral("Notes"));
     outer->addWidget(PageControl1, 1);
 

@@ -16,7 +16,7 @@ class DBNavigator;
 class DBRadioGroup;
 class Field;
 class MedicData;
-class MedicNotes;
+class DBRichEdit;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -163,7 +163,7 @@ private:
     DBGrid *DBCEUGrid = nullptr;
     DBGrid *DBCEUGridDetail = nullptr;
     QLabel *lblTotalCEUs = nullptr;
-    MedicNotes *DBRichEditNotes = nullptr;
+    DBRichEdit *DBRichEditNotes = nullptr;
 
     // Bottom row
     QPushButton *Button1 = nullptr;

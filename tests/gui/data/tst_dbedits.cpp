@@ -318,7 +318,8 @@ void TestDBEdits::richEdit()
     auto tdb = WidgetFixture::database(Engine::SQLite, 0);
     QVERIFY(tdb);
     QVERIFY(tdb->exec("INSERT INTO Medics (MedicNum, Notes) VALUES ('M1', '<b>bold</b> note');\n"
-                      "INSERT INTO Medics (MedicNum, Notes) VALUES ('M2', 'plain')"));
+                      "INSERT INTO Medics (MedicNum, Notes) VALUES ('M2', 'plain');\n"
+                      "INSERT INTO Medics (MedicNum, Notes) VALUES ('M3', '{\\rtf1\\ansi Old \\b note\\b0\\par}')"));
     DataSet ds(tdb->db());
     ds.setTable(QStringLiteral("Medics"), QStringLiteral("MedicNum"));
     QVERIFY(ds.open());
@@ -341,6 +342,12 @@ void TestDBEdits::richEdit()
     notes->selectAll();
     QTest::keyClick(notes, Qt::Key_Delete);
     QVERIFY(ds.fieldByName(QStringLiteral("Notes")).isNull());
+    QVERIFY(ds.post());
+    // A note an older program stored as RTF shows as its text and is not rewritten by showing it.
+    ds.next();
+    QCOMPARE(notes->toPlainText(), QStringLiteral("Old note"));
+    QVERIFY(!ds.isEditing());
+    QVERIFY(ds.value(QStringLiteral("Notes")).toString().startsWith(QStringLiteral("{\\rtf1")));
 }
 
 void TestDBEdits::lookupComboNotInList_data()

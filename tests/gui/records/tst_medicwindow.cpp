@@ -3,7 +3,7 @@
 #include "gui/data/DBEdit.h"
 #include "gui/data/DBLookupCombo.h"
 #include "gui/data/DBRadioGroup.h"
-#include "gui/records/MedicNotes.h"
+#include "gui/data/DBRichEdit.h"
 
 #include <QLabel>
 #include <QMdiArea>
@@ -373,7 +373,7 @@ void TestMedicWindow::legacyRtfNotesShownAsText()
     const QString rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Passed \\b ACLS\\b0 .\\par Call Jos\\'e9.\\par}";
     fx.db.run("UPDATE Medics SET Notes = ? WHERE MedicNum = 'M1'", {rtf});
     QVERIFY(fx.open());
-    auto *notes = fx.find<MedicNotes>("DBRichEditNotes");
+    auto *notes = fx.find<DBRichEdit>("DBRichEditNotes");
     QCOMPARE(notes->toPlainText(), QString::fromUtf8("Passed ACLS.\nCall José."));
     // Shown, not changed: the stored text stays as it was.
     QCOMPARE(fx.medic()->state(), DataSet::State::Browse);

@@ -1,4 +1,4 @@
-#include "core/settings/Windows1252.h"
+#include "core/common/Windows1252.h"
 
 namespace {
 // 0x80..0x9F; everything else equals its Latin-1 code point.

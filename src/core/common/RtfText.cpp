@@ -1,6 +1,6 @@
-#include "core/records/RtfText.h"
+#include "core/common/RtfText.h"
 
-#include "core/settings/Windows1252.h"
+#include "core/common/Windows1252.h"
 
 #include <QHash>
 #include <QList>

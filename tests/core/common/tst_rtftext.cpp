@@ -1,4 +1,4 @@
-#include "core/records/RtfText.h"
+#include "core/common/RtfText.h"
 
 #include <QTest>
 
