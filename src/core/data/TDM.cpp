@@ -230,7 +230,15 @@ bool TDM::isPasswordSet() const
 {
     QSqlQuery q(ADOConnection());
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT id FROM Utils LIMIT 1")) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT id FROM Utils LIMIT 1"))) {
+        // A Utils that is there but cannot be read (no rights, locked) must not
+        // let the program start unprotected; only a missing table means no password.
+        QStringList tables;
+        if (!dialect().tableNames(ADOConnection(), &tables, nullptr))
+            return true;
+        return tables.contains(QStringLiteral("Utils"), Qt::CaseInsensitive);
+    }
+    if (!q.next())
         return false;
     return !q.value(0).toString().isEmpty();
 }

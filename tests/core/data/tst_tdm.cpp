@@ -43,6 +43,8 @@ public:
     }
     ~OpenTdm() { dm.close(); }
     bool ok() const { return m_ok; }
+    // A superuser connection to the same server database; null on SQLite.
+    TestDatabase *server() const { return m_db.server(); }
 
     TDM dm;
 
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void eachTdmHasItsOwnConnection();
     void isPasswordSet_data();
     void isPasswordSet();
+    void isPasswordSetFailsClosed();
     void executeBindsNamedParameters_data();
     void executeBindsNamedParameters();
     void executeReportsDuplicateKeys_data();
@@ -211,6 +214,7 @@ void tst_TDM::isPasswordSet_data()
         QTest::newRow(qPrintable(n + " no row")) << e << "DELETE FROM Utils" << false;
         QTest::newRow(qPrintable(n + " digest"))
             << e << "UPDATE Utils SET id = '5f4dcc3b5aa765d61d8327deb882cf99'" << true;
+        QTest::newRow(qPrintable(n + " no table")) << e << "DROP TABLE Utils" << false;
     }
 }
 
@@ -224,6 +228,19 @@ void tst_TDM::isPasswordSet()
     if (!script.isEmpty())
         QVERIFY(t.dm.execute(script));
     QCOMPARE(t.dm.isPasswordSet(), set);
+}
+
+void tst_TDM::isPasswordSetFailsClosed()
+{
+    if (!TestDatabase::postgresAvailable())
+        QSKIP("VANTREL_TEST_PG is not set");
+    OpenTdm t(Engine::PostgreSQL);
+    QVERIFY(t.ok());
+    const QString role
+        = TDM::workgroupLogin(QStringLiteral("tst-tdm-%1").arg(QCoreApplication::applicationPid())).first;
+    QVERIFY(t.server()->exec(QStringLiteral("REVOKE ALL ON Utils FROM \"%1\"").arg(role)));
+    // The password row cannot be read: the program must ask rather than start unprotected.
+    QVERIFY(t.dm.isPasswordSet());
 }
 
 void tst_TDM::executeBindsNamedParameters_data()
