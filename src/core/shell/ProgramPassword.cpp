@@ -1,7 +1,7 @@
 #include "core/shell/ProgramPassword.h"
 
-#include "core/data/Dialect.h"
 #include "core/common/Windows1252.h"
+#include "core/data/Dialect.h"
 
 #include <QCryptographicHash>
 #include <QSqlError>
