@@ -1,9 +1,9 @@
 #include "gui/data/DBEdit.h"
 
-#include "core/common/Dates.h"
 #include "core/common/MessageBoxes.h"
 #include "core/data/DataSet.h"
 #include "core/data/Field.h"
+#include "gui/data/DataEntry.h"
 #include "gui/data/DataSetModel.h"
 #include "gui/data/FieldLink.h"
 
@@ -116,32 +116,10 @@ void DBEdit::refuse(const QString &message)
 std::optional<QVariant> DBEdit::convertedText(QString *problem) const
 {
     const Field *f = m_link->field();
-    const QString typed = text().trimmed();
-    if (!f || typed.isEmpty())
+    if (!f || text().trimmed().isEmpty())
         return QVariant();
-    switch (f->kind()) {
-    case FieldKind::DateTime: {
-        const QDate date = Dates::parseEnteredDate(typed);
-        if (date.isValid())
-            return QVariant(QDateTime(date, QTime(0, 0)));
-        *problem = m_mask ? m_maskMessage : EditMasks::maskMessage(EditMasks::MaskKind::Date);
-        return std::nullopt;
-    }
-    case FieldKind::Long:
-    case FieldKind::Counter: {
-        bool ok = false;
-        const qint64 number = typed.toLongLong(&ok);
-        if (ok)
-            return QVariant(number);
-        *problem = QStringLiteral("'%1' is not a valid integer value.").arg(typed);
-        return std::nullopt;
-    }
-    case FieldKind::YesNo:
-        return QVariant(typed.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || typed == QLatin1String("1")
-                        || typed == QLatin1String("-1"));
-    default:
-        return QVariant(text());
-    }
+    return DataEntry::valueFromText(
+        *f, text(), m_mask ? m_maskMessage : EditMasks::maskMessage(EditMasks::MaskKind::Date), problem);
 }
 
 bool DBEdit::commit()

@@ -1,6 +1,5 @@
 #include "gui/data/DBGrid.h"
 
-#include "core/common/Dates.h"
 #include "core/common/MessageBoxes.h"
 #include "core/data/DataSet.h"
 #include "core/data/Field.h"
@@ -53,7 +52,6 @@ protected:
                      const QModelIndex &index) override;
 
 private:
-    std::optional<QVariant> converted(const Field &field, const QString &text, QString *problem) const;
     void markRefused();
 
     DBGrid *m_grid;
@@ -117,35 +115,6 @@ void DBGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
         line->setText(DataSetModel::displayText(index.data(Qt::EditRole)));
 }
 
-std::optional<QVariant> DBGridDelegate::converted(const Field &field, const QString &text, QString *problem) const
-{
-    const QString typed = text.trimmed();
-    switch (field.kind()) {
-    case FieldKind::DateTime: {
-        if (typed.isEmpty())
-            return QVariant();
-        const QDate date = Dates::parseEnteredDate(typed);
-        if (date.isValid())
-            return QVariant(QDateTime(date, QTime(0, 0)));
-        *problem = EditMasks::maskMessage(EditMasks::MaskKind::Date);
-        return std::nullopt;
-    }
-    case FieldKind::Long:
-    case FieldKind::Counter: {
-        if (typed.isEmpty())
-            return QVariant();
-        bool ok = false;
-        const qint64 number = typed.toLongLong(&ok);
-        if (ok)
-            return QVariant(number);
-        *problem = QStringLiteral("'%1' is not a valid integer value.").arg(typed);
-        return std::nullopt;
-    }
-    default:
-        return QVariant(text);
-    }
-}
-
 void DBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
 {
     Field *field = m_grid->m_model->field(index.column());
@@ -164,7 +133,8 @@ void DBGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const Q
     if (!line || !line->isModified())
         return;
     QString problem;
-    if (const std::optional<QVariant> value = converted(*field, line->text(), &problem))
+    if (const std::optional<QVariant> value
+        = DataEntry::valueFromText(*field, line->text(), EditMasks::maskMessage(EditMasks::MaskKind::Date), &problem))
         field->setValue(*value);
 }
 
@@ -191,7 +161,7 @@ bool DBGridDelegate::validate(bool quiet)
         if (config && config->mask && !line->text().isEmpty() && !config->mask->matches(line->text()))
             problem = config->maskMessage;
         else if (line->isModified())
-            converted(*field, line->text(), &problem);
+            DataEntry::valueFromText(*field, line->text(), EditMasks::maskMessage(EditMasks::MaskKind::Date), &problem);
         if (!problem.isEmpty()) {
             ok = false;
             if (!quiet && !m_refusedJustNow)

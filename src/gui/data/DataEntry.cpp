@@ -1,5 +1,6 @@
 #include "gui/data/DataEntry.h"
 
+#include "core/common/Dates.h"
 #include "core/common/MessageBoxes.h"
 #include "core/data/DataSet.h"
 #include "core/data/Field.h"
@@ -285,6 +286,41 @@ void installViewKeys(QWidget *window, QTabWidget *pages, int formPage, int datas
     QObject::connect(form, &QShortcut::activated, pages, [pages, formPage] { pages->setCurrentIndex(formPage); });
     QObject::connect(datasheet, &QShortcut::activated, pages,
                      [pages, datasheetPage] { pages->setCurrentIndex(datasheetPage); });
+}
+
+std::optional<QVariant> valueFromText(const Field &field, const QString &text, const QString &dateMessage,
+                                      QString *problem)
+{
+    const QString typed = text.trimmed();
+    switch (field.kind()) {
+    case FieldKind::DateTime: {
+        if (typed.isEmpty())
+            return QVariant();
+        const QDate date = Dates::parseEnteredDate(typed);
+        if (date.isValid())
+            return QVariant(QDateTime(date, QTime(0, 0)));
+        *problem = dateMessage;
+        return std::nullopt;
+    }
+    case FieldKind::Long:
+    case FieldKind::Counter: {
+        if (typed.isEmpty())
+            return QVariant();
+        bool ok = false;
+        const qint64 number = typed.toLongLong(&ok);
+        if (ok)
+            return QVariant(number);
+        *problem = QStringLiteral("'%1' is not a valid integer value.").arg(typed);
+        return std::nullopt;
+    }
+    case FieldKind::YesNo:
+        if (typed.isEmpty())
+            return QVariant();
+        return QVariant(typed.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0 || typed == QLatin1String("1")
+                        || typed == QLatin1String("-1"));
+    default:
+        return QVariant(text);
+    }
 }
 
 } // namespace DataEntry

@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class DBEdit;
 class DBNavigator;
@@ -24,6 +26,8 @@ class QWidget;
 // checkMandatory, mandatoryMessage, nullIfEmpty and setOrNull live in
 // DataRules, isValidEmail and appendAnd in TextRules; all are available here
 // under the same names.
+class Field;
+
 namespace DataEntry {
 
 using DataRules::checkMandatory;
@@ -128,5 +132,12 @@ private:
 
 // Alt+F1 shows the "Form View" page, Alt+F2 the "Datasheet View" page, anywhere in `window`.
 void installViewKeys(QWidget *window, QTabWidget *pages, int formPage = 0, int datasheetPage = 1);
+
+// The value typed text gives a field: dates as typed into a date field,
+// whole numbers, yes/no; other kinds take the text as it is. Empty text gives
+// null for the converted kinds. A text that does not convert gives nullopt
+// with the message to show in *problem (dateMessage for a date).
+std::optional<QVariant> valueFromText(const Field &field, const QString &text, const QString &dateMessage,
+                                      QString *problem);
 
 } // namespace DataEntry
