@@ -59,6 +59,9 @@ bool ReportRenderer::render(const ReportDocument &document, QPagedPaintDevice &d
     QPainter painter;
     if (!painter.begin(&device))
         return false;
+    // Logos reach PDF and printer as they were loaded, not JPEG-blurred. JPEG would also
+    // load libjpeg late, whose dynamic TLS GCC 12's LeakSanitizer can misread at exit.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     // A printer may keep margins of its own: shift so items stay at their paper positions.
     const double dpiX = device.logicalDpiX();
     const double dpiY = device.logicalDpiY();

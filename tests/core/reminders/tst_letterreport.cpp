@@ -4,9 +4,12 @@
 
 #include "PdfPages.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,6 +28,7 @@ private Q_SLOTS:
     void logoLoading();
     void logoWithoutFolderIsReadFromTheCurrentFolder();
     void writesAPdfPerPage();
+    void pdfHoldsTheLogoAsLoaded();
 
 private:
     double m_line = 0;
@@ -368,6 +372,30 @@ void TestLetterReport::writesAPdfPerPage()
     QVERIFY2(ReportRenderer::writePdf(doc, file, &error), qPrintable(error));
     QVERIFY(QFileInfo(file).size() > 0);
     QCOMPARE(pdfPages(file), 6);
+}
+
+void TestLetterReport::pdfHoldsTheLogoAsLoaded()
+{
+    const QString pdfimages = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+    QVERIFY2(!pdfimages.isEmpty(), "pdfimages (poppler-utils) is needed");
+    LetterReport report;
+    report.prepare(m_texts);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("letters.pdf"));
+    QVERIFY(ReportRenderer::writePdf(report.layout(QList<QVariantMap>{medicRow()}), file));
+
+    QProcess extract;
+    extract.start(pdfimages, {QStringLiteral("-png"), file, dir.filePath(QStringLiteral("logo"))});
+    QVERIFY(extract.waitForFinished());
+    QCOMPARE(extract.exitCode(), 0);
+    const QStringList images = QDir(dir.path()).entryList({QStringLiteral("logo-*.png")});
+    QCOMPARE(images.size(), 2); // one on each letter
+    const QImage logo = report.logo().convertToFormat(QImage::Format_RGB32);
+    for (const QString &name : images) {
+        QImage extracted = QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32);
+        extracted.setColorSpace(logo.colorSpace()); // pdfimages writes none; only the pixels count
+        QCOMPARE(extracted, logo);
+    }
 }
 
 QTEST_MAIN(TestLetterReport)
