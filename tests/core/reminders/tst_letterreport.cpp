@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QProcess>
+#include <QRawFont>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void logoLoading();
     void logoWithoutFolderIsReadFromTheCurrentFolder();
     void writesAPdfPerPage();
+    void letterFontHasTimesNewRomanMetrics();
     void pdfHoldsTheLogoAsLoaded();
 
 private:
@@ -372,6 +374,27 @@ void TestLetterReport::writesAPdfPerPage()
     QVERIFY2(ReportRenderer::writePdf(doc, file, &error), qPrintable(error));
     QVERIFY(QFileInfo(file).size() > 0);
     QCOMPARE(pdfPages(file), 6);
+}
+
+void TestLetterReport::letterFontHasTimesNewRomanMetrics()
+{
+    LetterReport report;
+    report.prepare(m_texts);
+    const ReportDocument doc = report.layout(QList<QVariantMap>{medicRow()});
+    const ReportItem &text = item(doc.pages[0], QStringLiteral("QRLabelMMSGOD"));
+    // Whatever family stands in for Times New Roman here, its glyphs must be as wide
+    // as Times New Roman's, or the letters wrap and fill differently.
+    QRawFont font = QRawFont::fromFont(text.font);
+    QVERIFY(font.isValid());
+    font.setPixelSize(font.unitsPerEm());
+    QCOMPARE(font.unitsPerEm(), 2048.0);
+    QCOMPARE(font.ascent(), 1825.0);
+    QCOMPARE(font.descent(), 443.0);
+    const QString sample = QStringLiteral("HeWo 1/,");
+    QList<double> advances;
+    for (const QPointF &advance : font.advancesForGlyphIndexes(font.glyphIndexesForString(sample)))
+        advances.append(advance.x());
+    QCOMPARE(advances, (QList<double>{1479, 909, 1933, 1024, 512, 1024, 569, 512}));
 }
 
 void TestLetterReport::pdfHoldsTheLogoAsLoaded()
