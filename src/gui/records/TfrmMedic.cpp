@@ -108,7 +108,7 @@ bool isEnterKey(const QKeyEvent &event)
 } // namespace
 
 TfrmMedic::TfrmMedic(AppContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_data(new MedicData(*context.dm, *context.clock, this))
+    : QWidget(parent), m_context(context), m_data(new MedicData(context.dm(), context.clock(), this))
 {
     setObjectName(QStringLiteral("frmMedic"));
     setWindowTitle(QStringLiteral("Medic"));
@@ -463,7 +463,7 @@ void TfrmMedic::bindControls()
     m_enterAsTab = new DataEntry::EnterAsTab(*medic, this);
     for (const auto &[edit, field] : edits) {
         edit->bind(medic, QString::fromLatin1(field));
-        edit->setMessageBoxes(m_context.boxes);
+        edit->setMessageBoxes(&m_context.boxes());
         m_enterAsTab->install(edit);
     }
 
@@ -476,8 +476,7 @@ void TfrmMedic::bindControls()
     wwDBEditState->setMask(MaskKind::State);
     // The state may be left with a code the mask does not know, after the message.
     wwDBEditState->setMaskErrorHook([this](DBEdit &, DBEdit::MaskError &error) {
-        if (m_context.boxes)
-            m_context.boxes->error(error.message);
+        m_context.boxes().error(error.message);
         error.accept = true;
     });
     for (DBEdit *date : {static_cast<DBEdit *>(wwDBEditDOB), static_cast<DBEdit *>(wwDBEditHireDate),
@@ -492,7 +491,7 @@ void TfrmMedic::bindControls()
     DBRichEditNotes->bind(medic, QStringLiteral("Notes"));
 
     wwDBNavigator1->setDataSet(medic);
-    wwDBNavigator1->setMessageBoxes(m_context.boxes);
+    wwDBNavigator1->setMessageBoxes(&m_context.boxes());
     DataEntry::setupNavigator(wwDBNavigator1);
     QFont small = wwDBNavigator1->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
@@ -544,8 +543,8 @@ void TfrmMedic::showEvent(QShowEvent *event)
     m_shown = true;
     placeInMainWindow();
     m_navigatorInitiated = false;
-    if (!m_data->open() && m_context.boxes)
-        m_context.boxes->error(MedicRules::databaseErrorReport(m_data->lastError()));
+    if (!m_data->open())
+        m_context.boxes().error(MedicRules::databaseErrorReport(m_data->lastError()));
     setUpFindBy();
     updateTotalCEUs();
     DataEntry::showRecordCounter(StatusBar1, *m_data->ADOQueryMedic);
@@ -607,9 +606,8 @@ void TfrmMedic::wireMedic()
     });
     connect(medic, &DataSet::deleteError, this, [this](const DbError &error) {
         m_deleteInProgress = false;
-        m_context.dm->setLastProviderError(error);
-        if (m_context.boxes)
-            m_context.boxes->error(MedicRules::databaseErrorReport(error));
+        m_context.dm().setLastProviderError(error);
+        m_context.boxes().error(MedicRules::databaseErrorReport(error));
     });
 
     wwDBNavigator1->setBeforeAction(DBNavigator::Button::Insert, [this] { return m_navigatorInitiated = true; });
@@ -629,8 +627,7 @@ void TfrmMedic::medicStateChanged()
 {
     DataSet *medic = m_data->ADOQueryMedic;
     if (medic->isEditing()) {
-        if (!m_context.boxes
-            || !DataEntry::confirmEditInsert(*m_context.boxes, *medic, m_navigatorInitiated, QStringLiteral("medic")))
+        if (!DataEntry::confirmEditInsert(m_context.boxes(), *medic, m_navigatorInitiated, QStringLiteral("medic")))
             return;
     }
     if (!medic->isActive())
@@ -659,7 +656,7 @@ bool TfrmMedic::medicBeforePost()
     for (DBEdit *edit : mandatory)
         input.mandatory.append({edit->field() ? edit->field()->label() : edit->accessibleName(), edit->text()});
     input.dobText = wwDBEditDOB->text();
-    input.today = m_context.clock->today();
+    input.today = m_context.clock().today();
     input.postBySave = m_postBySave;
     input.sitesCheckSuppressed = m_sitesCheckSuppressed;
     input.siteCount = m_data->siteCount();
@@ -668,8 +665,7 @@ bool TfrmMedic::medicBeforePost()
     m_postBySave = false;
     if (!check.refused())
         return true;
-    if (m_context.boxes)
-        m_context.boxes->inform(check.message);
+    m_context.boxes().inform(check.message);
     switch (check.focus) {
     case MedicRules::SaveCheck::Focus::Mandatory:
         DataEntry::focusField(mandatory.at(check.mandatoryIndex));
@@ -696,8 +692,7 @@ bool TfrmMedic::hasSavedMedicWithoutSites() const
 bool TfrmMedic::medicBeforeScroll()
 {
     if (!m_deleteInProgress && hasSavedMedicWithoutSites()) {
-        if (m_context.boxes)
-            m_context.boxes->inform(noSiteAssigned);
+        m_context.boxes().inform(noSiteAssigned);
         focusSitesGrid();
         m_deleteInProgress = false;
         return false;
@@ -725,22 +720,20 @@ void TfrmMedic::medicAfterPost()
 
 void TfrmMedic::medicPostError(const DbError &error)
 {
-    m_context.dm->setLastProviderError(error);
-    const DbError provider = m_context.dm->lastProviderError();
+    m_context.dm().setLastProviderError(error);
+    const DbError provider = m_context.dm().lastProviderError();
     DataSet *medic = m_data->ADOQueryMedic;
-    if (!m_context.boxes)
-        return;
     if (MedicRules::isDuplicateMedicNumber(provider)) {
         const bool inserting = medic->state() == DataSet::State::Insert;
         if (!inserting) {
             Field &number = medic->fieldByName(QStringLiteral("MedicNum"));
             number.setValue(number.oldValue());
         }
-        m_context.boxes->inform(MedicRules::duplicateNumberMessage(inserting));
+        m_context.boxes().inform(MedicRules::duplicateNumberMessage(inserting));
         DataEntry::focusField(eMedicNumber);
         return;
     }
-    m_context.boxes->error(MedicRules::databaseErrorReport(provider));
+    m_context.boxes().error(MedicRules::databaseErrorReport(provider));
 }
 
 bool TfrmMedic::saveInsertedMedic()
@@ -781,12 +774,10 @@ void TfrmMedic::numberFieldLeft(QWidget *field)
 
 bool TfrmMedic::resolveUnsaved(const QString &medicQuestion, const QString &sitesQuestion)
 {
-    if (!m_context.boxes)
-        return true;
     DataSet *medic = m_data->ADOQueryMedic;
     if (medic->isEditing())
-        return DataEntry::askSaveChanges(*m_context.boxes, *medic, medicQuestion);
-    return DataEntry::askSaveChanges(*m_context.boxes, *m_data->ADOTableMedicXSite, sitesQuestion);
+        return DataEntry::askSaveChanges(m_context.boxes(), *medic, medicQuestion);
+    return DataEntry::askSaveChanges(m_context.boxes(), *m_data->ADOTableMedicXSite, sitesQuestion);
 }
 
 void TfrmMedic::focusSitesGrid()
@@ -855,7 +846,7 @@ void TfrmMedic::wireSites()
     DataSet *sites = m_data->ADOTableMedicXSite;
     wwDBGridSites->setDataSet(sites, {{QStringLiteral("Site"), QStringLiteral("Site"), 9},
                                       {QStringLiteral("main"), QStringLiteral("Main"), 3, true}});
-    wwDBGridSites->setMessageBoxes(m_context.boxes);
+    wwDBGridSites->setMessageBoxes(&m_context.boxes());
     wwDBGridSites->setReadOnly(true);
     wwDBGridSites->setTitleColors(Qt::black, Qt::yellow);
     wwDBGridSites->setCheckBoxSingleClick(true);
@@ -882,7 +873,7 @@ void TfrmMedic::wireSites()
     connect(wwDBGridSites, &DBGrid::currentFieldChanged, this, &TfrmMedic::sitesCellChanged);
 
     wwDBNavigatorSites->setDataSet(sites);
-    wwDBNavigatorSites->setMessageBoxes(m_context.boxes);
+    wwDBNavigatorSites->setMessageBoxes(&m_context.boxes());
     DataEntry::setupNavigator(wwDBNavigatorSites);
     wwDBNavigatorSites->setFont(wwDBNavigator1->font());
     wwDBNavigatorSites->setVisibleButtons(
@@ -905,8 +896,7 @@ bool TfrmMedic::sitesBeforeEditOrInsert()
     if (medic->state() == DataSet::State::Insert)
         return saveInsertedMedic();
     if (!m_data->hasMedic()) {
-        if (m_context.boxes)
-            m_context.boxes->inform(noMedicYet);
+        m_context.boxes().inform(noMedicYet);
         return false;
     }
     return true;
@@ -916,8 +906,7 @@ bool TfrmMedic::sitesBeforePost()
 {
     DataSet *sites = m_data->ADOTableMedicXSite;
     if (sites->fieldByName(QStringLiteral("SiteID")).isNull()) {
-        if (m_context.boxes)
-            m_context.boxes->inform(QStringLiteral("%1 is a mandatory field.").arg(QStringLiteral("Site")));
+        m_context.boxes().inform(QStringLiteral("%1 is a mandatory field.").arg(QStringLiteral("Site")));
         wwDBGridSites->selectField(QStringLiteral("Site"));
         return false;
     }
@@ -941,29 +930,25 @@ void TfrmMedic::sitesCellChanged()
 
 bool TfrmMedic::sitesBeforeDelete()
 {
-    if (!m_context.boxes)
-        return false;
     if (m_data->isCurrentSiteMain()) {
-        m_context.boxes->inform(QStringLiteral(
+        m_context.boxes().inform(QStringLiteral(
             "You can not delete the main site! If you would like to delete this site select main site first?"));
         return false;
     }
-    return m_context.boxes->confirm(QStringLiteral("Would you like to delete %1?").arg(m_data->currentSite()));
+    return m_context.boxes().confirm(QStringLiteral("Would you like to delete %1?").arg(m_data->currentSite()));
 }
 
 void TfrmMedic::sitesPostError(const DbError &error)
 {
-    m_context.dm->setLastProviderError(error);
-    const DbError provider = m_context.dm->lastProviderError();
-    if (!m_context.boxes)
-        return;
+    m_context.dm().setLastProviderError(error);
+    const DbError provider = m_context.dm().lastProviderError();
     if (provider.sqlState == DbError::DuplicateKey) {
-        m_context.boxes->inform(QStringLiteral(
+        m_context.boxes().inform(QStringLiteral(
             "You are trying to add duplicate site name. You should chage site name or discard changes."));
         wwDBGridSites->selectField(QStringLiteral("Site"));
         return;
     }
-    m_context.boxes->error(MedicRules::databaseErrorReport(provider));
+    m_context.boxes().error(MedicRules::databaseErrorReport(provider));
 }
 
 void TfrmMedic::sitesEntered()
@@ -976,9 +961,9 @@ void TfrmMedic::sitesEntered()
 
 bool TfrmMedic::sitesMainToggled()
 {
-    if (m_data->isCurrentSiteMain() || !m_context.boxes)
+    if (m_data->isCurrentSiteMain())
         return false;
-    if (!m_context.boxes->confirm(QStringLiteral("Would you like to change main site to ") + m_data->currentSite()))
+    if (!m_context.boxes().confirm(QStringLiteral("Would you like to change main site to ") + m_data->currentSite()))
         return false;
     m_data->makeCurrentSiteMain();
     return false;
@@ -997,11 +982,9 @@ std::optional<QVariant> TfrmMedic::siteNotInList(const QString &code)
         if (!sites->isEditing())
             return std::nullopt;
     }
-    if (!m_context.boxes)
-        return std::nullopt;
     const QString quoted = QLatin1Char('"') + code + QLatin1Char('"');
-    m_context.boxes->confirm(QStringLiteral("Site ") + quoted + QStringLiteral(" is not in the list!\r\n")
-                             + QStringLiteral("Would you like to add ") + quoted + QStringLiteral(" to the list?"));
+    m_context.boxes().confirm(QStringLiteral("Site ") + quoted + QStringLiteral(" is not in the list!\r\n")
+                              + QStringLiteral("Would you like to add ") + quoted + QStringLiteral(" to the list?"));
     // Adding a site from here needs the sites window in add-new mode.
     return std::nullopt;
 }
@@ -1023,8 +1006,7 @@ bool TfrmMedic::openingRule()
         return medic->isEditing();
     }
     if (!m_data->hasMedic()) {
-        if (m_context.boxes)
-            m_context.boxes->inform(noMedicYet);
+        m_context.boxes().inform(noMedicYet);
         return false;
     }
     if (!medic->isEditing())
@@ -1089,27 +1071,23 @@ QString TfrmMedic::emailText() const
 void TfrmMedic::Button3Click()
 {
     if (wwDBEditEmail->text().isEmpty()) {
-        if (m_context.boxes)
-            m_context.boxes->warn(
-                QStringLiteral("Can not send an email. You have not specified email address for this medic."));
+        m_context.boxes().warn(
+            QStringLiteral("Can not send an email. You have not specified email address for this medic."));
         return;
     }
-    if (m_context.desktop)
-        m_context.desktop->openUrl(MedicRules::mailtoUrl(wwDBEditEmail->text(), wwDBEditFirstName->text()));
+    m_context.desktop().openUrl(MedicRules::mailtoUrl(wwDBEditEmail->text(), wwDBEditFirstName->text()));
 }
 
 void TfrmMedic::Button1Click()
 {
     if (hasSavedMedicWithoutSites()) {
-        if (m_context.boxes)
-            m_context.boxes->inform(noSiteAssigned);
+        m_context.boxes().inform(noSiteAssigned);
         focusSitesGrid();
         return;
     }
     const QString question = QStringLiteral("Would you like to save changes to medic record you have just edited?");
-    if (m_context.boxes
-        && (!DataEntry::askSaveChanges(*m_context.boxes, *m_data->ADOQueryMedic, question)
-            || !DataEntry::askSaveChanges(*m_context.boxes, *m_data->ADOTableMedicXSite, question)))
+    if (!DataEntry::askSaveChanges(m_context.boxes(), *m_data->ADOQueryMedic, question)
+        || !DataEntry::askSaveChanges(m_context.boxes(), *m_data->ADOTableMedicXSite, question))
         return;
     m_closing = true;
     close();
@@ -1118,13 +1096,10 @@ void TfrmMedic::Button1Click()
 void TfrmMedic::closeEvent(QCloseEvent *event)
 {
     // Closed by the program (main window closing): unsaved work is asked for.
-    if (!m_closing && m_context.boxes
-        && (!DataEntry::askSaveChanges(
-                *m_context.boxes, *m_data->ADOQueryMedic,
-                QStringLiteral("Would you like to save changes to medic record you have just edited?"))
-            || !DataEntry::askSaveChanges(
-                *m_context.boxes, *m_data->ADOTableMedicXSite,
-                QStringLiteral("Would you like to save changes to medic record you have just edited?")))) {
+    const QString question = QStringLiteral("Would you like to save changes to medic record you have just edited?");
+    if (!m_closing
+        && (!DataEntry::askSaveChanges(m_context.boxes(), *m_data->ADOQueryMedic, question)
+            || !DataEntry::askSaveChanges(m_context.boxes(), *m_data->ADOTableMedicXSite, question))) {
         event->ignore();
         return;
     }

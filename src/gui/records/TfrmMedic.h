@@ -22,7 +22,7 @@ class QLabel;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
-struct AppContext;
+class AppContext;
 struct DbError;
 namespace DataEntry {
 class EnterAsTab;
