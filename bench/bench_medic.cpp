@@ -94,9 +94,9 @@ struct Program
     Program()
     {
         dm.open(user, password, database());
-        context.dm = &dm;
-        context.clock = &clock;
-        context.boxes = &boxes;
+        context.setDm(dm);
+        context.setClock(clock);
+        context.setBoxes(boxes);
     }
     TDM dm;
     FixedClock clock{QDate(2026, 3, 10)};

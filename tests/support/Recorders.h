@@ -3,6 +3,7 @@
 #include "core/common/Desktop.h"
 #include "core/common/FileDialogs.h"
 #include "core/common/HelpViewer.h"
+#include "core/common/MailClient.h"
 
 #include <QList>
 #include <QQueue>
@@ -20,7 +21,8 @@ public:
     };
     QList<QUrl> urls;
     QList<Started> started;
-    bool result = true;
+    bool result = true;      // of openUrl
+    bool startResult = true; // of startProgram
 
     bool openUrl(const QUrl &url) override
     {
@@ -30,7 +32,7 @@ public:
     bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDirectory) override
     {
         started.append({program, arguments, workingDirectory});
-        return result;
+        return startResult;
     }
 };
 
@@ -59,4 +61,28 @@ private:
         asked.append(what);
         return answers.isEmpty() ? QString() : answers.dequeue();
     }
+};
+
+// Keeps every message handed over; canSend and the answers are set by the test.
+class RecordingMailClient final : public MailClient
+{
+public:
+    QList<Message> sent;
+    QList<Message> displayed;
+    bool sends = true;
+    bool result = true;
+    QString error;
+
+    bool canSend() const override { return sends; }
+    bool send(const Message &message) override
+    {
+        sent.append(message);
+        return result;
+    }
+    bool display(const Message &message) override
+    {
+        displayed.append(message);
+        return result;
+    }
+    QString lastError() const override { return result ? QString() : error; }
 };

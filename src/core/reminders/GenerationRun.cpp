@@ -71,22 +71,22 @@ LetterTexts GenerationRun::letterTexts(const TIniParams &ini, const QDate &today
 
 GenerationRun::Outcome GenerationRun::run()
 {
-    const FilterRestorer restore(m_query, *m_context.boxes);
+    const FilterRestorer restore(m_query, m_context.boxes());
     return generate();
 }
 
 bool GenerationRun::settingsComplete(bool *stop)
 {
     QString missing;
-    if (m_context.ini->checkParams(missing))
+    if (m_context.ini().checkParams(missing))
         return true;
-    MessageBoxes &boxes = *m_context.boxes;
+    MessageBoxes &boxes = m_context.boxes();
     // The list and its frame are separated by LF CR, in that order.
     if (boxes.confirm(
             QStringLiteral("You have not specify the following parameters:") + QStringLiteral("\n\r") + missing
             + QStringLiteral("\n\r")
             + QStringLiteral("They are vital during document generation. Would you like to set them up now?"))) {
-        m_context.switchboard->press(Switchboard::Window::Utilities);
+        m_context.switchboard().press(Switchboard::Window::Utilities);
         *stop = false;
         return false;
     }
@@ -96,7 +96,7 @@ bool GenerationRun::settingsComplete(bool *stop)
 
 GenerationRun::Outcome GenerationRun::generate()
 {
-    MessageBoxes &boxes = *m_context.boxes;
+    MessageBoxes &boxes = m_context.boxes();
     if (!m_query.setFilter(ReminderQuery::Filter::All)) {
         boxes.error(m_query.lastError().description);
         return Outcome::DatabaseError;
@@ -112,7 +112,7 @@ GenerationRun::Outcome GenerationRun::generate()
     }
 
     m_ui.setBusy(true);
-    const bool filled = m_output.fillOutputSource(m_query.text(), m_context.clock->today());
+    const bool filled = m_output.fillOutputSource(m_query.text(), m_context.clock().today());
     m_ui.setBusy(false);
     if (!filled) {
         boxes.error(m_output.lastError().description);
@@ -144,18 +144,18 @@ bool GenerationRun::letters(bool autoPrint, int numberOfLetters, QString *line)
         *line = noLettersLine();
         return true;
     }
-    MessageBoxes &boxes = *m_context.boxes;
+    MessageBoxes &boxes = m_context.boxes();
     const QList<QVariantMap> &rows = m_output.letterRows();
     if (2 * rows.size() != numberOfLetters) {
         boxes.error(QStringLiteral("Internal error during letter generation"));
         return false;
     }
     LetterReport &form = letterForm();
-    const QString logoMessage = form.prepare(letterTexts(*m_context.ini, m_context.clock->today()));
+    const QString logoMessage = form.prepare(letterTexts(m_context.ini(), m_context.clock().today()));
     if (!logoMessage.isEmpty())
         boxes.warn(logoMessage);
     const ReportDocument document = form.layout(rows);
-    Printing &printing = *m_context.printing;
+    Printing &printing = m_context.printing();
     if (!autoPrint) {
         printing.preview(document);
         *line = lettersCreatedLine();

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-struct AppContext;
+class AppContext;
 struct LetterTexts;
 class EmailStep;
 class GenerationUi;

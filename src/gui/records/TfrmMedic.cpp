@@ -10,6 +10,7 @@
 #include "core/data/TDM.h"
 #include "core/records/MedicData.h"
 #include "core/records/MedicRules.h"
+#include "core/records/MedicWorkflow.h"
 #include "gui/data/DBDateEdit.h"
 #include "gui/data/DBEdit.h"
 #include "gui/data/DBGrid.h"
@@ -18,14 +19,16 @@
 #include "gui/data/DBRadioGroup.h"
 #include "gui/data/DBRichEdit.h"
 #include "gui/data/DataEntry.h"
+#include "gui/records/MedicCEUsPage.h"
+#include "gui/records/MedicCertsPage.h"
+#include "gui/records/MedicLayout.h"
+#include "gui/records/MedicSitesPanel.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -36,79 +39,34 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
+
+using MedicLayout::labelFor;
+using MedicLayout::named;
 
 namespace {
 
 const QString noMedicYet = QStringLiteral("You should add a medic record first.");
 const QString noSiteAssigned = QStringLiteral("You have not assigned a site to this medic.");
 
-template<class T> T *named(T *widget, const char *name, const QString &accessibleName = QString())
+MedicWorkflow::NavigatorButton workflowButton(DBNavigator::Button button)
 {
-    widget->setObjectName(QString::fromLatin1(name));
-    if (!accessibleName.isEmpty())
-        widget->setAccessibleName(accessibleName);
-    return widget;
-}
-
-QLabel *labelFor(const QString &text, QWidget *buddy, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    if (buddy->accessibleName().isEmpty())
-        buddy->setAccessibleName(QString(text).remove(QLatin1Char('&')));
-    return label;
-}
-
-QList<DataSetModel::Column> certColumns(const QString &lookup)
-{
-    return {{lookup, QStringLiteral("Cert"), 6},
-            {QStringLiteral("Expires"), QStringLiteral("Expires"), 10},
-            {QStringLiteral("Issued"), QStringLiteral("Issued"), 10},
-            {QStringLiteral("Instructor"), QStringLiteral("Instr"), 9, true},
-            {QStringLiteral("CertNum"), QStringLiteral("Cert Number"), 19}};
-}
-
-void makeViewGrid(DBGrid *grid)
-{
-    grid->setReadOnly(true);
-    grid->setFocusPolicy(Qt::ClickFocus);
-    grid->setRecordIndicator(false);
-}
-
-// Character widths leave some titles cut in this font: a column is never narrower than its
-// title, and the last one takes what is left, so the fixed-size window needs no scrolling sideways.
-void fitColumnsToTitles(DBGrid *grid)
-{
-    QHeaderView *header = grid->horizontalHeader();
-    int last = -1;
-    for (int c = 0; c < header->count(); ++c) {
-        if (grid->isColumnHidden(c))
-            continue;
-        grid->setColumnWidth(c, qMax(grid->columnWidth(c), header->sectionSizeHint(c)));
-        last = c;
+    switch (button) {
+    case DBNavigator::Button::Insert:
+        return MedicWorkflow::NavigatorButton::Insert;
+    case DBNavigator::Button::Edit:
+        return MedicWorkflow::NavigatorButton::Edit;
+    case DBNavigator::Button::Save:
+        return MedicWorkflow::NavigatorButton::Save;
+    default:
+        return MedicWorkflow::NavigatorButton::Other;
     }
-    if (last >= 0)
-        header->setSectionResizeMode(last, QHeaderView::Stretch);
-}
-
-void keepTitlesVisible(DBGrid *grid)
-{
-    fitColumnsToTitles(grid);
-    if (QAbstractItemModel *model = grid->model())
-        QObject::connect(model, &QAbstractItemModel::modelReset, grid, [grid] { fitColumnsToTitles(grid); });
-}
-
-bool isEnterKey(const QKeyEvent &event)
-{
-    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
 } // namespace
 
 TfrmMedic::TfrmMedic(AppContext &context, QWidget *parent)
-    : QWidget(parent), m_context(context), m_data(new MedicData(*context.dm, *context.clock, this))
+    : QWidget(parent), m_context(context), m_data(new MedicData(context.dm(), context.clock(), this))
 {
     setObjectName(QStringLiteral("frmMedic"));
     setWindowTitle(QStringLiteral("Medic"));
@@ -116,7 +74,6 @@ TfrmMedic::TfrmMedic(AppContext &context, QWidget *parent)
     buildUi();
     bindControls();
     wireMedic();
-    wireSites();
     setTabOrder();
 }
 
@@ -138,8 +95,10 @@ void TfrmMedic::buildUi()
     PageControl1->tabBar()->setFont(bold);
     PageControl1->tabBar()->setAccessibleName(QStringLiteral("Pages"));
     PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 100px; min-height: 20px; }"));
-    PageControl1->addTab(buildCertsPage(), QStringLiteral("Certifications"));
-    PageControl1->addTab(buildCEUsPage(), QStringLiteral("CEUs"));
+    GroupBoxCerts = new MedicCertsPage(*m_data, PageControl1);
+    m_ceusPage = new MedicCEUsPage(*m_data, PageControl1);
+    PageControl1->addTab(GroupBoxCerts, QStringLiteral("Certifications"));
+    PageControl1->addTab(m_ceusPage, QStringLiteral("CEUs"));
     DBRichEditNotes = named(new DBRichEdit(PageControl1), "DBRichEditNotes", QStringLiteral("Notes"));
     DBRichEditNotes->setStorage(DBRichEdit::Storage::Html);
     DBRichEditNotes->setLineWrapMode(QTextEdit::NoWrap);
@@ -314,103 +273,11 @@ QWidget *TfrmMedic::buildUpperArea()
         RadioGroup1->layout()->addWidget(wwDBLookupCombo2);
     right->addWidget(RadioGroup1);
 
-    GroupBoxSites = named(new QGroupBox(QStringLiteral("Sites"), area), "GroupBoxSites");
-    auto *sites = new QVBoxLayout(GroupBoxSites);
-    sites->setContentsMargins(4, 0, 4, 2);
-    sites->setSpacing(2);
-    wwDBGridSites = named(new DBGrid(GroupBoxSites), "wwDBGridSites", QStringLiteral("Sites"));
-    wwDBGridSites->setRecordIndicator(false);
-    wwDBNavigatorSites = named(new DBNavigator(GroupBoxSites), "wwDBNavigatorSites", QStringLiteral("Sites navigator"));
-    sites->addWidget(wwDBGridSites, 1);
-    sites->addWidget(wwDBNavigatorSites);
+    GroupBoxSites = new MedicSitesPanel(m_context, *m_data, m_workflow, area);
     right->addWidget(GroupBoxSites, 1);
     columns->addLayout(right, 1);
     area->setFixedHeight(262);
     return area;
-}
-
-QWidget *TfrmMedic::buildCertsPage()
-{
-    auto *page = new QGroupBox(PageControl1);
-    page->setObjectName(QStringLiteral("GroupBoxCerts"));
-    page->setStyleSheet(QStringLiteral("#GroupBoxCerts { background-color: rgb(117, 148, 198); }"));
-    auto *layout = new QGridLayout(page);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setVerticalSpacing(2);
-
-    BtnManageCerts = named(new QPushButton(QStringLiteral("&Manage Certs"), page), "BtnManageCerts",
-                           QStringLiteral("Manage Certs"));
-    BtnManageCerts->setFocusPolicy(Qt::ClickFocus);
-    RadioGroup2 = named(new DBRadioGroup(QStringLiteral("Show"), page), "RadioGroup2", QStringLiteral("Show"));
-    RadioGroup2->setItems({QStringLiteral("Required only"), QStringLiteral("All")});
-    RadioGroup2->setColumns(2);
-    RadioGroup2->setItemIndex(0);
-
-    auto *current = new QLabel(QStringLiteral("Current"), page);
-    current->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
-    auto *overdue = new QLabel(QStringLiteral("Over Due"), page);
-    overdue->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    DBGrid2 = named(new DBGrid(page), "DBGrid2", QStringLiteral("Current"));
-    DBGrid3 = named(new DBGrid(page), "DBGrid3", QStringLiteral("Over Due"));
-    makeViewGrid(DBGrid2);
-    makeViewGrid(DBGrid3);
-
-    // The grids' columns are sized in characters of a compact font.
-    QFont compact = DBGrid2->font();
-    compact.setPointSizeF(compact.pointSizeF() * 0.85);
-    for (DBGrid *grid : {DBGrid2, DBGrid3})
-        grid->setFont(compact);
-    // The controls sit above the grids, so both grids are wide enough for their columns.
-    RadioGroup2->layout()->setContentsMargins(6, 0, 6, 0);
-    auto *controls = new QHBoxLayout;
-    controls->addWidget(BtnManageCerts, 0, Qt::AlignBottom);
-    controls->addWidget(RadioGroup2);
-    controls->addStretch(1);
-    layout->addLayout(controls, 0, 1, 1, 2);
-    layout->addWidget(current, 1, 1);
-    layout->addWidget(overdue, 1, 2);
-    layout->addWidget(DBGrid2, 2, 1);
-    layout->addWidget(DBGrid3, 2, 2);
-    layout->setColumnStretch(1, 1);
-    layout->setColumnStretch(2, 1);
-    return page;
-}
-
-QWidget *TfrmMedic::buildCEUsPage()
-{
-    auto *page = new QWidget(PageControl1);
-    auto *layout = new QGridLayout(page);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setVerticalSpacing(2);
-    ButtonManageCEU
-        = named(new QPushButton(QStringLiteral("Manage CEUs"), page), "ButtonManageCEU", QStringLiteral("Manage CEUs"));
-    LastStateRecertDate = named(new MedicHookedEdit<DBDateEdit>(page), "LastStateRecertDate");
-    LastStateRecertDate->setAlignment(Qt::AlignRight);
-    LastStateRecertDate->setMaximumWidth(110);
-    DBCEUGrid = named(new DBGrid(page), "DBCEUGrid", QStringLiteral("CEUs by category"));
-    DBCEUGridDetail = named(new DBGrid(page), "DBCEUGridDetail", QStringLiteral("CEU classes"));
-    for (DBGrid *grid : {DBCEUGrid, DBCEUGridDetail}) {
-        makeViewGrid(grid);
-        QFont compact = grid->font();
-        compact.setPointSizeF(compact.pointSizeF() * 0.85);
-        grid->setFont(compact);
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    }
-    lblTotalCEUs = named(new QLabel(MedicRules::initialTotalCEUsText(), page), "lblTotalCEUs");
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(ButtonManageCEU);
-    top->addSpacing(12);
-    top->addWidget(labelFor(QStringLiteral("Last Recert Date:"), LastStateRecertDate, page));
-    top->addWidget(LastStateRecertDate);
-    top->addStretch(1);
-    top->addWidget(lblTotalCEUs);
-    layout->addLayout(top, 0, 0, 1, 2);
-    layout->addWidget(DBCEUGrid, 1, 0);
-    layout->addWidget(DBCEUGridDetail, 1, 1);
-    layout->setColumnStretch(0, 2);
-    layout->setColumnStretch(1, 3);
-    return page;
 }
 
 void TfrmMedic::setTabOrder()
@@ -419,7 +286,7 @@ void TfrmMedic::setTabOrder()
         wwDBLookupCombo2, eMedicNumber,     wwDBEditFirstName,   wwDBEditMiddle,          eLastName,
         wwDBEditDOB,      eADDRESS,         wwDBEditCity,        wwDBEditState,           wwDBEditZip,
         wwDBEditEmail,    wwDBEditSSN4,     wwDBEditHomephone,   wwDBEditWorkPhone,       wwDBEditCellPhone,
-        wwDBEditPagerNum, wwDBEditHireDate, wwDBEditReleaseDate, wwDBEditInitialCertDate, wwDBGridSites,
+        wwDBEditPagerNum, wwDBEditHireDate, wwDBEditReleaseDate, wwDBEditInitialCertDate, GroupBoxSites->grid(),
         Button1};
     for (int i = 0; i < DBRadioGroup1->items().size(); ++i)
         order << DBRadioGroup1->button(i);
@@ -430,8 +297,9 @@ void TfrmMedic::setTabOrder()
     // to its tab bar instead of round to the first control.
     PageControl1->setFocusPolicy(Qt::NoFocus);
     PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
-    order << PageControl1->tabBar() << RadioGroup2->button(0) << RadioGroup2->button(1) << ButtonManageCEU
-          << LastStateRecertDate << DBRichEditNotes << ButtonGenerateStatus << ButtonDetailReport;
+    order << PageControl1->tabBar() << GroupBoxCerts->showChoice()->button(0) << GroupBoxCerts->showChoice()->button(1)
+          << m_ceusPage->manageButton() << m_ceusPage->lastStateRecertDate() << DBRichEditNotes << ButtonGenerateStatus
+          << ButtonDetailReport;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -459,11 +327,11 @@ void TfrmMedic::bindControls()
                                                          {wwDBEditHireDate, "HireDate"},
                                                          {wwDBEditReleaseDate, "ReleaseDate"},
                                                          {wwDBEditInitialCertDate, "InitialCertDate"},
-                                                         {LastStateRecertDate, "LastStateRecertDate"}};
+                                                         {m_ceusPage->lastStateRecertDate(), "LastStateRecertDate"}};
     m_enterAsTab = new DataEntry::EnterAsTab(*medic, this);
     for (const auto &[edit, field] : edits) {
         edit->bind(medic, QString::fromLatin1(field));
-        edit->setMessageBoxes(m_context.boxes);
+        edit->setMessageBoxes(&m_context.boxes());
         m_enterAsTab->install(edit);
     }
 
@@ -476,13 +344,12 @@ void TfrmMedic::bindControls()
     wwDBEditState->setMask(MaskKind::State);
     // The state may be left with a code the mask does not know, after the message.
     wwDBEditState->setMaskErrorHook([this](DBEdit &, DBEdit::MaskError &error) {
-        if (m_context.boxes)
-            m_context.boxes->error(error.message);
+        m_context.boxes().error(error.message);
         error.accept = true;
     });
     for (DBEdit *date : {static_cast<DBEdit *>(wwDBEditDOB), static_cast<DBEdit *>(wwDBEditHireDate),
                          static_cast<DBEdit *>(wwDBEditReleaseDate), static_cast<DBEdit *>(wwDBEditInitialCertDate),
-                         static_cast<DBEdit *>(LastStateRecertDate)})
+                         static_cast<DBEdit *>(m_ceusPage->lastStateRecertDate())})
         date->setMask(MaskKind::Date);
     wwDBEditSSN4->setMask(PictureMask(QStringLiteral("*4{#}")));
     wwDBEditMiddle->setValidator(
@@ -492,35 +359,15 @@ void TfrmMedic::bindControls()
     DBRichEditNotes->bind(medic, QStringLiteral("Notes"));
 
     wwDBNavigator1->setDataSet(medic);
-    wwDBNavigator1->setMessageBoxes(m_context.boxes);
+    wwDBNavigator1->setMessageBoxes(&m_context.boxes());
     DataEntry::setupNavigator(wwDBNavigator1);
     QFont small = wwDBNavigator1->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     wwDBNavigator1->setFont(small);
+    GroupBoxSites->navigator()->setFont(small);
 
-    DBGrid2->setDataSet(m_data->ADOQueryCurrentCerts, certColumns(QStringLiteral("CertCurrent")));
-    DBGrid3->setDataSet(m_data->ADOQueryODue, certColumns(QStringLiteral("CertODue")));
-    for (auto [grid, colour] : {std::pair{DBGrid2, QColor(Qt::darkGreen)}, std::pair{DBGrid3, QColor(Qt::red)}}) {
-        grid->setTitleColors(Qt::white, colour);
-        grid->setTitleAlignment(Qt::AlignCenter);
-    }
-    DBCEUGrid->setDataSet(m_data->ADOQueryCategorySumary,
-                          {{QStringLiteral("CatName"), QStringLiteral("Category"), 30},
-                           {QStringLiteral("Total Hours"), QStringLiteral("Total Hours"), 10}});
-    DBCEUGridDetail->setDataSet(m_data->ADOQueryClasses,
-                                {{QStringLiteral("ClassTitle"), QStringLiteral("ClassTitle"), 9},
-                                 {QStringLiteral("Hours"), QStringLiteral("Hours"), 7},
-                                 {QStringLiteral("DateCompleted"), QStringLiteral("Date Completed"), 14},
-                                 {QStringLiteral("Refresh"), QStringLiteral("Refresh"), 8, true},
-                                 {QStringLiteral("CatName"), QStringLiteral("Category Name"), 31}});
-    for (DBGrid *grid : {DBGrid2, DBGrid3, DBCEUGrid, DBCEUGridDetail})
-        keepTitlesVisible(grid);
-    // Watched on the viewport, not through doubleClicked: an empty list (a new medic) opens the editor too.
-    for (DBGrid *grid : {DBGrid2, DBGrid3, DBCEUGrid, DBCEUGridDetail})
-        grid->viewport()->installEventFilter(this);
-    connect(BtnManageCerts, &QPushButton::clicked, this, [this] { openCertEditor(); });
-    connect(ButtonManageCEU, &QPushButton::clicked, this, [this] { openCEURecords(); });
-    connect(RadioGroup2, &DBRadioGroup::clicked, this, &TfrmMedic::RadioGroup2Click);
+    connect(GroupBoxCerts, &MedicCertsPage::certEditorRequested, this, [this] { openCertEditor(); });
+    connect(m_ceusPage, &MedicCEUsPage::ceuRecordsRequested, this, [this] { openCEURecords(); });
 
     connect(RadioGroup1, &DBRadioGroup::clicked, this, &TfrmMedic::RadioGroup1Click);
     connect(wwDBLookupCombo2, &DBLookupCombo::picked, this, &TfrmMedic::wwDBLookupCombo2Picked);
@@ -530,8 +377,8 @@ void TfrmMedic::bindControls()
     connect(Button1, &QPushButton::clicked, this, &TfrmMedic::Button1Click);
 
     eMedicNumber->setFocusHooks([this] { numberFieldEntered(); }, [this] { numberFieldLeft(eMedicNumber); });
-    LastStateRecertDate->setFocusHooks([this] { numberFieldEntered(); },
-                                       [this] { numberFieldLeft(LastStateRecertDate); });
+    MedicHookedEdit<DBDateEdit> *recertDate = m_ceusPage->lastStateRecertDate();
+    recertDate->setFocusHooks([this] { numberFieldEntered(); }, [this, recertDate] { numberFieldLeft(recertDate); });
 }
 
 // --- Showing and placement ----------------------------------------------------
@@ -543,9 +390,9 @@ void TfrmMedic::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     placeInMainWindow();
-    m_navigatorInitiated = false;
-    if (!m_data->open() && m_context.boxes)
-        m_context.boxes->error(MedicRules::databaseErrorReport(m_data->lastError()));
+    m_workflow.shown();
+    if (!m_data->open())
+        m_context.boxes().error(MedicRules::databaseErrorReport(m_data->lastError()));
     setUpFindBy();
     updateTotalCEUs();
     DataEntry::showRecordCounter(StatusBar1, *m_data->ADOQueryMedic);
@@ -574,13 +421,11 @@ void TfrmMedic::wireMedic()
     medic->setBeforePost([this](DataSet &) { return medicBeforePost(); });
     medic->setBeforeScroll([this](DataSet &) { return medicBeforeScroll(); });
     medic->setBeforeDelete([this](DataSet &) {
-        m_deleteInProgress = true;
+        m_workflow.deleteStarting();
         return true;
     });
     medic->setBeforeCancel([this](DataSet &) {
-        DataSet *sites = m_data->ADOTableMedicXSite;
-        if (sites->isEditing())
-            sites->cancel();
+        GroupBoxSites->cancelChanges();
         return true;
     });
     connect(medic, &DataSet::afterScroll, this, &TfrmMedic::medicAfterScroll);
@@ -603,49 +448,42 @@ void TfrmMedic::wireMedic()
         DataEntry::showRecordCounter(StatusBar1, *m_data->ADOQueryMedic);
         m_data->requeryMnum();
         m_data->requerySites();
-        m_deleteInProgress = false;
+        m_workflow.deleteEnded();
     });
     connect(medic, &DataSet::deleteError, this, [this](const DbError &error) {
-        m_deleteInProgress = false;
-        m_context.dm->setLastProviderError(error);
-        if (m_context.boxes)
-            m_context.boxes->error(MedicRules::databaseErrorReport(error));
+        m_workflow.deleteEnded();
+        m_context.dm().setLastProviderError(error);
+        m_context.boxes().error(MedicRules::databaseErrorReport(error));
     });
 
-    wwDBNavigator1->setBeforeAction(DBNavigator::Button::Insert, [this] { return m_navigatorInitiated = true; });
-    wwDBNavigator1->setBeforeAction(DBNavigator::Button::Edit, [this] { return m_navigatorInitiated = true; });
-    wwDBNavigator1->setBeforeAction(DBNavigator::Button::Save, [this] { return m_postBySave = true; });
+    for (DBNavigator::Button button :
+         {DBNavigator::Button::Insert, DBNavigator::Button::Edit, DBNavigator::Button::Save})
+        wwDBNavigator1->setBeforeAction(button, [this, button] {
+            m_workflow.navigatorPressing(workflowButton(button));
+            return true;
+        });
     connect(wwDBNavigator1, &DBNavigator::clicked, this, [this](DBNavigator::Button button) {
-        if (button == DBNavigator::Button::Save)
-            m_postBySave = false;
-        // A press that did not change the state leaves no flag behind.
-        if ((button == DBNavigator::Button::Insert || button == DBNavigator::Button::Edit)
-            && !m_data->ADOQueryMedic->isEditing())
-            m_navigatorInitiated = false;
+        m_workflow.navigatorPressed(workflowButton(button), m_data->ADOQueryMedic->isEditing());
     });
 }
 
 void TfrmMedic::medicStateChanged()
 {
     DataSet *medic = m_data->ADOQueryMedic;
-    if (medic->isEditing()) {
-        if (!m_context.boxes
-            || !DataEntry::confirmEditInsert(*m_context.boxes, *medic, m_navigatorInitiated, QStringLiteral("medic")))
+    if (medic->isEditing() && m_workflow.asksEditConfirmation()) {
+        bool spared = false;
+        if (!DataEntry::confirmEditInsert(m_context.boxes(), *medic, spared, QStringLiteral("medic")))
             return;
     }
     if (!medic->isActive())
         return;
-    const bool editing = medic->isEditing();
-    if (editing || m_data->sitesWritable())
-        m_data->setSitesWritable(editing);
-    wwDBGridSites->setReadOnly(!editing);
+    GroupBoxSites->followMedicState(medic->isEditing());
 }
 
 bool TfrmMedic::medicBeforePost()
 {
-    DataSet *sites = m_data->ADOTableMedicXSite;
-    if (sites->isEditing() && sites->isModified() && !sites->post()) {
-        m_postBySave = false;
+    if (!GroupBoxSites->saveChanges()) {
+        m_workflow.saveAbandoned();
         return false;
     }
     for (DBEdit *edit : QList<DBEdit *>{eMedicNumber, wwDBEditFirstName, wwDBEditMiddle, eLastName, eADDRESS,
@@ -659,17 +497,12 @@ bool TfrmMedic::medicBeforePost()
     for (DBEdit *edit : mandatory)
         input.mandatory.append({edit->field() ? edit->field()->label() : edit->accessibleName(), edit->text()});
     input.dobText = wwDBEditDOB->text();
-    input.today = m_context.clock->today();
-    input.postBySave = m_postBySave;
-    input.sitesCheckSuppressed = m_sitesCheckSuppressed;
+    input.today = m_context.clock().today();
     input.siteCount = m_data->siteCount();
-    const MedicRules::SaveCheck check = MedicRules::checkBeforeSave(input);
-    m_sitesCheckSuppressed = check.sitesCheckSuppressed;
-    m_postBySave = false;
+    const MedicRules::SaveCheck check = m_workflow.checkBeforeSave(input);
     if (!check.refused())
         return true;
-    if (m_context.boxes)
-        m_context.boxes->inform(check.message);
+    m_context.boxes().inform(check.message);
     switch (check.focus) {
     case MedicRules::SaveCheck::Focus::Mandatory:
         DataEntry::focusField(mandatory.at(check.mandatoryIndex));
@@ -678,7 +511,7 @@ bool TfrmMedic::medicBeforePost()
         DataEntry::focusField(wwDBEditDOB);
         break;
     case MedicRules::SaveCheck::Focus::Sites:
-        focusSitesGrid();
+        GroupBoxSites->focusGrid();
         break;
     case MedicRules::SaveCheck::Focus::None:
         break;
@@ -695,15 +528,11 @@ bool TfrmMedic::hasSavedMedicWithoutSites() const
 
 bool TfrmMedic::medicBeforeScroll()
 {
-    if (!m_deleteInProgress && hasSavedMedicWithoutSites()) {
-        if (m_context.boxes)
-            m_context.boxes->inform(noSiteAssigned);
-        focusSitesGrid();
-        m_deleteInProgress = false;
-        return false;
-    }
-    m_deleteInProgress = false;
-    return true;
+    if (m_workflow.mayLeaveRecord(hasSavedMedicWithoutSites()))
+        return true;
+    m_context.boxes().inform(noSiteAssigned);
+    GroupBoxSites->focusGrid();
+    return false;
 }
 
 void TfrmMedic::medicAfterScroll()
@@ -725,39 +554,27 @@ void TfrmMedic::medicAfterPost()
 
 void TfrmMedic::medicPostError(const DbError &error)
 {
-    m_context.dm->setLastProviderError(error);
-    const DbError provider = m_context.dm->lastProviderError();
+    m_context.dm().setLastProviderError(error);
+    const DbError provider = m_context.dm().lastProviderError();
     DataSet *medic = m_data->ADOQueryMedic;
-    if (!m_context.boxes)
-        return;
     if (MedicRules::isDuplicateMedicNumber(provider)) {
         const bool inserting = medic->state() == DataSet::State::Insert;
         if (!inserting) {
             Field &number = medic->fieldByName(QStringLiteral("MedicNum"));
             number.setValue(number.oldValue());
         }
-        m_context.boxes->inform(MedicRules::duplicateNumberMessage(inserting));
+        m_context.boxes().inform(MedicRules::duplicateNumberMessage(inserting));
         DataEntry::focusField(eMedicNumber);
         return;
     }
-    m_context.boxes->error(MedicRules::databaseErrorReport(provider));
-}
-
-bool TfrmMedic::saveInsertedMedic()
-{
-    DataSet *medic = m_data->ADOQueryMedic;
-    if (!medic->post())
-        return false;
-    m_navigatorInitiated = true;
-    medic->edit();
-    return medic->isEditing();
+    m_context.boxes().error(MedicRules::databaseErrorReport(provider));
 }
 
 void TfrmMedic::numberFieldEntered()
 {
     DataSet *medic = m_data->ADOQueryMedic;
     if (medic->state() == DataSet::State::Edit && medic->isModified() && medic->post()) {
-        m_navigatorInitiated = true;
+        m_workflow.reEditingAfterOwnSave();
         medic->edit();
     }
 }
@@ -769,30 +586,22 @@ void TfrmMedic::numberFieldLeft(QWidget *field)
     const Field *bound = edit ? edit->field() : nullptr;
     if (medic->state() != DataSet::State::Edit || !bound || !bound->isModified())
         return;
-    m_sitesCheckSuppressed = true;
+    m_workflow.numberFieldSaveStarting();
     if (medic->post()) {
-        m_navigatorInitiated = true;
+        m_workflow.reEditingAfterOwnSave();
         medic->edit();
     } else {
         QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
     }
-    m_sitesCheckSuppressed = false;
+    m_workflow.numberFieldSaveEnded();
 }
 
 bool TfrmMedic::resolveUnsaved(const QString &medicQuestion, const QString &sitesQuestion)
 {
-    if (!m_context.boxes)
-        return true;
     DataSet *medic = m_data->ADOQueryMedic;
     if (medic->isEditing())
-        return DataEntry::askSaveChanges(*m_context.boxes, *medic, medicQuestion);
-    return DataEntry::askSaveChanges(*m_context.boxes, *m_data->ADOTableMedicXSite, sitesQuestion);
-}
-
-void TfrmMedic::focusSitesGrid()
-{
-    wwDBGridSites->setFocus(Qt::OtherFocusReason);
-    sitesEntered();
+        return DataEntry::askSaveChanges(m_context.boxes(), *medic, medicQuestion);
+    return DataEntry::askSaveChanges(m_context.boxes(), *m_data->ADOTableMedicXSite, sitesQuestion);
 }
 
 // --- Find by --------------------------------------------------------------------
@@ -848,170 +657,7 @@ void TfrmMedic::wwDBLookupCombo2Picked(const QVariant &key)
     wwDBLookupCombo2->setValue(medic->value(m_data->findByKey()));
 }
 
-// --- Sites --------------------------------------------------------------------
-
-void TfrmMedic::wireSites()
-{
-    DataSet *sites = m_data->ADOTableMedicXSite;
-    wwDBGridSites->setDataSet(sites, {{QStringLiteral("Site"), QStringLiteral("Site"), 9},
-                                      {QStringLiteral("main"), QStringLiteral("Main"), 3, true}});
-    wwDBGridSites->setMessageBoxes(m_context.boxes);
-    wwDBGridSites->setReadOnly(true);
-    wwDBGridSites->setTitleColors(Qt::black, Qt::yellow);
-    wwDBGridSites->setCheckBoxSingleClick(true);
-    wwDBGridSites->setColumnLookupStyle(QStringLiteral("Site"), DBLookupCombo::Style::Typed);
-    wwDBGridSites->setColumnNotInList(QStringLiteral("Site"),
-                                      [this](const QString &code) { return siteNotInList(code); });
-    wwDBGridSites->setToggleHook([this](Field &) { return sitesMainToggled(); });
-    wwDBGridSites->setKeyHook([this](QKeyEvent &event) {
-        if (event.type() != QEvent::KeyPress)
-            return false;
-        if (event.key() == Qt::Key_Space && !m_data->sitesWritable() && m_data->hasMedic()) {
-            m_data->ADOQueryMedic->edit();
-            return true;
-        }
-        if (isEnterKey(event) && m_data->sitesWritable()) {
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : wwDBGridSites, &tab);
-            return true;
-        }
-        return false;
-    });
-    wwDBGridSites->installEventFilter(this);
-    wwDBGridSites->viewport()->installEventFilter(this);
-    connect(wwDBGridSites, &DBGrid::currentFieldChanged, this, &TfrmMedic::sitesCellChanged);
-
-    wwDBNavigatorSites->setDataSet(sites);
-    wwDBNavigatorSites->setMessageBoxes(m_context.boxes);
-    DataEntry::setupNavigator(wwDBNavigatorSites);
-    wwDBNavigatorSites->setFont(wwDBNavigator1->font());
-    wwDBNavigatorSites->setVisibleButtons(
-        {DBNavigator::Button::Insert, DBNavigator::Button::Delete, DBNavigator::Button::Cancel});
-    wwDBNavigatorSites->setFixedWidth(3 * 36 + 8);
-
-    sites->setBeforeEdit([this](DataSet &) { return sitesBeforeEditOrInsert(); });
-    sites->setBeforeInsert([this](DataSet &) { return sitesBeforeEditOrInsert(); });
-    sites->setBeforePost([this](DataSet &) { return sitesBeforePost(); });
-    sites->setBeforeDelete([this](DataSet &) { return sitesBeforeDelete(); });
-    connect(sites, &DataSet::postError, this, &TfrmMedic::sitesPostError);
-    connect(sites, &DataSet::afterPost, this, [this] { m_data->ADOTableMedicXSite->requery(); });
-    for (auto signal : {&DataSet::afterEdit, &DataSet::afterInsert})
-        connect(sites, signal, this, [this] { wwDBGridSites->selectField(QStringLiteral("Site")); });
-}
-
-bool TfrmMedic::sitesBeforeEditOrInsert()
-{
-    DataSet *medic = m_data->ADOQueryMedic;
-    if (medic->state() == DataSet::State::Insert)
-        return saveInsertedMedic();
-    if (!m_data->hasMedic()) {
-        if (m_context.boxes)
-            m_context.boxes->inform(noMedicYet);
-        return false;
-    }
-    return true;
-}
-
-bool TfrmMedic::sitesBeforePost()
-{
-    DataSet *sites = m_data->ADOTableMedicXSite;
-    if (sites->fieldByName(QStringLiteral("SiteID")).isNull()) {
-        if (m_context.boxes)
-            m_context.boxes->inform(QStringLiteral("%1 is a mandatory field.").arg(QStringLiteral("Site")));
-        wwDBGridSites->selectField(QStringLiteral("Site"));
-        return false;
-    }
-    Field &main = sites->fieldByName(QStringLiteral("main"));
-    if (main.isNull())
-        main.setValue(false);
-    if (sites->state() == DataSet::State::Insert && m_data->siteCount() == 0 && !main.value().toBool())
-        main.setValue(true);
-    return true;
-}
-
-void TfrmMedic::sitesCellChanged()
-{
-    DataSet *sites = m_data->ADOTableMedicXSite;
-    if (sites->state() != DataSet::State::Insert || m_data->siteCount() != 0)
-        return;
-    Field &main = sites->fieldByName(QStringLiteral("main"));
-    if (!sites->fieldByName(QStringLiteral("SiteID")).isNull() && !main.value().toBool())
-        main.setValue(true);
-}
-
-bool TfrmMedic::sitesBeforeDelete()
-{
-    if (!m_context.boxes)
-        return false;
-    if (m_data->isCurrentSiteMain()) {
-        m_context.boxes->inform(QStringLiteral(
-            "You can not delete the main site! If you would like to delete this site select main site first?"));
-        return false;
-    }
-    return m_context.boxes->confirm(QStringLiteral("Would you like to delete %1?").arg(m_data->currentSite()));
-}
-
-void TfrmMedic::sitesPostError(const DbError &error)
-{
-    m_context.dm->setLastProviderError(error);
-    const DbError provider = m_context.dm->lastProviderError();
-    if (!m_context.boxes)
-        return;
-    if (provider.sqlState == DbError::DuplicateKey) {
-        m_context.boxes->inform(QStringLiteral(
-            "You are trying to add duplicate site name. You should chage site name or discard changes."));
-        wwDBGridSites->selectField(QStringLiteral("Site"));
-        return;
-    }
-    m_context.boxes->error(MedicRules::databaseErrorReport(provider));
-}
-
-void TfrmMedic::sitesEntered()
-{
-    if (m_data->ADOQueryMedic->state() == DataSet::State::Insert)
-        saveInsertedMedic();
-    if (wwDBGridSites->dataModel() && m_data->ADOTableMedicXSite->recNo() > 0)
-        wwDBGridSites->setCurrentIndex(wwDBGridSites->dataModel()->index(m_data->ADOTableMedicXSite->recNo() - 1, 0));
-}
-
-bool TfrmMedic::sitesMainToggled()
-{
-    if (m_data->isCurrentSiteMain() || !m_context.boxes)
-        return false;
-    if (!m_context.boxes->confirm(QStringLiteral("Would you like to change main site to ") + m_data->currentSite()))
-        return false;
-    m_data->makeCurrentSiteMain();
-    return false;
-}
-
-std::optional<QVariant> TfrmMedic::siteNotInList(const QString &code)
-{
-    DataSet *sites = m_data->ADOTableMedicXSite;
-    if (!m_data->sitesWritable())
-        return std::nullopt;
-    if (!sites->isEditing()) {
-        if (sites->isEmpty())
-            sites->insert();
-        else
-            sites->edit();
-        if (!sites->isEditing())
-            return std::nullopt;
-    }
-    if (!m_context.boxes)
-        return std::nullopt;
-    const QString quoted = QLatin1Char('"') + code + QLatin1Char('"');
-    m_context.boxes->confirm(QStringLiteral("Site ") + quoted + QStringLiteral(" is not in the list!\r\n")
-                             + QStringLiteral("Would you like to add ") + quoted + QStringLiteral(" to the list?"));
-    // Adding a site from here needs the sites window in add-new mode.
-    return std::nullopt;
-}
-
-// --- Certifications and CEUs ----------------------------------------------------
-
-void TfrmMedic::RadioGroup2Click(int index)
-{
-    m_data->setShow(index == 1 ? MedicSql::Show::All : MedicSql::Show::RequiredOnly);
-}
+// --- Certifications and CEUs ------------------------------------------------
 
 bool TfrmMedic::openingRule()
 {
@@ -1023,8 +669,7 @@ bool TfrmMedic::openingRule()
         return medic->isEditing();
     }
     if (!m_data->hasMedic()) {
-        if (m_context.boxes)
-            m_context.boxes->inform(noMedicYet);
+        m_context.boxes().inform(noMedicYet);
         return false;
     }
     if (!medic->isEditing())
@@ -1046,7 +691,7 @@ bool TfrmMedic::openCEURecords()
 
 void TfrmMedic::updateTotalCEUs()
 {
-    lblTotalCEUs->setText(MedicRules::totalCEUsText(m_data->totalCEUs()));
+    m_ceusPage->updateTotal();
 }
 
 // --- Operations for other windows ---------------------------------------------
@@ -1054,8 +699,7 @@ void TfrmMedic::updateTotalCEUs()
 void TfrmMedic::requeryCerts()
 {
     m_data->requeryCerts();
-    DBGrid2->viewport()->update();
-    DBGrid3->viewport()->update();
+    GroupBoxCerts->repaintLists();
 }
 
 void TfrmMedic::requerySites()
@@ -1089,27 +733,23 @@ QString TfrmMedic::emailText() const
 void TfrmMedic::Button3Click()
 {
     if (wwDBEditEmail->text().isEmpty()) {
-        if (m_context.boxes)
-            m_context.boxes->warn(
-                QStringLiteral("Can not send an email. You have not specified email address for this medic."));
+        m_context.boxes().warn(
+            QStringLiteral("Can not send an email. You have not specified email address for this medic."));
         return;
     }
-    if (m_context.desktop)
-        m_context.desktop->openUrl(MedicRules::mailtoUrl(wwDBEditEmail->text(), wwDBEditFirstName->text()));
+    m_context.desktop().openUrl(MedicRules::mailtoUrl(wwDBEditEmail->text(), wwDBEditFirstName->text()));
 }
 
 void TfrmMedic::Button1Click()
 {
     if (hasSavedMedicWithoutSites()) {
-        if (m_context.boxes)
-            m_context.boxes->inform(noSiteAssigned);
-        focusSitesGrid();
+        m_context.boxes().inform(noSiteAssigned);
+        GroupBoxSites->focusGrid();
         return;
     }
     const QString question = QStringLiteral("Would you like to save changes to medic record you have just edited?");
-    if (m_context.boxes
-        && (!DataEntry::askSaveChanges(*m_context.boxes, *m_data->ADOQueryMedic, question)
-            || !DataEntry::askSaveChanges(*m_context.boxes, *m_data->ADOTableMedicXSite, question)))
+    if (!DataEntry::askSaveChanges(m_context.boxes(), *m_data->ADOQueryMedic, question)
+        || !DataEntry::askSaveChanges(m_context.boxes(), *m_data->ADOTableMedicXSite, question))
         return;
     m_closing = true;
     close();
@@ -1118,13 +758,10 @@ void TfrmMedic::Button1Click()
 void TfrmMedic::closeEvent(QCloseEvent *event)
 {
     // Closed by the program (main window closing): unsaved work is asked for.
-    if (!m_closing && m_context.boxes
-        && (!DataEntry::askSaveChanges(
-                *m_context.boxes, *m_data->ADOQueryMedic,
-                QStringLiteral("Would you like to save changes to medic record you have just edited?"))
-            || !DataEntry::askSaveChanges(
-                *m_context.boxes, *m_data->ADOTableMedicXSite,
-                QStringLiteral("Would you like to save changes to medic record you have just edited?")))) {
+    const QString question = QStringLiteral("Would you like to save changes to medic record you have just edited?");
+    if (!m_closing
+        && (!DataEntry::askSaveChanges(m_context.boxes(), *m_data->ADOQueryMedic, question)
+            || !DataEntry::askSaveChanges(m_context.boxes(), *m_data->ADOTableMedicXSite, question))) {
         event->ignore();
         return;
     }
@@ -1141,29 +778,6 @@ bool TfrmMedic::eventFilter(QObject *watched, QEvent *event)
                 QStringLiteral("You are in edit mode. Would you like to save changes to the current record?")))
             QTimer::singleShot(0, eMedicNumber, [this] { eMedicNumber->setFocus(Qt::OtherFocusReason); });
         return false;
-    }
-    if (watched == wwDBGridSites && event->type() == QEvent::FocusIn) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            sitesEntered();
-        return false;
-    }
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == DBGrid2->viewport() || watched == DBGrid3->viewport()) {
-            openCertEditor();
-            return true;
-        }
-        if (watched == DBCEUGrid->viewport() || watched == DBCEUGridDetail->viewport()) {
-            openCEURecords();
-            return true;
-        }
-    }
-    if (watched == wwDBGridSites->viewport() && event->type() == QEvent::MouseButtonPress) {
-        // A click on a browsed medic's sites asks to edit the medic, and is spent on that.
-        if (!m_data->sitesWritable() && m_data->hasMedic()) {
-            m_data->ADOQueryMedic->edit();
-            return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

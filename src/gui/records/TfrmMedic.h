@@ -1,37 +1,37 @@
 #pragma once
 
+#include "core/records/MedicWorkflow.h"
 #include "gui/records/MedicHookedEdit.h"
 
 #include <QVariant>
 #include <QWidget>
 
-#include <optional>
-
 class DataSet;
 class DBDateEdit;
 class DBEdit;
-class DBGrid;
 class DBLookupCombo;
 class DBNavigator;
 class DBRadioGroup;
-class Field;
+class MedicCEUsPage;
+class MedicCertsPage;
 class MedicData;
+class MedicSitesPanel;
 class DBRichEdit;
 class QGroupBox;
-class QLabel;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
-struct AppContext;
+class AppContext;
 struct DbError;
 namespace DataEntry {
 class EnterAsTab;
 }
 
 // The medic window: one medic at a time with personal data, phones, status,
-// employment dates and notes, the sites the medic works at, and the medic's
-// certifications and CEU hours. Other windows reach it through the
-// switchboard's reference (Switchboard::Window::Medic).
+// employment dates and notes; the sites the medic works at (MedicSitesPanel)
+// and the medic's certifications and CEU hours (MedicCertsPage,
+// MedicCEUsPage). Other windows reach it through the switchboard's reference
+// (Switchboard::Window::Medic).
 class TfrmMedic : public QWidget
 {
     Q_OBJECT
@@ -67,11 +67,8 @@ protected:
 private:
     void buildUi();
     QWidget *buildUpperArea();
-    QWidget *buildCertsPage();
-    QWidget *buildCEUsPage();
     void bindControls();
     void wireMedic();
-    void wireSites();
     void placeInMainWindow();
     void setTabOrder();
 
@@ -83,29 +80,15 @@ private:
     void medicAfterPost();
     void medicPostError(const DbError &error);
     bool hasSavedMedicWithoutSites() const;
-    bool saveInsertedMedic();
     void numberFieldEntered();
     void numberFieldLeft(QWidget *field);
     bool resolveUnsaved(const QString &medicQuestion, const QString &sitesQuestion);
-    void focusSitesGrid();
 
     // Find by
     void RadioGroup1Click(int index);
     void setUpFindBy();
     void wwDBLookupCombo2Picked(const QVariant &key);
 
-    // Sites
-    bool sitesBeforeEditOrInsert();
-    bool sitesBeforePost();
-    bool sitesBeforeDelete();
-    void sitesPostError(const DbError &error);
-    void sitesEntered();
-    void sitesCellChanged();
-    bool sitesMainToggled();
-    std::optional<QVariant> siteNotInList(const QString &code);
-
-    // Certifications and CEUs
-    void RadioGroup2Click(int index);
     bool openingRule();
 
     void Button3Click();
@@ -113,13 +96,8 @@ private:
 
     AppContext &m_context;
     MedicData *m_data;
+    MedicWorkflow m_workflow;
     DataEntry::EnterAsTab *m_enterAsTab = nullptr;
-
-    // Window state
-    bool m_navigatorInitiated = false;
-    bool m_postBySave = false;
-    bool m_sitesCheckSuppressed = false;
-    bool m_deleteInProgress = false;
     bool m_shown = false;
     bool m_closing = false;
 
@@ -148,21 +126,12 @@ private:
     DBDateEdit *wwDBEditHireDate = nullptr;
     DBDateEdit *wwDBEditReleaseDate = nullptr;
     DBDateEdit *wwDBEditInitialCertDate = nullptr;
-    QGroupBox *GroupBoxSites = nullptr;
-    DBGrid *wwDBGridSites = nullptr;
-    DBNavigator *wwDBNavigatorSites = nullptr;
+    MedicSitesPanel *GroupBoxSites = nullptr;
 
     // Lower area
     QTabWidget *PageControl1 = nullptr;
-    QPushButton *BtnManageCerts = nullptr;
-    DBRadioGroup *RadioGroup2 = nullptr;
-    DBGrid *DBGrid2 = nullptr;
-    DBGrid *DBGrid3 = nullptr;
-    QPushButton *ButtonManageCEU = nullptr;
-    MedicHookedEdit<DBDateEdit> *LastStateRecertDate = nullptr;
-    DBGrid *DBCEUGrid = nullptr;
-    DBGrid *DBCEUGridDetail = nullptr;
-    QLabel *lblTotalCEUs = nullptr;
+    MedicCertsPage *GroupBoxCerts = nullptr;
+    MedicCEUsPage *m_ceusPage = nullptr;
     DBRichEdit *DBRichEditNotes = nullptr;
 
     // Bottom row

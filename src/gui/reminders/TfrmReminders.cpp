@@ -19,8 +19,8 @@
 
 TfrmReminders::TfrmReminders(AppContext &context, QWidget *parent)
     : QWidget(parent), m_context(context),
-      m_query(std::make_unique<ReminderQuery>(context.dm->ADOConnection(), *context.clock)),
-      m_output(context.dm->ADOConnection())
+      m_query(std::make_unique<ReminderQuery>(context.dm().ADOConnection(), context.clock())),
+      m_output(context.dm().ADOConnection())
 {
     buildUi();
     connect(m_query.get(), &ReminderQuery::filterChanged, this,
@@ -38,7 +38,7 @@ void TfrmReminders::buildUi()
     wwDBGrid1 = new DBGrid(this);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->setAccessibleName(QStringLiteral("Reminders"));
-    wwDBGrid1->setMessageBoxes(m_context.boxes);
+    wwDBGrid1->setMessageBoxes(&m_context.boxes());
     wwDBGrid1->setReadOnly(true);
     wwDBGrid1->setFocusPolicy(Qt::ClickFocus);
     wwDBGrid1->setRecordIndicator(false);
@@ -118,7 +118,7 @@ void TfrmReminders::refresh()
 
 void TfrmReminders::showError()
 {
-    m_context.boxes->error(m_query->lastError().description);
+    m_context.boxes().error(m_query->lastError().description);
 }
 
 void TfrmReminders::RadioGroup1Click(int index)
@@ -138,7 +138,7 @@ void TfrmReminders::gridDoubleClick()
     const int column = wwDBGrid1->currentIndex().column();
     if (column < 0)
         return;
-    m_context.boxes->inform(wwDBGrid1->dataModel()->headerData(column, Qt::Horizontal).toString());
+    m_context.boxes().inform(wwDBGrid1->dataModel()->headerData(column, Qt::Horizontal).toString());
 }
 
 void TfrmReminders::btnGenDocsClick()
@@ -149,7 +149,7 @@ void TfrmReminders::btnGenDocsClick()
 
 std::optional<GenerationUi::Choice> TfrmReminders::chooseOutput(int numberOfLetters, int numberOfEmails)
 {
-    TfrmReminders_GenLetters dialog(*m_context.boxes, window());
+    TfrmReminders_GenLetters dialog(m_context.boxes(), window());
     dialog.setNumberOfLetters(numberOfLetters);
     dialog.setNumberOfEmails(numberOfEmails);
     if (dialog.exec() != QDialog::Accepted)

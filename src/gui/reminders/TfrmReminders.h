@@ -8,7 +8,7 @@
 
 #include <memory>
 
-struct AppContext;
+class AppContext;
 class DBGrid;
 class DBRadioGroup;
 class QPushButton;

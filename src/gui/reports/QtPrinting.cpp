@@ -9,7 +9,7 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 
-QtPrinting::QtPrinting(QWidget *parent, FileDialogs *files, MessageBoxes *boxes)
+QtPrinting::QtPrinting(QWidget *parent, FileDialogs &files, MessageBoxes &boxes)
     : m_parent(parent), m_files(files), m_boxes(boxes)
 {}
 

@@ -15,7 +15,7 @@ class QtPrinting final : public Printing
 {
 public:
     // files and boxes serve the preview's "Save as PDF"; they must outlive every preview.
-    QtPrinting(QWidget *parent, FileDialogs *files, MessageBoxes *boxes);
+    QtPrinting(QWidget *parent, FileDialogs &files, MessageBoxes &boxes);
 
     bool print(const ReportDocument &document) override;
     void preview(const ReportDocument &document, Preview mode = Preview::Modeless) override;
@@ -30,8 +30,8 @@ public:
 
 private:
     QWidget *m_parent;
-    FileDialogs *m_files;
-    MessageBoxes *m_boxes;
+    FileDialogs &m_files;
+    MessageBoxes &m_boxes;
     QPointer<ReportPreview> m_lastPreview;
     QString m_lastError;
 };

@@ -20,7 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-ReportPreview::ReportPreview(ReportDocument document, FileDialogs *files, MessageBoxes *boxes, QWidget *parent)
+ReportPreview::ReportPreview(ReportDocument document, FileDialogs &files, MessageBoxes &boxes, QWidget *parent)
     : QWidget(parent, Qt::Window), m_document(std::move(document)), m_files(files), m_boxes(boxes)
 {
     setObjectName(QStringLiteral("ReportPreview"));
@@ -160,16 +160,14 @@ void ReportPreview::savePdf()
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested = QDir(folder).filePath(
         (m_document.title.isEmpty() ? QStringLiteral("Report") : m_document.title) + QStringLiteral(".pdf"));
-    QString fileName
-        = m_files ? m_files->saveFile(QStringLiteral("Save as PDF"), suggested, QStringLiteral("PDF files (*.pdf)"))
-                  : QString();
+    QString fileName = m_files.saveFile(QStringLiteral("Save as PDF"), suggested, QStringLiteral("PDF files (*.pdf)"));
     if (fileName.isEmpty())
         return;
     if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         fileName += QStringLiteral(".pdf");
     QString error;
-    if (!ReportRenderer::writePdf(m_document, fileName, &error) && m_boxes)
-        m_boxes->error(error);
+    if (!ReportRenderer::writePdf(m_document, fileName, &error))
+        m_boxes.error(error);
 }
 
 void ReportPreview::printDocument()
@@ -181,8 +179,8 @@ void ReportPreview::printDocument()
     if (dialog.exec() != QDialog::Accepted)
         return;
     QString error;
-    if (!QtPrinting::printOn(printer, m_document, this, &error) && m_boxes)
-        m_boxes->error(error);
+    if (!QtPrinting::printOn(printer, m_document, this, &error))
+        m_boxes.error(error);
 }
 
 void ReportPreview::closeEvent(QCloseEvent *event)

@@ -17,7 +17,7 @@ class ReportPreview final : public QWidget
 {
     Q_OBJECT
 public:
-    ReportPreview(ReportDocument document, FileDialogs *files, MessageBoxes *boxes, QWidget *parent = nullptr);
+    ReportPreview(ReportDocument document, FileDialogs &files, MessageBoxes &boxes, QWidget *parent = nullptr);
 
     const ReportDocument &document() const { return m_document; }
     int currentPage() const; // 0-based
@@ -39,8 +39,8 @@ private:
     void updatePageControls();
 
     ReportDocument m_document;
-    FileDialogs *m_files;
-    MessageBoxes *m_boxes;
+    FileDialogs &m_files;
+    MessageBoxes &m_boxes;
     ReportPageView *m_view = nullptr;
     QScrollArea *m_scroll = nullptr;
     QToolButton *m_first = nullptr;

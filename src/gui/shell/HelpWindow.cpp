@@ -36,7 +36,7 @@ private:
 
 } // namespace
 
-HelpWindow::HelpWindow(QHelpEngineCore &engine, Desktop *desktop, QWidget *parent)
+HelpWindow::HelpWindow(QHelpEngineCore &engine, Desktop &desktop, QWidget *parent)
     : QWidget(parent, Qt::Window), m_engine(engine), m_desktop(desktop)
 {
     setObjectName(QStringLiteral("HelpWindow"));
@@ -105,8 +105,7 @@ void HelpWindow::followLink(const QUrl &link)
         return;
     }
     // Web and mail links leave the help file for the desktop's own programs.
-    if (m_desktop)
-        m_desktop->openUrl(url);
+    m_desktop.openUrl(url);
 }
 
 QUrl HelpWindow::currentUrl() const

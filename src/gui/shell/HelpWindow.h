@@ -13,7 +13,7 @@ class HelpWindow : public QWidget
 {
     Q_OBJECT
 public:
-    HelpWindow(QHelpEngineCore &engine, Desktop *desktop, QWidget *parent = nullptr);
+    HelpWindow(QHelpEngineCore &engine, Desktop &desktop, QWidget *parent = nullptr);
 
     void showUrl(const QUrl &url);
     QUrl currentUrl() const;
@@ -24,7 +24,7 @@ private:
     void followLink(const QUrl &link);
 
     QHelpEngineCore &m_engine;
-    Desktop *m_desktop;
+    Desktop &m_desktop;
     QTextBrowser *m_browser = nullptr;
     QToolButton *m_back = nullptr;
     QToolButton *m_forward = nullptr;

@@ -11,7 +11,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-QtHelpViewer::QtHelpViewer(MessageBoxes &boxes, Desktop *desktop, const QString &helpFile,
+QtHelpViewer::QtHelpViewer(MessageBoxes &boxes, Desktop &desktop, const QString &helpFile,
                            const QString &collectionFile)
     : m_boxes(boxes), m_desktop(desktop), m_helpFile(helpFile), m_collectionFile(collectionFile)
 {}

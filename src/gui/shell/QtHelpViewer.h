@@ -19,8 +19,8 @@ class QtHelpViewer final : public HelpViewer
 public:
     // helpFile defaults to medic.qch beside the program; the collection file
     // that Qt Help needs lives in the user's cache folder.
-    explicit QtHelpViewer(MessageBoxes &boxes, Desktop *desktop = nullptr, const QString &helpFile = defaultHelpFile(),
-                          const QString &collectionFile = defaultCollectionFile());
+    QtHelpViewer(MessageBoxes &boxes, Desktop &desktop, const QString &helpFile = defaultHelpFile(),
+                 const QString &collectionFile = defaultCollectionFile());
     ~QtHelpViewer() override;
 
     static QString defaultHelpFile();
@@ -38,7 +38,7 @@ private:
     void show(const QUrl &url);
 
     MessageBoxes &m_boxes;
-    Desktop *m_desktop;
+    Desktop &m_desktop;
     QString m_helpFile;
     QString m_collectionFile;
     std::unique_ptr<QHelpEngineCore> m_engine;

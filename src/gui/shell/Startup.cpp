@@ -5,37 +5,103 @@
 #include "core/settings/KeychainSecretStore.h"
 #include "core/settings/TIniParams.h"
 #include "core/shell/RightsTest.h"
+#include "gui/common/DesktopMailClient.h"
 #include "gui/common/QtDesktop.h"
 #include "gui/common/QtFileDialogs.h"
 #include "gui/common/QtMessageBoxes.h"
 #include "gui/reports/QtPrinting.h"
 #include "gui/reports/ReportPreview.h"
+#include "gui/shell/QtHelpViewer.h"
 #include "gui/shell/TfrmSwitchboard.h"
 #include "gui/shell/Windows.h"
 
 #include <QApplication>
 #include <QScreen>
 
-Startup::Startup(const QString &workingFolder, AppContext services) : m_folder(workingFolder), m_context(services)
+// The program's own services, each made only when no stand-in was given.
+// Declared in the order they may depend on each other: the members go in reverse.
+struct Startup::Owned
 {
-    if (!m_context.boxes) {
-        m_boxes = std::make_unique<QtMessageBoxes>();
-        m_context.boxes = m_boxes.get();
-    }
+    std::unique_ptr<QtMessageBoxes> boxes;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<QtFileDialogs> files;
+    std::unique_ptr<Desktop> desktop;
+    std::unique_ptr<SecretStore> secrets;
+    std::unique_ptr<MailClient> mail;
+    std::unique_ptr<TIniParams> ini;
+    std::unique_ptr<HelpViewer> help;
+    std::unique_ptr<TfrmSwitchboard> window;
+    std::unique_ptr<Printing> printing;
+    std::unique_ptr<TDM> dm;
+};
+
+namespace {
+
+// The stand-in when there is one, otherwise a new `Made` kept in `owned`.
+template<class Made, class Service, class Kept, class... Args>
+Service &standInOr(Service *standIn, std::unique_ptr<Kept> &owned, Args &&...args)
+{
+    if (standIn)
+        return *standIn;
+    owned = std::make_unique<Made>(std::forward<Args>(args)...);
+    return *owned;
+}
+
+} // namespace
+
+Startup::Startup(const QString &workingFolder) : Startup(workingFolder, StandIns()) {}
+
+Startup::Startup(const QString &workingFolder, StandIns standIns)
+    : m_folder(workingFolder), m_standIns(standIns), m_owned(std::make_unique<Owned>())
+{
+    // Needed at once: the rights test reports through it.
+    m_context.setBoxes(standInOr<QtMessageBoxes>(m_standIns.boxes, m_owned->boxes));
 }
 
 Startup::~Startup()
 {
-    // The windows go first: they still use the data module while closing.
-    m_window.reset();
-    m_printing.reset();
-    m_dm.reset();
+    // The windows go first: they still use the data module and the services while closing.
+    m_owned->window.reset();
+    m_owned->printing.reset();
+    m_owned->dm.reset();
+    m_owned->help.reset();
+}
+
+TfrmSwitchboard *Startup::mainWindow() const
+{
+    return m_owned->window.get();
+}
+
+TDM *Startup::dataModule() const
+{
+    return m_owned->dm.get();
+}
+
+void Startup::makeServices()
+{
+    Owned &own = *m_owned;
+    m_context.setClock(standInOr<SystemClock>(m_standIns.clock, own.clock));
+    m_context.setDesktop(standInOr<QtDesktop>(m_standIns.desktop, own.desktop));
+    m_context.setSecrets(standInOr<KeychainSecretStore>(m_standIns.secrets, own.secrets));
+    m_context.setFiles(standInOr<QtFileDialogs>(m_standIns.files, own.files));
+    m_context.setMail(standInOr<DesktopMailClient>(m_standIns.mail, own.mail, m_context.desktop()));
+
+    // Before the main window and the data module: the login is built from the settings.
+    if (m_standIns.ini) {
+        m_context.setIni(*m_standIns.ini);
+    } else {
+        own.ini = std::make_unique<TIniParams>();
+        own.ini->setSecretStore(&m_context.secrets());
+        own.ini->load();
+        m_context.setIni(*own.ini);
+    }
+    m_context.setHelp(standInOr<QtHelpViewer>(m_standIns.help, own.help, m_context.boxes(), m_context.desktop()));
 }
 
 Startup::Outcome Startup::prepare()
 {
     if (!RightsTest::passes(m_folder)) {
-        m_context.boxes->inform(RightsTest::Refusal);
+        m_context.boxes().inform(RightsTest::Refusal);
         m_exitCode = 1;
         return Outcome::Refused;
     }
@@ -44,47 +110,30 @@ Startup::Outcome Startup::prepare()
     // caption ("Vantrel - version 3.0 — Vantrel").
     QApplication::setApplicationName(applicationTitle());
 
-    if (!m_context.clock) {
-        m_clock = std::make_unique<SystemClock>();
-        m_context.clock = m_clock.get();
-    }
-    if (!m_context.desktop) {
-        m_desktop = std::make_unique<QtDesktop>();
-        m_context.desktop = m_desktop.get();
-    }
-    if (!m_context.secrets) {
-        m_secrets = std::make_unique<KeychainSecretStore>();
-        m_context.secrets = m_secrets.get();
-    }
-    auto files = std::make_unique<QtFileDialogs>();
-    QtFileDialogs *ownFiles = files.get();
-    if (!m_context.files) {
-        m_files = std::move(files);
-        m_context.files = m_files.get();
-    }
+    makeServices();
+    Owned &own = *m_owned;
 
     registerAllWindows();
-    m_window = std::make_unique<TfrmSwitchboard>(m_context);
-    if (m_boxes)
-        m_boxes->setParent(m_window.get());
-    if (m_files)
-        ownFiles->setParent(m_window.get());
-    if (!m_context.printing) {
-        m_printing = std::make_unique<QtPrinting>(m_window.get(), m_context.files, m_context.boxes);
-        m_context.printing = m_printing.get();
-    }
+    own.window = std::make_unique<TfrmSwitchboard>(m_context);
+    // The program's own dialogs belong to the main window.
+    if (own.boxes)
+        own.boxes->setParent(own.window.get());
+    if (own.files)
+        own.files->setParent(own.window.get());
+    m_context.setPrinting(standInOr<QtPrinting>(m_standIns.printing, own.printing, own.window.get(), m_context.files(),
+                                                m_context.boxes()));
 
-    m_dm = std::make_unique<TDM>();
-    m_context.dm = m_dm.get();
+    own.dm = std::make_unique<TDM>();
+    m_context.setDm(*own.dm);
 
-    const auto [user, password] = TDM::workgroupLogin(m_context.ini->workgroupKey());
-    if (!m_dm->open(user, password, m_folder)) {
-        const QString why = m_dm->openError();
+    const auto [user, password] = TDM::workgroupLogin(m_context.ini().workgroupKey());
+    if (!own.dm->open(user, password, m_folder)) {
+        const QString why = own.dm->openError();
         if (why.isEmpty()) {
             m_exitCode = 0;
             return Outcome::NotOpen;
         }
-        m_context.boxes->error(why);
+        m_context.boxes().error(why);
         m_exitCode = 1;
         return Outcome::OpenFailed;
     }
@@ -96,14 +145,14 @@ int Startup::run()
 {
     if (prepare() != Outcome::Ready)
         return m_exitCode;
-    QObject::connect(m_window.get(), &TfrmSwitchboard::terminateRequested, m_window.get(),
-                     [] { QCoreApplication::exit(0); });
+    TfrmSwitchboard *window = mainWindow();
+    QObject::connect(window, &TfrmSwitchboard::terminateRequested, window, [] { QCoreApplication::exit(0); });
     // The run ends with the main window even while the help window is still open.
-    QObject::connect(m_window.get(), &TfrmSwitchboard::closed, m_window.get(), [] { QCoreApplication::exit(0); });
+    QObject::connect(window, &TfrmSwitchboard::closed, window, [] { QCoreApplication::exit(0); });
     // Without a window manager "maximised" means nothing; the screen's size
     // as the starting geometry gives the same picture there.
-    if (const QScreen *screen = m_window->screen())
-        m_window->setGeometry(screen->availableGeometry());
-    m_window->showMaximized();
+    if (const QScreen *screen = window->screen())
+        window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
     return QApplication::exec();
 }

@@ -23,7 +23,7 @@ TAboutBox::TAboutBox(AppContext &context, const WVerInfo &verInfo, QWidget *pare
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     buildUi();
-    const QDate today = m_context.clock ? m_context.clock->today() : QDate::currentDate();
+    const QDate today = m_context.clock().today();
     ProductName->setText(verInfo.productName());
     Version->setText(verInfo.shortVersion());
     Copyright->setText(WVerInfo::withYear(verInfo.legalCopyright(), today));
@@ -169,6 +169,5 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
 
 void TAboutBox::LinkClick()
 {
-    if (m_context.desktop)
-        m_context.desktop->openUrl(QUrl(Link->text()));
+    m_context.desktop().openUrl(QUrl(Link->text()));
 }

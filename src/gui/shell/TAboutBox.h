@@ -6,7 +6,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class WVerInfo;
-struct AppContext;
+class AppContext;
 
 class TAboutBox : public QDialog
 {

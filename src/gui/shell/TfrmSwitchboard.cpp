@@ -8,7 +8,6 @@
 #include "gui/shell/ApplicationEvents.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/MnemonicRouter.h"
-#include "gui/shell/QtHelpViewer.h"
 #include "gui/shell/TAboutBox.h"
 #include "gui/shell/TPasswordDlg.h"
 #include "gui/shell/WindowRegistry.h"
@@ -71,21 +70,10 @@ QIcon toolIcon(const QString &name)
 TfrmSwitchboard::TfrmSwitchboard(AppContext &context, QWidget *parent) : QMainWindow(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmSwitchboard"));
-    m_context.switchboard = this;
+    m_context.setSwitchboard(*this);
     setWindowTitle(QStringLiteral("Vantrel") + QStringLiteral(" - version ") + m_verInfo.shortVersion());
     buildUi();
     move(0, 0);
-
-    if (!m_context.ini) {
-        m_ownIni = std::make_unique<TIniParams>();
-        m_ownIni->setSecretStore(m_context.secrets);
-        m_ownIni->load();
-        m_context.ini = m_ownIni.get();
-    }
-    if (!m_context.help && m_context.boxes) {
-        m_ownHelp = std::make_unique<QtHelpViewer>(*m_context.boxes, m_context.desktop);
-        m_context.help = m_ownHelp.get();
-    }
 }
 
 TfrmSwitchboard::~TfrmSwitchboard()
@@ -93,12 +81,6 @@ TfrmSwitchboard::~TfrmSwitchboard()
     // Child windows may still reach the shared objects while they go.
     delete m_mdiArea;
     m_mdiArea = nullptr;
-    if (m_context.switchboard == this)
-        m_context.switchboard = nullptr;
-    if (m_context.help == m_ownHelp.get())
-        m_context.help = nullptr;
-    if (m_context.ini == m_ownIni.get())
-        m_context.ini = nullptr;
 }
 
 void TfrmSwitchboard::buildUi()
@@ -271,35 +253,33 @@ void TfrmSwitchboard::showEvent(QShowEvent *event)
 
 void TfrmSwitchboard::Button1Click()
 {
-    if (m_startedUp || !m_context.dm)
+    if (m_startedUp)
         return;
     m_startedUp = true;
 
-    if (m_context.dm->isPasswordSet()) {
-        TPasswordDlg dialog(m_context.dm->ADOConnection(), *m_context.boxes, this);
+    if (m_context.dm().isPasswordSet()) {
+        TPasswordDlg dialog(m_context.dm().ADOConnection(), m_context.boxes(), this);
         if (dialog.exec() != QDialog::Accepted) {
             terminate();
             return;
         }
     }
 
-    const QStringList failures = m_context.dm->upgrade();
+    const QStringList failures = m_context.dm().upgrade();
     if (!failures.isEmpty())
-        m_context.boxes->error(failures.join(QStringLiteral("\r\n")));
+        m_context.boxes().error(failures.join(QStringLiteral("\r\n")));
 
     press(Window::Medic);
 
-    if (!m_context.ini)
-        return;
-    const QString notice = m_context.ini->takeNotice();
+    const QString notice = m_context.ini().takeNotice();
     if (!notice.isEmpty())
-        m_context.boxes->inform(notice);
+        m_context.boxes().inform(notice);
 
     QString missing;
-    if (!m_context.ini->checkParams(missing)) {
+    if (!m_context.ini().checkParams(missing)) {
         const QString breakLfCr = QStringLiteral("\n\r");
-        if (m_context.boxes->confirm(QStringLiteral("The following parameters have not been set yet.") + breakLfCr
-                                     + missing + breakLfCr + QStringLiteral("Would you like to set them now?")))
+        if (m_context.boxes().confirm(QStringLiteral("The following parameters have not been set yet.") + breakLfCr
+                                      + missing + breakLfCr + QStringLiteral("Would you like to set them now?")))
             press(Window::Utilities);
     }
 }
@@ -312,7 +292,7 @@ void TfrmSwitchboard::terminate()
 
 void TfrmSwitchboard::closeEvent(QCloseEvent *event)
 {
-    if (!m_context.boxes || !m_context.boxes->confirm(QStringLiteral("Close application ?"))) {
+    if (!m_context.boxes().confirm(QStringLiteral("Close application ?"))) {
         event->ignore();
         return;
     }
@@ -323,8 +303,8 @@ void TfrmSwitchboard::closeEvent(QCloseEvent *event)
         return;
     }
     QString error;
-    if (m_context.ini && !m_context.ini->save(&error)) {
-        m_context.boxes->error(error);
+    if (!m_context.ini().save(&error)) {
+        m_context.boxes().error(error);
         event->ignore();
         return;
     }
@@ -334,7 +314,7 @@ void TfrmSwitchboard::closeEvent(QCloseEvent *event)
 
 void TfrmSwitchboard::ApplicationEvents1ShortCut(int key)
 {
-    if (key != Qt::Key_F1 || !m_context.help)
+    if (key != Qt::Key_F1)
         return;
     // In the help window itself F1 would only throw the reader off the page.
     if (qobject_cast<HelpWindow *>(QApplication::activeWindow()))
@@ -342,16 +322,15 @@ void TfrmSwitchboard::ApplicationEvents1ShortCut(int key)
     if (QMdiSubWindow *child = m_mdiArea->currentSubWindow()) {
         const int context = child->property(HelpContextProperty).toInt();
         if (context != 0)
-            m_context.help->showContext(context);
+            m_context.help().showContext(context);
         return;
     }
-    m_context.help->showTopic(QStringLiteral("intro.htm"));
+    m_context.help().showTopic(QStringLiteral("intro.htm"));
 }
 
 void TfrmSwitchboard::tbtnHelpClick()
 {
-    if (m_context.help)
-        m_context.help->showTopic(QStringLiteral("intro.htm"));
+    m_context.help().showTopic(QStringLiteral("intro.htm"));
 }
 
 void TfrmSwitchboard::ToolButton5Click()

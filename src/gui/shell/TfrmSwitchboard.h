@@ -7,18 +7,15 @@
 #include <QPointer>
 
 #include <map>
-#include <memory>
 
 class ApplicationEvents;
-class HelpViewer;
 class QFrame;
 class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
 class QToolBar;
 class QToolButton;
-class TIniParams;
-struct AppContext;
+class AppContext;
 
 // The main window: the work area that holds every ordinary window, and the
 // tool bar that is the program's only menu.
@@ -26,8 +23,8 @@ class TfrmSwitchboard : public QMainWindow, public Switchboard
 {
     Q_OBJECT
 public:
-    // Creates and loads the settings and the help viewer when the context
-    // has none yet; the data module comes later, before the window is shown.
+    // The context's services and shared objects are all in place before the
+    // window is shown; the window itself becomes the context's switchboard.
     explicit TfrmSwitchboard(AppContext &context, QWidget *parent = nullptr);
     ~TfrmSwitchboard() override;
 
@@ -65,8 +62,6 @@ private:
 
     AppContext &m_context;
     WVerInfo m_verInfo;
-    std::unique_ptr<TIniParams> m_ownIni;
-    std::unique_ptr<HelpViewer> m_ownHelp;
     std::map<Window, QPointer<QWidget>> m_instances;
     std::map<Window, QToolButton *> m_buttons;
     bool m_startPosted = false;

@@ -5,7 +5,7 @@
 #include <functional>
 
 class QWidget;
-struct AppContext;
+class AppContext;
 
 struct WindowEntry
 {

@@ -103,11 +103,11 @@ void TestGenerationRun::init()
     m_switchboard.pressed.clear();
     m_ui = ScriptedGenerationUi();
     m_context = AppContext();
-    m_context.ini = m_ini.get();
-    m_context.clock = &m_clock;
-    m_context.boxes = &m_boxes;
-    m_context.printing = &m_printing;
-    m_context.switchboard = &m_switchboard;
+    m_context.setIni(*m_ini);
+    m_context.setClock(m_clock);
+    m_context.setBoxes(m_boxes);
+    m_context.setPrinting(m_printing);
+    m_context.setSwitchboard(m_switchboard);
     m_query = std::make_unique<ReminderQuery>(m_fx->db(), m_clock);
     m_output = std::make_unique<OutputSource>(m_fx->db());
     QVERIFY(m_query->open());

@@ -26,10 +26,10 @@ public:
 
     explicit MedicWindowFixture(MedicFixture::Engine engine) : db(engine), clock(QDateTime(today, QTime(10, 0)))
     {
-        context.dm = &db.dm();
-        context.clock = &clock;
-        context.boxes = &boxes;
-        context.desktop = &desktop;
+        context.setDm(db.dm());
+        context.setClock(clock);
+        context.setBoxes(boxes);
+        context.setDesktop(desktop);
     }
     ~MedicWindowFixture() { window.reset(); }
 

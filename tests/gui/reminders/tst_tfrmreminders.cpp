@@ -1,4 +1,5 @@
 #include "../../core/reminders/ReminderFixture.h"
+#include "Recorders.h"
 #include "ScriptedMessageBoxes.h"
 #include "core/common/AppContext.h"
 #include "core/common/Clock.h"
@@ -108,12 +109,12 @@ void TestTfrmReminders::init()
     m_boxes.clear();
     m_printing.clear();
     m_context = AppContext();
-    m_context.dm = m_dm.get();
-    m_context.ini = m_ini.get();
-    m_context.clock = &m_clock;
-    m_context.boxes = &m_boxes;
-    m_context.printing = &m_printing;
-    m_context.switchboard = &m_switchboard;
+    m_context.setDm(*m_dm);
+    m_context.setIni(*m_ini);
+    m_context.setClock(m_clock);
+    m_context.setBoxes(m_boxes);
+    m_context.setPrinting(m_printing);
+    m_context.setSwitchboard(m_switchboard);
     m_area = std::make_unique<QMdiArea>();
     m_area->resize(900, 700);
     m_area->show();
@@ -280,8 +281,9 @@ void TestTfrmReminders::cancelledRunRestoresFilter()
 void TestTfrmReminders::previewStaysOpenWhileTheRunEnds()
 {
     completeSettings();
-    QtPrinting printing(m_area.get(), nullptr, &m_boxes);
-    m_context.printing = &printing;
+    ScriptedFileDialogs files;
+    QtPrinting printing(m_area.get(), files, m_boxes);
+    m_context.setPrinting(printing);
     TfrmReminders *w = openWindow();
     answerDialog(1, 1, true);
     QTest::mouseClick(w->btnGenDocs, Qt::LeftButton);

@@ -83,7 +83,7 @@ template<typename T> T *child(QWidget *window, const char *name)
 
 void TestReportPreview::previewOutlivesTheCallersDocument()
 {
-    QtPrinting printing(nullptr, &m_files, &m_boxes);
+    QtPrinting printing(nullptr, m_files, m_boxes);
     {
         const ReportDocument doc = threePages();
         printing.preview(doc);
@@ -113,7 +113,7 @@ void TestReportPreview::previewOutlivesTheCallersDocument()
 
 void TestReportPreview::pagesByButtonsAndKeys()
 {
-    auto *preview = new ReportPreview(threePages(), &m_files, &m_boxes);
+    auto *preview = new ReportPreview(threePages(), m_files, m_boxes);
     QPointer<ReportPreview> guard = preview;
     preview->show();
     QVERIFY(QTest::qWaitForWindowExposed(preview));
@@ -168,7 +168,7 @@ void TestReportPreview::saveAsPdf()
     m_files.asked.clear();
     m_files.answers.enqueue(answer == QStringLiteral("-") ? QString() : dir.filePath(answer));
 
-    ReportPreview preview(threePages(), &m_files, &m_boxes);
+    ReportPreview preview(threePages(), m_files, m_boxes);
     preview.setAttribute(Qt::WA_DeleteOnClose, false);
     preview.show();
     QTest::mouseClick(child<QToolButton>(&preview, "btnSavePdf"), Qt::LeftButton);
@@ -186,7 +186,7 @@ void TestReportPreview::saveAsPdf()
 
 void TestReportPreview::modalPreviewReturnsWhenClosed()
 {
-    QtPrinting printing(nullptr, &m_files, &m_boxes);
+    QtPrinting printing(nullptr, m_files, m_boxes);
     bool closedFromInside = false;
     QTimer::singleShot(0, [&printing, &closedFromInside] {
         QVERIFY(printing.lastPreview());
@@ -202,7 +202,7 @@ void TestReportPreview::printWithoutDefaultPrinterFails()
 {
     if (!QPrinterInfo::defaultPrinter().isNull())
         QSKIP("a default printer is set up here");
-    QtPrinting printing(nullptr, &m_files, &m_boxes);
+    QtPrinting printing(nullptr, m_files, m_boxes);
     QVERIFY(!printing.print(threePages()));
     QCOMPARE(printing.lastError(), QStringLiteral("No default printer is set up."));
 

@@ -3,8 +3,10 @@
 #include "core/common/AppContext.h"
 #include "core/common/Clock.h"
 #include "core/data/TDM.h"
+#include "core/reports/CapturingPrinting.h"
 #include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
+#include "gui/shell/Startup.h"
 
 #include "Recorders.h"
 #include "ScriptedMessageBoxes.h"
@@ -23,7 +25,8 @@
 using Engine = TestDatabase::Engine;
 Q_DECLARE_METATYPE(Engine)
 
-// The recording services a shell test hands to the windows.
+// The recording services a shell test hands to the windows; the settings,
+// the data module and the switchboard are the test's own.
 struct ShellServices
 {
     ScriptedMessageBoxes boxes;
@@ -31,16 +34,36 @@ struct ShellServices
     RecordingDesktop desktop;
     FixedClock clock;
     MemorySecretStore secrets;
+    ScriptedFileDialogs files;
+    RecordingMailClient mail;
+    CapturingPrinting printing;
 
     AppContext context()
     {
         AppContext c;
-        c.boxes = &boxes;
-        c.help = &help;
-        c.desktop = &desktop;
-        c.clock = &clock;
-        c.secrets = &secrets;
+        c.setBoxes(boxes);
+        c.setHelp(help);
+        c.setDesktop(desktop);
+        c.setClock(clock);
+        c.setSecrets(secrets);
+        c.setFiles(files);
+        c.setMail(mail);
+        c.setPrinting(printing);
         return c;
+    }
+    Startup::StandIns standIns(TIniParams *ini)
+    {
+        Startup::StandIns s;
+        s.boxes = &boxes;
+        s.help = &help;
+        s.desktop = &desktop;
+        s.clock = &clock;
+        s.secrets = &secrets;
+        s.files = &files;
+        s.mail = &mail;
+        s.printing = &printing;
+        s.ini = ini;
+        return s;
     }
 };
 

@@ -64,7 +64,7 @@ void TestHelpViewer::initTestCase()
 void TestHelpViewer::missingHelpFileWarnsAndGoesOn()
 {
     ShellServices services;
-    QtHelpViewer viewer(services.boxes, &services.desktop, m_dir.filePath("nothing/medic.qch"),
+    QtHelpViewer viewer(services.boxes, services.desktop, m_dir.filePath("nothing/medic.qch"),
                         m_dir.filePath("missing.qhc"));
     viewer.showTopic("intro.htm");
     viewer.showContext(1000);
@@ -91,7 +91,7 @@ void TestHelpViewer::showsTopicsByNameAndContext()
     QFETCH(QString, page);
     QFETCH(QString, text);
     ShellServices services;
-    QtHelpViewer viewer(services.boxes, &services.desktop, m_qch, m_dir.filePath("collection.qhc"));
+    QtHelpViewer viewer(services.boxes, services.desktop, m_qch, m_dir.filePath("collection.qhc"));
     if (context < 0)
         viewer.showTopic(page);
     else
@@ -107,7 +107,7 @@ void TestHelpViewer::showsTopicsByNameAndContext()
 void TestHelpViewer::unknownTopicsWarn()
 {
     ShellServices services;
-    QtHelpViewer viewer(services.boxes, &services.desktop, m_qch, m_dir.filePath("collection.qhc"));
+    QtHelpViewer viewer(services.boxes, services.desktop, m_qch, m_dir.filePath("collection.qhc"));
     viewer.showContext(4242);
     viewer.showTopic("nothing.htm");
     QCOMPARE(services.boxes.shown().size(), 2);
@@ -119,7 +119,7 @@ void TestHelpViewer::unknownTopicsWarn()
 void TestHelpViewer::linksStayInTheHelpFileOrGoToTheDesktop()
 {
     ShellServices services;
-    QtHelpViewer viewer(services.boxes, &services.desktop, m_qch, m_dir.filePath("collection.qhc"));
+    QtHelpViewer viewer(services.boxes, services.desktop, m_qch, m_dir.filePath("collection.qhc"));
     viewer.showTopic("intro.htm");
     QTextBrowser *browser = viewer.window()->browser();
     Q_EMIT browser->anchorClicked(QUrl("medic.htm"));
@@ -158,7 +158,7 @@ void TestHelpViewer::shippedHelpFileHasEveryWindowsPage()
     QFETCH(QString, page);
     QFETCH(QString, title);
     ShellServices services;
-    QtHelpViewer viewer(services.boxes, &services.desktop, QStringLiteral(VANTREL_BIN_DIR "/medic.qch"),
+    QtHelpViewer viewer(services.boxes, services.desktop, QStringLiteral(VANTREL_BIN_DIR "/medic.qch"),
                         m_dir.filePath("shipped.qhc"));
     if (context < 0)
         viewer.showTopic(page);

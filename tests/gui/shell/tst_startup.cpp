@@ -1,5 +1,10 @@
 #include "core/shell/ProgramPassword.h"
 #include "core/shell/RightsTest.h"
+#include "gui/common/QtDesktop.h"
+#include "gui/common/QtFileDialogs.h"
+#include "gui/reports/QtPrinting.h"
+#include "gui/reports/ReportPreview.h"
+#include "gui/shell/QtHelpViewer.h"
 #include "gui/shell/Startup.h"
 #include "gui/shell/TPasswordDlg.h"
 #include "gui/shell/TfrmSwitchboard.h"
@@ -27,11 +32,12 @@ private Q_SLOTS:
     void openErrorIsShownAndEndsWithOne();
     void readyOpensTheDatabaseOfTheWorkingFolder_data() { ShellDatabase::engineRows(); }
     void readyOpensTheDatabaseOfTheWorkingFolder();
+    void makesTheProgramsOwnServices();
     void runEndsWhenThePasswordIsCancelled();
     void runEndsWhenTheWindowIsClosed();
 
 private:
-    AppContext servicesWithIni(const QString &iniPath);
+    Startup::StandIns servicesWithIni(const QString &iniPath);
 
     std::unique_ptr<ShellServices> m_services;
     std::unique_ptr<TIniParams> m_ini;
@@ -49,13 +55,11 @@ void TestStartup::cleanup()
     m_ini.reset();
 }
 
-AppContext TestStartup::servicesWithIni(const QString &iniPath)
+Startup::StandIns TestStartup::servicesWithIni(const QString &iniPath)
 {
     m_ini = std::make_unique<TIniParams>(iniPath);
     m_ini->setSecretStore(&m_services->secrets);
-    AppContext context = m_services->context();
-    context.ini = m_ini.get();
-    return context;
+    return m_services->standIns(m_ini.get());
 }
 
 void TestStartup::refusedBeforeAnythingExists_data()
@@ -83,7 +87,7 @@ void TestStartup::refusedBeforeAnythingExists()
     QCOMPARE(m_services->boxes.lastText(),
              QString("You do not have sufficient rights to run this program. Ask system admin for help"));
     QVERIFY(!startup.mainWindow());
-    QVERIFY(!startup.context().dm);
+    QVERIFY(!startup.dataModule());
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
     QCOMPARE(QCoreApplication::applicationName(), QString("tst_startup"));
     QCOMPARE(startup.run(), 1);
@@ -120,7 +124,7 @@ void TestStartup::openErrorIsShownAndEndsWithOne()
         QVERIFY(QFile::remove(db.path("medic.mdw")));
     if (problem == "garbage")
         QVERIFY(writeFile(db.path("medic.mdb"), QByteArray(4096, 'x')));
-    AppContext services = servicesWithIni(db.path("medics.ini"));
+    const Startup::StandIns services = servicesWithIni(db.path("medics.ini"));
     if (problem == "key")
         m_ini->setWorkgroupKey("another key");
 
@@ -131,7 +135,7 @@ void TestStartup::openErrorIsShownAndEndsWithOne()
     QVERIFY(!startup.mainWindow()->isVisible());
     QCOMPARE(m_services->boxes.shown().size(), 1);
     QCOMPARE(m_services->boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
-    QCOMPARE(m_services->boxes.lastText(), startup.context().dm->openError());
+    QCOMPARE(m_services->boxes.lastText(), startup.context().dm().openError());
     QVERIFY(!m_services->boxes.lastText().isEmpty());
 }
 
@@ -157,9 +161,45 @@ void TestStartup::readyOpensTheDatabaseOfTheWorkingFolder()
     QVERIFY(window);
     QVERIFY(!window->isVisible());
     QCOMPARE(window->pos(), QPoint(0, 0));
-    QCOMPARE(startup.context().switchboard, static_cast<Switchboard *>(window));
-    QVERIFY(startup.context().dm->isOpen());
-    QCOMPARE(startup.context().dm->dialect().isPostgres(), engine == Engine::PostgreSQL);
+    QCOMPARE(&startup.context().switchboard(), static_cast<Switchboard *>(window));
+    QCOMPARE(&startup.context().dm(), startup.dataModule());
+    QVERIFY(startup.context().dm().isOpen());
+    QCOMPARE(startup.context().dm().dialect().isPostgres(), engine == Engine::PostgreSQL);
+    // Every stand-in is the one the windows reach.
+    AppContext &context = startup.context();
+    QCOMPARE(&context.ini(), m_ini.get());
+    QCOMPARE(&context.boxes(), static_cast<MessageBoxes *>(&m_services->boxes));
+    QCOMPARE(&context.help(), static_cast<HelpViewer *>(&m_services->help));
+    QCOMPARE(&context.desktop(), static_cast<Desktop *>(&m_services->desktop));
+    QCOMPARE(&context.clock(), static_cast<Clock *>(&m_services->clock));
+    QCOMPARE(&context.secrets(), static_cast<SecretStore *>(&m_services->secrets));
+    QCOMPARE(&context.files(), static_cast<FileDialogs *>(&m_services->files));
+    QCOMPARE(&context.mail(), static_cast<MailClient *>(&m_services->mail));
+    QCOMPARE(&context.printing(), static_cast<Printing *>(&m_services->printing));
+}
+
+void TestStartup::makesTheProgramsOwnServices()
+{
+    ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
+    QVERIFY(db.ok());
+    Startup::StandIns standIns;
+    standIns.boxes = &m_services->boxes;
+    // The settings read the keyring as they load: the test's own store keeps the desktop's out of it.
+    standIns.secrets = &m_services->secrets;
+    Startup startup(db.folder(), standIns);
+    QCOMPARE(startup.prepare(), Startup::Outcome::Ready);
+    AppContext &context = startup.context();
+    // The settings of the program folder, loaded before the main window existed.
+    QCOMPARE(context.ini().path(), TIniParams::defaultPath());
+    QCOMPARE(context.ini().cmpLogoFileName(), QString("nologo.bmp"));
+    QVERIFY(dynamic_cast<QtHelpViewer *>(&context.help()));
+    QVERIFY(dynamic_cast<QtDesktop *>(&context.desktop()));
+    QVERIFY(dynamic_cast<QtFileDialogs *>(&context.files()));
+    QVERIFY(dynamic_cast<QtPrinting *>(&context.printing()));
+    QVERIFY(dynamic_cast<SystemClock *>(&context.clock()));
+    QVERIFY(!context.mail().canSend());
+    QCOMPARE(&context.switchboard(), static_cast<Switchboard *>(startup.mainWindow()));
+    QVERIFY(m_services->boxes.shown().isEmpty());
 }
 
 void TestStartup::runEndsWhenThePasswordIsCancelled()

@@ -81,7 +81,7 @@ void TestStartupSequence::init()
     for (Window kind : {Window::Medic, Window::Utilities}) {
         registerWindow(
             kind, {[this, kind](AppContext &context, QWidget *) -> QWidget * {
-                       const bool medicOpen = context.switchboard->instance(Window::Medic);
+                       const bool medicOpen = context.switchboard().instance(Window::Medic);
                        m_events << (kind == Window::Medic
                                         ? QStringLiteral("medic")
                                         : QStringLiteral("utilities, medic open: %1").arg(medicOpen ? "yes" : "no"));
@@ -112,8 +112,8 @@ bool TestStartupSequence::start(Engine engine)
     if (!m_db->open(*m_dm))
         return false;
     m_context = m_services->context();
-    m_context.ini = m_ini.get();
-    m_context.dm = m_dm.get();
+    m_context.setIni(*m_ini);
+    m_context.setDm(*m_dm);
     m_window = std::make_unique<TfrmSwitchboard>(m_context);
     return true;
 }

@@ -62,7 +62,6 @@ private Q_SLOTS:
     void captionAndToolBar();
     void toolButtons_data();
     void toolButtons();
-    void createsAndLoadsSettingsWhenNoneExist();
 
     void buttonOpensOneInstance();
     void closedWindowIsCreatedAfresh();
@@ -93,6 +92,8 @@ private:
     std::unique_ptr<ShellServices> m_services;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TIniParams> m_ini;
+    std::unique_ptr<ShellDatabase> m_db;
+    std::unique_ptr<TDM> m_dm;
     AppContext m_context;
     std::unique_ptr<TfrmSwitchboard> m_window;
     QMap<Window, int> m_created;
@@ -104,8 +105,16 @@ void TestSwitchboard::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_ini = std::make_unique<TIniParams>(m_dir->filePath("medics.ini"));
     m_ini->setSecretStore(&m_services->secrets);
+    // The start-up sequence runs when the window is first shown: with every
+    // setting filled in and no password it asks nothing.
+    fillEverySetting(*m_ini);
+    m_db = std::make_unique<ShellDatabase>(Engine::SQLite, m_ini->workgroupKey());
+    QVERIFY(m_db->ok());
+    m_dm = std::make_unique<TDM>();
+    QVERIFY(m_db->open(*m_dm));
     m_context = m_services->context();
-    m_context.ini = m_ini.get();
+    m_context.setIni(*m_ini);
+    m_context.setDm(*m_dm);
     m_created.clear();
     m_window = std::make_unique<TfrmSwitchboard>(m_context);
     // Wide enough that no tool button folds into the overflow menu.
@@ -115,6 +124,8 @@ void TestSwitchboard::init()
 void TestSwitchboard::cleanup()
 {
     m_window.reset();
+    m_dm.reset();
+    m_db.reset();
     for (Window kind : {Window::Medic, Window::Certs, Window::Sites, Window::Reports, Window::Reminders,
                         Window::Utilities, Window::Export, Window::CEUClasses, Window::CEUCategories})
         WindowRegistry::unregisterWindow(kind);
@@ -136,7 +147,7 @@ void TestSwitchboard::registerProbe(Window kind, int helpContext, bool modal)
 void TestSwitchboard::captionAndToolBar()
 {
     QCOMPARE(m_window->windowTitle(), QString("Vantrel - version 3.0"));
-    QCOMPARE(m_context.switchboard, static_cast<Switchboard *>(m_window.get()));
+    QCOMPARE(&m_context.switchboard(), static_cast<Switchboard *>(m_window.get()));
     auto *bar = m_window->findChild<QToolBar *>("ToolBar1");
     QVERIFY(bar);
 
@@ -202,17 +213,6 @@ void TestSwitchboard::toolButtons()
     QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     QCOMPARE(b->isVisible(), shown);
     QCOMPARE(b->accessibleName(), QString(caption).remove('&'));
-}
-
-void TestSwitchboard::createsAndLoadsSettingsWhenNoneExist()
-{
-    ShellServices services;
-    AppContext context = services.context();
-    TfrmSwitchboard window(context);
-    QVERIFY(context.ini);
-    QVERIFY(context.help == &services.help);
-    QCOMPARE(context.ini->cmpLogoFileName(), QString("nologo.bmp"));
-    QCOMPARE(context.ini->path(), TIniParams::defaultPath());
 }
 
 void TestSwitchboard::buttonOpensOneInstance()
@@ -433,7 +433,7 @@ void TestSwitchboard::f1InTheHelpWindowIsLeftToIt()
     m_window->show();
     m_window->press(Window::Medic);
     QHelpEngineCore engine(m_dir->filePath("help.qhc"));
-    HelpWindow help(engine, &m_services->desktop);
+    HelpWindow help(engine, m_services->desktop);
     help.show();
     help.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&help));
@@ -508,7 +508,7 @@ void TestSwitchboard::closeWithFailingSaveStaysOpen()
     // A folder where the file should be: no user, root included, may write it.
     QVERIFY(QDir(m_dir->path()).mkdir("blocked.ini"));
     TIniParams blocked(m_dir->filePath("blocked.ini"));
-    m_context.ini = &blocked;
+    m_context.setIni(blocked);
     m_window->show();
     m_services->boxes.answerYes();
     QVERIFY(!m_window->close());
@@ -516,7 +516,7 @@ void TestSwitchboard::closeWithFailingSaveStaysOpen()
     QCOMPARE(m_services->boxes.shown().size(), 2);
     QCOMPARE(m_services->boxes.shown().last().kind, ScriptedMessageBoxes::Kind::Error);
     QVERIFY2(m_services->boxes.lastText().startsWith("Unable to write to "), qPrintable(m_services->boxes.lastText()));
-    m_context.ini = m_ini.get();
+    m_context.setIni(*m_ini);
 }
 
 void TestSwitchboard::closeStopsWhenAChildRefuses()
