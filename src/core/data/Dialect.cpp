@@ -93,6 +93,30 @@ QString Dialect::beginWrite() const
     return m_engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }
 
+QString Dialect::rowKeyColumn() const
+{
+    return m_engine == Engine::SQLite ? QStringLiteral("rowid") : QStringLiteral("CAST(ctid AS text)");
+}
+
+QString Dialect::rowKeyCondition(const QString &placeholder) const
+{
+    return m_engine == Engine::SQLite ? QStringLiteral("rowid = ") + placeholder
+                                      : QStringLiteral("ctid = CAST(%1 AS tid)").arg(placeholder);
+}
+
+QString Dialect::lockTableSql(const QString &tableName) const
+{
+    // SHARE ROW EXCLUSIVE: other writers wait, readers do not.
+    return m_engine == Engine::SQLite ? QString()
+                                      : QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tableName);
+}
+
+QString Dialect::upgradeLockSql() const
+{
+    // The key spells "VTMD"; the lock ends with the transaction.
+    return m_engine == Engine::SQLite ? QString() : QStringLiteral("SELECT pg_advisory_xact_lock(1448365380)");
+}
+
 QString Dialect::columnType(const ColumnDef &column) const
 {
     const bool sqlite = m_engine == Engine::SQLite;

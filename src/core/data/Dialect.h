@@ -34,6 +34,18 @@ public:
     // (BEGIN IMMEDIATE on SQLite), so two writers queue instead of deadlocking.
     QString beginWrite() const;
 
+    // A row of a table without a key column (Utils) addressed by the engine's
+    // own row id: the result column that reads it as a value to bind later,
+    // and the condition that finds the row again by that value.
+    QString rowKeyColumn() const;
+    QString rowKeyCondition(const QString &placeholder) const;
+    // Keeps other writers off a table for the rest of the transaction where
+    // beginWrite does not (PostgreSQL); empty where it already does.
+    QString lockTableSql(const QString &tableName) const;
+    // Makes copies upgrading the schema at once take turns for the rest of the
+    // transaction; empty where beginWrite already does.
+    QString upgradeLockSql() const;
+
     // Column type in DDL for a column of the schema.
     QString columnType(const ColumnDef &column) const;
     // Statements that prepare an empty database for createTable (PostgreSQL

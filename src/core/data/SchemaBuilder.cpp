@@ -3,6 +3,7 @@
 #include "core/data/BoundSql.h"
 #include "core/data/Dialect.h"
 #include "core/data/Schema.h"
+#include "core/data/WriteTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -65,35 +66,22 @@ int readVersion(const QSqlDatabase &db, QString *error)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-// Two copies starting at once must not both add the same column: the second
-// waits for the first and then finds nothing left to do.
-bool lockSchema(const QSqlDatabase &db, const Dialect &dialect, QString *error)
-{
-    if (!exec(db, dialect.beginWrite(), error))
-        return false;
-    if (dialect.isPostgres()
-        && !exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(:k)"), error, {{QStringLiteral("k"), 0x56544d44}})) {
-        exec(db, QStringLiteral("ROLLBACK"), nullptr);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool SchemaBuilder::create(const QSqlDatabase &db, QString *error)
 {
     const Dialect dialect = Dialect::forDatabase(db);
-    QString why;
-    if (!exec(db, dialect.beginWrite(), &why)) {
+    WriteTransaction txn(db);
+    if (!txn.isActive()) {
         if (error)
-            *error = why;
+            *error = txn.error().description;
         return false;
     }
     QStringList statements = dialect.prepareSchemaStatements();
     for (const TableDef &table : Schema::tables())
         statements << dialect.createTableSql(table);
     statements << dialect.createTableSql(Schema::versionTable());
+    QString why;
     bool ok = true;
     for (const QString &sql : std::as_const(statements))
         if (!(ok = exec(db, sql, &why)))
@@ -102,12 +90,12 @@ bool SchemaBuilder::create(const QSqlDatabase &db, QString *error)
     ok = ok
          && exec(db, QStringLiteral("INSERT INTO %1 (Version) VALUES (:v)").arg(Schema::versionTable().name), &why,
                  {{QStringLiteral("v"), Schema::currentVersion()}});
-    ok = ok && exec(db, QStringLiteral("COMMIT"), &why);
-    if (!ok) {
-        exec(db, QStringLiteral("ROLLBACK"), nullptr);
-        if (error)
-            *error = why;
+    if (ok && !txn.commit()) {
+        ok = false;
+        why = txn.error().description;
     }
+    if (!ok && error)
+        *error = why;
     return ok;
 }
 
@@ -123,28 +111,30 @@ QStringList SchemaBuilder::upgrade(const QSqlDatabase &db)
     if (steps.isEmpty() && hasVersionTable && readVersion(db, nullptr) >= Schema::currentVersion())
         return {};
 
-    if (!lockSchema(db, dialect, &why))
+    // Two copies starting at once must not both add the same column: the
+    // second waits for the first and then finds nothing left to do.
+    WriteTransaction txn(db);
+    if (!txn.isActive())
+        return {QStringLiteral("The database could not be upgraded: %1").arg(txn.error().description)};
+    const QString lock = dialect.upgradeLockSql();
+    if (!lock.isEmpty() && !exec(db, lock, &why))
         return {QStringLiteral("The database could not be upgraded: %1").arg(why)};
-    if (!missingSteps(db, dialect, &steps, &hasVersionTable, &why)) {
-        exec(db, QStringLiteral("ROLLBACK"), nullptr);
+    if (!missingSteps(db, dialect, &steps, &hasVersionTable, &why))
         return {QStringLiteral("The database schema could not be read: %1").arg(why)};
-    }
 
     QStringList failures;
+    // A savepoint per statement: on PostgreSQL one failed statement would
+    // otherwise void the whole transaction.
     auto guarded = [&](const QString &description, const QString &sql, const QVariantMap &params = {}) {
-        // A savepoint per step: on PostgreSQL one failed statement would
-        // otherwise void the whole transaction.
-        exec(db, QStringLiteral("SAVEPOINT vantrel_step"), nullptr);
-        if (exec(db, sql, &why, params)) {
-            exec(db, QStringLiteral("RELEASE SAVEPOINT vantrel_step"), nullptr);
+        WriteTransaction step(db);
+        if (step.isActive() && exec(db, sql, &why, params) && step.commit())
             return true;
-        }
+        if (!step.isActive() || step.error().isValid())
+            why = step.error().description;
         failures << QStringLiteral("%1 failed: %2").arg(description, why);
-        exec(db, QStringLiteral("ROLLBACK TO SAVEPOINT vantrel_step"), nullptr);
-        exec(db, QStringLiteral("RELEASE SAVEPOINT vantrel_step"), nullptr);
         return false;
     };
-    if (dialect.isPostgres() && !steps.isEmpty())
+    if (!steps.isEmpty())
         for (const QString &sql : dialect.prepareSchemaStatements())
             guarded(QStringLiteral("Preparing the schema"), sql);
     for (const Step &step : std::as_const(steps))
@@ -167,10 +157,8 @@ QStringList SchemaBuilder::upgrade(const QSqlDatabase &db)
             guarded(QStringLiteral("Recording the schema version"),
                     QStringLiteral("UPDATE %1 SET Version = :v").arg(versionTable), v);
     }
-    if (!exec(db, QStringLiteral("COMMIT"), &why)) {
-        exec(db, QStringLiteral("ROLLBACK"), nullptr);
-        failures << QStringLiteral("The database upgrade could not be saved: %1").arg(why);
-    }
+    if (!txn.commit())
+        failures << QStringLiteral("The database upgrade could not be saved: %1").arg(txn.error().description);
     return failures;
 }
 
