@@ -1,5 +1,7 @@
 #include "SampleData.h"
 
+#include "core/data/WriteTransaction.h"
+
 #include <QList>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -280,18 +282,20 @@ bool SampleData::fill(const QSqlDatabase &db, const QDate &today, int medicCount
 {
     Counts local;
     Writer w(db, error);
-    QSqlQuery q(db);
-    if (!q.exec(Dialect::forDatabase(db).beginWrite()))
-        return w.fail(q);
+    WriteTransaction txn(db);
+    if (!txn.isActive()) {
+        if (error)
+            *error = txn.error().description;
+        return false;
+    }
     if (!insertAll(w, today, medicCount, &local)) {
         if (error && error->isEmpty())
             *error = QStringLiteral("the sample rows could not be written");
-        q.exec(QStringLiteral("ROLLBACK"));
         return false;
     }
-    if (!q.exec(QStringLiteral("COMMIT"))) {
-        w.fail(q);
-        q.exec(QStringLiteral("ROLLBACK"));
+    if (!txn.commit()) {
+        if (error)
+            *error = txn.error().description;
         return false;
     }
     if (counts)

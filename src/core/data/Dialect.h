@@ -34,6 +34,35 @@ public:
     // (BEGIN IMMEDIATE on SQLite), so two writers queue instead of deadlocking.
     QString beginWrite() const;
 
+    // A row of a table without a key column (Utils) addressed by the engine's
+    // own row id: the result column that reads it as a value to bind later,
+    // and the condition that finds the row again by that value.
+    QString rowKeyColumn() const;
+    QString rowKeyCondition(const QString &placeholder) const;
+    // Keeps other writers off a table for the rest of the transaction where
+    // beginWrite does not (PostgreSQL); empty where it already does.
+    QString lockTableSql(const QString &tableName) const;
+    // Makes copies upgrading the schema at once take turns for the rest of the
+    // transaction; empty where beginWrite already does.
+    QString upgradeLockSql() const;
+
+    // SQLite checks relationships only when the connection says so, and the
+    // setting cannot change inside a transaction; PostgreSQL always checks.
+    // Empty, and always on, there.
+    QString foreignKeysSql(bool on) const;
+    bool foreignKeysOn(const QSqlDatabase &db, bool *on, QString *error) const;
+    // Gives an existing table what a new database has, keeping every row and
+    // the counter's next value: case-insensitive texts, yes/no columns that
+    // are never empty, a counter that numbers new rows, and (SQLite only) the
+    // relationships. SQLite rebuilds the table, so foreign keys must be off;
+    // PostgreSQL alters it in place. A table already like that is left alone.
+    bool conformTable(const QSqlDatabase &db, const TableDef &table, QString *error) const;
+    // The table's relationships that are still missing, added (PostgreSQL).
+    bool addMissingForeignKeys(const QSqlDatabase &db, const TableDef &table, QString *error) const;
+    // Rows of the table whose links point nowhere (SQLite, where they can
+    // exist while foreign keys are off).
+    bool countForeignKeyViolations(const QSqlDatabase &db, const TableDef &table, int *count, QString *error) const;
+
     // Column type in DDL for a column of the schema.
     QString columnType(const ColumnDef &column) const;
     // Statements that prepare an empty database for createTable (PostgreSQL

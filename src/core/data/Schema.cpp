@@ -1,5 +1,7 @@
 #include "core/data/Schema.h"
 
+#include "core/data/UpgradeStep.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -205,7 +207,7 @@ const TableDef &versionTable()
     return table;
 }
 
-int currentVersion()
+int baseVersion()
 {
     static const int version = [] {
         int v = 0;
@@ -217,6 +219,12 @@ int currentVersion()
         return v;
     }();
     return version;
+}
+
+int currentVersion()
+{
+    const QList<UpgradeStep> &steps = UpgradeStep::all();
+    return steps.isEmpty() ? baseVersion() : std::max(baseVersion(), steps.last().version);
 }
 
 std::optional<FieldKind> kindOf(const QString &columnName)

@@ -53,9 +53,13 @@ const ColumnDef *column(const QString &tableName, const QString &columnName); //
 std::optional<FieldKind> kindOf(const QString &columnName);
 
 // Bookkeeping outside the program's own tables: one row holding the number of
-// the last upgrade step the database has been through, so a later release can
-// add numbered steps that run once.
+// the last upgrade step the database has been through, so numbered steps
+// (UpgradeStep) run once.
 const TableDef &versionTable();
+// What the add-missing pass brings a database to: the last step that added a
+// table or column.
+int baseVersion();
+// What a new database is at: the last numbered step, or the base version.
 int currentVersion();
 
 } // namespace Schema

@@ -3,9 +3,13 @@
 #include "core/data/BoundSql.h"
 #include "core/data/Dialect.h"
 #include "core/data/Schema.h"
+#include "core/data/WriteTransaction.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,35 +69,22 @@ int readVersion(const QSqlDatabase &db, QString *error)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-// Two copies starting at once must not both add the same column: the second
-// waits for the first and then finds nothing left to do.
-bool lockSchema(const QSqlDatabase &db, const Dialect &dialect, QString *error)
-{
-    if (!exec(db, dialect.beginWrite(), error))
-        return false;
-    if (dialect.isPostgres()
-        && !exec(db, QStringLiteral("SELECT pg_advisory_xact_lock(:k)"), error, {{QStringLiteral("k"), 0x56544d44}})) {
-        exec(db, QStringLiteral("ROLLBACK"), nullptr);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool SchemaBuilder::create(const QSqlDatabase &db, QString *error)
 {
     const Dialect dialect = Dialect::forDatabase(db);
-    QString why;
-    if (!exec(db, dialect.beginWrite(), &why)) {
+    WriteTransaction txn(db);
+    if (!txn.isActive()) {
         if (error)
-            *error = why;
+            *error = txn.error().description;
         return false;
     }
     QStringList statements = dialect.prepareSchemaStatements();
     for (const TableDef &table : Schema::tables())
         statements << dialect.createTableSql(table);
     statements << dialect.createTableSql(Schema::versionTable());
+    QString why;
     bool ok = true;
     for (const QString &sql : std::as_const(statements))
         if (!(ok = exec(db, sql, &why)))
@@ -102,75 +93,132 @@ bool SchemaBuilder::create(const QSqlDatabase &db, QString *error)
     ok = ok
          && exec(db, QStringLiteral("INSERT INTO %1 (Version) VALUES (:v)").arg(Schema::versionTable().name), &why,
                  {{QStringLiteral("v"), Schema::currentVersion()}});
-    ok = ok && exec(db, QStringLiteral("COMMIT"), &why);
-    if (!ok) {
-        exec(db, QStringLiteral("ROLLBACK"), nullptr);
-        if (error)
-            *error = why;
+    if (ok && !txn.commit()) {
+        ok = false;
+        why = txn.error().description;
     }
+    if (!ok && error)
+        *error = why;
     return ok;
 }
 
-QStringList SchemaBuilder::upgrade(const QSqlDatabase &db)
+QStringList SchemaBuilder::upgrade(const QSqlDatabase &db, QStringList *notices)
 {
+    return upgrade(db, UpgradeStep::all(), notices);
+}
+
+QStringList SchemaBuilder::upgrade(const QSqlDatabase &db, const QList<UpgradeStep> &steps, QStringList *notices)
+{
+    if (notices)
+        notices->clear();
     const Dialect dialect = Dialect::forDatabase(db);
     const QString versionTable = Schema::versionTable().name;
+    const int newest = steps.isEmpty() ? Schema::baseVersion() : std::max(Schema::baseVersion(), steps.last().version);
     QString why;
-    QList<Step> steps;
+    QList<Step> missing;
     bool hasVersionTable = false;
-    if (!missingSteps(db, dialect, &steps, &hasVersionTable, &why))
+    if (!missingSteps(db, dialect, &missing, &hasVersionTable, &why))
         return {QStringLiteral("The database schema could not be read: %1").arg(why)};
-    if (steps.isEmpty() && hasVersionTable && readVersion(db, nullptr) >= Schema::currentVersion())
+    const int seen = hasVersionTable ? readVersion(db, nullptr) : 0;
+    if (missing.isEmpty() && hasVersionTable && seen >= newest)
         return {};
 
-    if (!lockSchema(db, dialect, &why))
-        return {QStringLiteral("The database could not be upgraded: %1").arg(why)};
-    if (!missingSteps(db, dialect, &steps, &hasVersionTable, &why)) {
-        exec(db, QStringLiteral("ROLLBACK"), nullptr);
-        return {QStringLiteral("The database schema could not be read: %1").arg(why)};
+    // Foreign keys can be turned off only outside a transaction; a table
+    // rebuilt with them on would take the rows that refer to it along.
+    bool restoreForeignKeys = false;
+    const bool rebuilds = std::any_of(steps.cbegin(), steps.cend(), [seen](const UpgradeStep &step) {
+        return step.version > seen && step.rebuildsTables;
+    });
+    const QString foreignKeysOff = dialect.foreignKeysSql(false);
+    if (rebuilds && !foreignKeysOff.isEmpty()) {
+        bool on = false;
+        restoreForeignKeys = dialect.foreignKeysOn(db, &on, nullptr) && on && exec(db, foreignKeysOff, nullptr);
     }
+    const auto restore = qScopeGuard([&] {
+        if (restoreForeignKeys)
+            exec(db, dialect.foreignKeysSql(true), nullptr);
+    });
+
+    // Two copies starting at once must not both add the same column: the
+    // second waits for the first and then finds nothing left to do.
+    WriteTransaction txn(db);
+    if (!txn.isActive())
+        return {QStringLiteral("The database could not be upgraded: %1").arg(txn.error().description)};
+    const QString lock = dialect.upgradeLockSql();
+    if (!lock.isEmpty() && !exec(db, lock, &why))
+        return {QStringLiteral("The database could not be upgraded: %1").arg(why)};
+    if (!missingSteps(db, dialect, &missing, &hasVersionTable, &why))
+        return {QStringLiteral("The database schema could not be read: %1").arg(why)};
 
     QStringList failures;
+    // A savepoint per statement: on PostgreSQL one failed statement would
+    // otherwise void the whole transaction.
     auto guarded = [&](const QString &description, const QString &sql, const QVariantMap &params = {}) {
-        // A savepoint per step: on PostgreSQL one failed statement would
-        // otherwise void the whole transaction.
-        exec(db, QStringLiteral("SAVEPOINT vantrel_step"), nullptr);
-        if (exec(db, sql, &why, params)) {
-            exec(db, QStringLiteral("RELEASE SAVEPOINT vantrel_step"), nullptr);
+        WriteTransaction step(db);
+        if (step.isActive() && exec(db, sql, &why, params) && step.commit())
             return true;
-        }
+        if (!step.isActive() || step.error().isValid())
+            why = step.error().description;
         failures << QStringLiteral("%1 failed: %2").arg(description, why);
-        exec(db, QStringLiteral("ROLLBACK TO SAVEPOINT vantrel_step"), nullptr);
-        exec(db, QStringLiteral("RELEASE SAVEPOINT vantrel_step"), nullptr);
         return false;
     };
-    if (dialect.isPostgres() && !steps.isEmpty())
+    if (!missing.isEmpty())
         for (const QString &sql : dialect.prepareSchemaStatements())
             guarded(QStringLiteral("Preparing the schema"), sql);
-    for (const Step &step : std::as_const(steps))
+    for (const Step &step : std::as_const(missing))
         guarded(step.description, step.sql);
 
-    // The version is recorded only once every step is in, so a failed step is
-    // tried again at the next start.
-    if (failures.isEmpty()) {
-        if (!hasVersionTable)
-            guarded(QStringLiteral("Creating the table %1").arg(versionTable),
-                    dialect.createTableSql(Schema::versionTable()));
-        const int recorded = failures.isEmpty() ? readVersion(db, &why) : -1;
-        const QVariantMap v{{QStringLiteral("v"), Schema::currentVersion()}};
-        if (failures.isEmpty() && recorded < 0)
-            failures << QStringLiteral("Reading the schema version failed: %1").arg(why);
-        else if (failures.isEmpty() && recorded == 0)
-            guarded(QStringLiteral("Recording the schema version"),
-                    QStringLiteral("INSERT INTO %1 (Version) VALUES (:v)").arg(versionTable), v);
-        else if (failures.isEmpty() && recorded < Schema::currentVersion())
-            guarded(QStringLiteral("Recording the schema version"),
-                    QStringLiteral("UPDATE %1 SET Version = :v").arg(versionTable), v);
+    // The base version is recorded only once every table and column is in, so
+    // a failure is tried again at the next start; the numbered steps expect
+    // the full base schema.
+    QStringList done;
+    if (failures.isEmpty() && !hasVersionTable)
+        guarded(QStringLiteral("Creating the table %1").arg(versionTable),
+                dialect.createTableSql(Schema::versionTable()));
+    int recorded = failures.isEmpty() ? readVersion(db, &why) : -1;
+    if (failures.isEmpty() && recorded < 0)
+        failures << QStringLiteral("Reading the schema version failed: %1").arg(why);
+    const auto record = [&](int version) {
+        const QVariantMap v{{QStringLiteral("v"), version}};
+        const QString sql = recorded == 0 ? QStringLiteral("INSERT INTO %1 (Version) VALUES (:v)").arg(versionTable)
+                                          : QStringLiteral("UPDATE %1 SET Version = :v").arg(versionTable);
+        if (!exec(db, sql, &why, v))
+            return false;
+        recorded = version;
+        return true;
+    };
+    if (failures.isEmpty() && recorded < Schema::baseVersion()) {
+        WriteTransaction base(db);
+        if (!(base.isActive() && record(Schema::baseVersion()) && base.commit()))
+            failures << QStringLiteral("Recording the schema version failed: %1")
+                            .arg(base.error().isValid() ? base.error().description : why);
     }
-    if (!exec(db, QStringLiteral("COMMIT"), &why)) {
-        exec(db, QStringLiteral("ROLLBACK"), nullptr);
-        failures << QStringLiteral("The database upgrade could not be saved: %1").arg(why);
+    for (const UpgradeStep &step : steps) {
+        if (!failures.isEmpty())
+            break;
+        if (step.version <= recorded)
+            continue;
+        WriteTransaction savepoint(db);
+        QStringList stepNotices;
+        why.clear();
+        const int before = recorded;
+        if (savepoint.isActive() && step.migrate(db, &stepNotices, &why) && record(step.version)
+            && savepoint.commit()) {
+            done << stepNotices;
+            continue;
+        }
+        recorded = before;
+        if (why.isEmpty())
+            why = savepoint.error().description;
+        failures
+            << QStringLiteral("Upgrade step %1 (%2) failed and was undone: %3").arg(step.version).arg(step.what, why);
     }
+    if (!txn.commit()) {
+        failures << QStringLiteral("The database upgrade could not be saved: %1").arg(txn.error().description);
+        done.clear();
+    }
+    if (notices)
+        *notices = done;
     return failures;
 }
 

@@ -219,11 +219,13 @@ QSqlDatabase TDM::ADOConnection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-QStringList TDM::upgrade()
+QStringList TDM::upgrade(QStringList *notices)
 {
+    if (notices)
+        notices->clear();
     if (!isOpen())
         return {QStringLiteral("The database is not open.")};
-    return SchemaBuilder::upgrade(ADOConnection());
+    return SchemaBuilder::upgrade(ADOConnection(), notices);
 }
 
 bool TDM::isPasswordSet() const

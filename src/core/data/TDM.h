@@ -38,7 +38,8 @@ public:
     const Dialect &dialect() const { return m_dialect; }
 
     // Brings the schema up to date; returns the real failures, empty when none.
-    QStringList upgrade();
+    // Notices: what the upgrade did with rows it could not keep in place.
+    QStringList upgrade(QStringList *notices = nullptr);
 
     // Utils.id of the first row is not empty.
     bool isPasswordSet() const;

@@ -2,6 +2,7 @@
 
 #include "core/common/Clock.h"
 #include "core/data/TDM.h"
+#include "core/data/WriteTransaction.h"
 
 #include <QDateTime>
 
@@ -212,15 +213,16 @@ bool MedicData::setSitesWritable(bool writable)
 bool MedicData::makeCurrentSiteMain(DbError *error)
 {
     DataSet *sites = ADOTableMedicXSite;
+    WriteTransaction txn(m_dm.ADOConnection());
     auto failed = [&](const DbError &e) {
-        m_dm.execute(QStringLiteral("ROLLBACK"));
+        txn.rollback();
         m_dm.setLastProviderError(e);
         if (error)
             *error = e;
         return fail(e);
     };
-    if (!m_dm.execute(m_dm.dialect().beginWrite()))
-        return failed(m_dm.lastProviderError());
+    if (!txn.isActive())
+        return failed(txn.error());
     Field &main = sites->fieldByName(QStringLiteral("main"));
     if (!main.setValue(true))
         return failed(sites->lastError());
@@ -238,8 +240,8 @@ bool MedicData::makeCurrentSiteMain(DbError *error)
         requerySites();
         return false;
     }
-    if (!m_dm.execute(QStringLiteral("COMMIT"), {}, &updateError)) {
-        failed(updateError);
+    if (!txn.commit()) {
+        failed(txn.error());
         requerySites();
         return false;
     }

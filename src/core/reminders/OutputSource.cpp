@@ -3,6 +3,7 @@
 #include "core/common/Dates.h"
 #include "core/data/Dialect.h"
 #include "core/data/Schema.h"
+#include "core/data/WriteTransaction.h"
 
 #include <QHash>
 #include <QLocale>
@@ -97,28 +98,21 @@ QString OutputSource::fullName(const QVariant &first, const QVariant &middle, co
 bool OutputSource::fillOutputSource(const ReminderSql &query, const QDate &today)
 {
     m_lastError = DbError();
-    const Dialect dialect = Dialect::forDatabase(m_db);
-    QSqlQuery begin(m_db);
-    if (!begin.exec(dialect.beginWrite())) {
-        m_lastError = DbError::fromSqlError(begin.lastError(), m_db.driverName());
+    WriteTransaction txn(m_db);
+    if (!txn.isActive()) {
+        m_lastError = txn.error();
         return false;
     }
     QList<QVariantMap> rows;
     QList<QVariantMap> letterRows;
     int letterCount = 0;
     int emailCount = 0;
-    const bool ok = fill(query, today)
-                    && readRows(QStringLiteral("SELECT * FROM output_source ORDER BY MedicNum"), &rows)
-                    && readRows(letterSql(), &letterRows) && count(Split::Letters, &letterCount)
-                    && count(Split::Emails, &emailCount);
-    QSqlQuery end(m_db);
-    if (!ok) {
-        end.exec(QStringLiteral("ROLLBACK"));
+    if (!fill(query, today) || !readRows(QStringLiteral("SELECT * FROM output_source ORDER BY MedicNum"), &rows)
+        || !readRows(letterSql(), &letterRows) || !count(Split::Letters, &letterCount)
+        || !count(Split::Emails, &emailCount))
         return false;
-    }
-    if (!end.exec(QStringLiteral("COMMIT"))) {
-        m_lastError = DbError::fromSqlError(end.lastError(), m_db.driverName());
-        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    if (!txn.commit()) {
+        m_lastError = txn.error();
         return false;
     }
     m_rows = rows;
@@ -147,11 +141,12 @@ bool OutputSource::exec(QSqlQuery &query)
 bool OutputSource::fill(const ReminderSql &query, const QDate &today)
 {
     const Dialect dialect = Dialect::forDatabase(m_db);
-    if (dialect.isPostgres()) {
-        // A plain BEGIN takes no lock there; a second copy's DELETE would not
-        // see rows this one is about to commit. Readers are not blocked.
+    // Where beginning the transaction takes no lock, a second copy's DELETE
+    // would not see rows this one is about to commit.
+    const QString lockSql = dialect.lockTableSql(tableName);
+    if (!lockSql.isEmpty()) {
         QSqlQuery lock(m_db);
-        if (!lock.exec(QStringLiteral("LOCK TABLE output_source IN SHARE ROW EXCLUSIVE MODE"))) {
+        if (!lock.exec(lockSql)) {
             m_lastError = DbError::fromSqlError(lock.lastError(), m_db.driverName());
             return false;
         }

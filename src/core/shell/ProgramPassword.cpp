@@ -2,6 +2,7 @@
 
 #include "core/common/Windows1252.h"
 #include "core/data/Dialect.h"
+#include "core/data/WriteTransaction.h"
 
 #include <QCryptographicHash>
 #include <QSqlError>
@@ -77,9 +78,7 @@ bool ProgramPassword::firstRow(QVariant &rowKey, QString &id, DbError *error) co
     // Utils has no key column: the row is addressed by the engine's own row id.
     const Dialect dialect = Dialect::forDatabase(m_db);
     QSqlQuery q(m_db);
-    const QString sql = dialect.isSQLite() ? QStringLiteral("SELECT rowid, id FROM Utils LIMIT 1")
-                                           : QStringLiteral("SELECT CAST(ctid AS text), id FROM Utils LIMIT 1");
-    if (!q.exec(sql)) {
+    if (!q.exec(QStringLiteral("SELECT %1, id FROM Utils LIMIT 1").arg(dialect.rowKeyColumn()))) {
         if (error)
             *error = errorOf(q, m_db);
         return false;
@@ -133,40 +132,36 @@ bool ProgramPassword::set(const QString &password, DbError *error)
 
 bool ProgramPassword::writeFirstRow(const QVariant &id, DbError *error)
 {
-    const Dialect dialect = Dialect::forDatabase(m_db);
-    QSqlQuery q(m_db);
-    if (!q.exec(dialect.beginWrite())) {
+    WriteTransaction txn(m_db);
+    if (!txn.isActive()) {
         if (error)
-            *error = errorOf(q, m_db);
+            *error = txn.error();
         return false;
     }
-    const auto fail = [&](const QSqlQuery &failed) {
-        if (error)
-            *error = errorOf(failed, m_db);
-        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
-        return false;
-    };
     QVariant rowKey;
     QString current;
-    if (!firstRow(rowKey, current, error)) {
-        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    if (!firstRow(rowKey, current, error))
         return false;
-    }
     const QVariant value = id.isNull() ? QVariant(QMetaType::fromType<QString>()) : id;
     QSqlQuery w(m_db);
     if (rowKey.isValid()) {
-        w.prepare(dialect.isSQLite() ? QStringLiteral("UPDATE Utils SET id = :id WHERE rowid = :rk")
-                                     : QStringLiteral("UPDATE Utils SET id = :id WHERE ctid = CAST(:rk AS tid)"));
+        w.prepare(QStringLiteral("UPDATE Utils SET id = :id WHERE ")
+                  + Dialect::forDatabase(m_db).rowKeyCondition(QStringLiteral(":rk")));
         w.bindValue(QStringLiteral(":id"), value);
         w.bindValue(QStringLiteral(":rk"), rowKey);
     } else {
         w.prepare(QStringLiteral("INSERT INTO Utils (id) VALUES (:id)"));
         w.bindValue(QStringLiteral(":id"), value);
     }
-    if (!w.exec())
-        return fail(w);
-    QSqlQuery c(m_db);
-    if (!c.exec(QStringLiteral("COMMIT")))
-        return fail(c);
+    if (!w.exec()) {
+        if (error)
+            *error = errorOf(w, m_db);
+        return false;
+    }
+    if (!txn.commit()) {
+        if (error)
+            *error = txn.error();
+        return false;
+    }
     return true;
 }

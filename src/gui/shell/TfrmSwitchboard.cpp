@@ -265,9 +265,12 @@ void TfrmSwitchboard::Button1Click()
         }
     }
 
-    const QStringList failures = m_context.dm().upgrade();
+    QStringList upgradeNotices;
+    const QStringList failures = m_context.dm().upgrade(&upgradeNotices);
     if (!failures.isEmpty())
         m_context.boxes().error(failures.join(QStringLiteral("\r\n")));
+    if (!upgradeNotices.isEmpty())
+        m_context.boxes().inform(upgradeNotices.join(QStringLiteral("\r\n")));
 
     press(Window::Medic);
 

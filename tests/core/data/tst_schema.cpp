@@ -128,7 +128,8 @@ void tst_Schema::everyTableAndColumn()
             QVERIFY2(columns.contains(c.name, Qt::CaseInsensitive), qPrintable(table.name + "." + c.name));
     }
     QCOMPARE(SchemaBuilder::version(db), Schema::currentVersion());
-    QCOMPARE(Schema::currentVersion(), 10);
+    QCOMPARE(Schema::baseVersion(), 10);
+    QCOMPARE(Schema::currentVersion(), UpgradeStep::all().last().version);
     // One Utils row and no program password.
     QCOMPARE(column(db, "SELECT id FROM Utils"), QStringList{"<null>"});
     QCOMPARE(count(db, "SELECT count(*) FROM output_source"), 0);

@@ -214,7 +214,7 @@ void tst_SchemaSample::emptySeedDatabase()
                                 "MedicCEUs", "output_source"})
         QCOMPARE(number(dm.ADOConnection(), "SELECT count(*) FROM " + table), 0);
     QCOMPARE(number(dm.ADOConnection(), "SELECT count(*) FROM Utils"), 1);
-    QCOMPARE(SchemaBuilder::version(dm.ADOConnection()), 10);
+    QCOMPARE(SchemaBuilder::version(dm.ADOConnection()), Schema::currentVersion());
 }
 
 void tst_SchemaSample::keyNamesTheAccount()

@@ -356,7 +356,7 @@ void tst_TDM::upgradeOfALegacyFile()
     QCOMPARE(dm.upgrade(), QStringList());
     QVERIFY(dm.execute("UPDATE Medics SET SSN4 = :s, Notes = :n", {{"s", "1234"}, {"n", "x"}}));
     QVERIFY(dm.execute("INSERT INTO Categories (CatName) VALUES ('Airway')"));
-    QCOMPARE(SchemaBuilder::version(dm.ADOConnection()), 10);
+    QCOMPARE(SchemaBuilder::version(dm.ADOConnection()), Schema::currentVersion());
 }
 
 QTEST_GUILESS_MAIN(tst_TDM)

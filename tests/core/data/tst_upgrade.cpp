@@ -1,6 +1,7 @@
 #include "core/data/Dialect.h"
 #include "core/data/Schema.h"
 #include "core/data/SchemaBuilder.h"
+#include "core/data/UpgradeStep.h"
 
 #include "TestDatabase.h"
 
@@ -91,6 +92,45 @@ private:
     QString m_name;
 };
 
+// Rows per table of the definition.
+QMap<QString, QString> rowCounts(const QSqlDatabase &db)
+{
+    QMap<QString, QString> counts;
+    for (const TableDef &t : Schema::tables())
+        counts.insert(t.name, value(db, "SELECT count(*) FROM " + t.name));
+    return counts;
+}
+
+// What the engine holds as the definition of the tables, to see that a
+// second upgrade changes nothing.
+QString schemaText(const QSqlDatabase &db)
+{
+    const bool sqlite = Dialect::forDatabase(db).isSQLite();
+    QSqlQuery q(db);
+    q.exec(sqlite ? "SELECT type || ' ' || name || ': ' || COALESCE(sql, '') FROM sqlite_master ORDER BY type, name"
+                  : "SELECT conrelid::regclass::text || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
+                    "WHERE connamespace = current_schema()::regnamespace ORDER BY 1");
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    QSqlQuery c(db);
+    c.exec(sqlite ? "SELECT '' WHERE 0"
+                  : "SELECT table_name || '.' || column_name || ' ' || udt_name || ' ' || is_nullable || ' ' || "
+                    "is_identity FROM information_schema.columns WHERE table_schema = current_schema() ORDER BY 1");
+    while (c.next())
+        out << c.value(0).toString();
+    return out.join('\n');
+}
+
+// The number the next row of a counter table gets.
+QString nextNumber(const QSqlDatabase &db, const QString &table, const QString &insertSql, const QString &key)
+{
+    QSqlQuery q(db);
+    if (!q.exec(insertSql))
+        return QStringLiteral("error: ") + q.lastError().text();
+    return value(db, QStringLiteral("SELECT max(%1) FROM %2").arg(key, table));
+}
+
 } // namespace
 
 class tst_Upgrade : public QObject
@@ -107,6 +147,13 @@ private Q_SLOTS:
     void oneFailedStepDoesNotStopTheOthers_data();
     void oneFailedStepDoesNotStopTheOthers();
     void lockedFileIsReported();
+    void legacyDatabaseGainsTheRulesOfANewOne_data();
+    void legacyDatabaseGainsTheRulesOfANewOne();
+    void danglingLinksAreKeptAside_data();
+    void danglingLinksAreKeptAside();
+    void rebuildKeepsWhatTheTableHad();
+    void failedStepIsUndoneAndStops_data();
+    void failedStepIsUndoneAndStops();
 
 private:
     void addEngineRows();
@@ -305,6 +352,268 @@ void tst_Upgrade::lockedFileIsReported()
     QCOMPARE(SchemaBuilder::version(tdb.db()), 0);
     QCOMPARE(SchemaBuilder::upgrade(tdb.db()), QStringList());
     verifyCurrent(tdb.db());
+}
+
+void tst_Upgrade::legacyDatabaseGainsTheRulesOfANewOne_data()
+{
+    QTest::addColumn<Engine>("engine");
+    QTest::addColumn<QString>("upgraded"); // fixture run after the base schema, if any
+    QTest::addColumn<QString>("nextCategory");
+    QList<Engine> list{Engine::SQLite};
+    if (TestDatabase::postgresAvailable())
+        list << Engine::PostgreSQL;
+    for (Engine e : list) {
+        const QString n = TestDatabase::engineName(e);
+        QTest::newRow(qPrintable(n + " base schema only")) << e << ""
+                                                           << "1";
+        QTest::newRow(qPrintable(n + " some upgraded columns")) << e << "legacy_partial.sql"
+                                                                << "2";
+        QTest::newRow(qPrintable(n + " current, no version yet")) << e << "legacy_current.sql"
+                                                                  << "3";
+    }
+}
+
+void tst_Upgrade::legacyDatabaseGainsTheRulesOfANewOne()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, upgraded);
+    QFETCH(QString, nextCategory);
+    TestDatabase tdb(engine);
+    QVERIFY(tdb.exec(fixture("legacy_base.sql")));
+    if (!upgraded.isEmpty())
+        QVERIFY(tdb.exec(fixture(upgraded)));
+    QVERIFY(tdb.exec("INSERT INTO Certs (CertID, CertName, CertFull, RenewalCycle, Required) "
+                     "VALUES (7, 'ACLS', 'Advanced cardiac life support', 2, FALSE);\n"
+                     "INSERT INTO Sites (SiteID, Site) VALUES (4, 'S4');\n"
+                     "INSERT INTO Medics (MedicNum, LASTNAME) VALUES ('A7', 'adams');\n"
+                     "INSERT INTO MedicXCert (MedicNum, CertID, Instructor) VALUES ('A7', 7, TRUE);\n"
+                     "INSERT INTO MedicXSite (MedicNum, SiteID, main) VALUES ('A7', 4, TRUE)"));
+    const QSqlDatabase db = tdb.db();
+    const QMap<QString, QString> before = rowCounts(db);
+
+    QStringList notices;
+    QCOMPARE(SchemaBuilder::upgrade(db, &notices), QStringList());
+    QCOMPARE(notices, QStringList());
+    QCOMPARE(SchemaBuilder::version(db), Schema::currentVersion());
+    // Every row is still there; tables the upgrade created are empty.
+    const QMap<QString, QString> after = rowCounts(db);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(after.value(it.key()), it.value().startsWith("error") ? QString("0") : it.value());
+    if (engine == Engine::SQLite)
+        QCOMPARE(value(db, "PRAGMA foreign_keys"), QString("1"));
+
+    // A second run changes nothing.
+    const QString schema = schemaText(db);
+    QCOMPARE(SchemaBuilder::upgrade(db, &notices), QStringList());
+    QCOMPARE(notices, QStringList());
+    QCOMPARE(schemaText(db), schema);
+    QCOMPARE(rowCounts(db), after);
+
+    // Texts compare and sort without regard to case, and keep their lengths.
+    QCOMPARE(value(db, "SELECT MedicNum FROM Medics WHERE LASTNAME = 'OKAFOR'"), QString("1001"));
+    QCOMPARE(value(db, "SELECT LASTNAME FROM Medics ORDER BY LASTNAME"), QString("adams"));
+    QCOMPARE(value(db, "SELECT count(*) FROM MedicXCert WHERE MedicNum = 'a7'"), QString("1"));
+    QSqlQuery q(db);
+    QVERIFY(!q.exec("INSERT INTO Medics (MedicNum) VALUES ('a7')"));
+    QVERIFY(!q.exec("UPDATE Medics SET SSN4 = '12345'"));
+    QVERIFY(!q.exec("UPDATE Sites SET SiteZip = '" + QString(11, '1') + "'"));
+
+    // Counters go on after the highest number; yes/no columns are never empty.
+    QCOMPARE(nextNumber(db, "Certs", "INSERT INTO Certs (CertName, CertFull, RenewalCycle) VALUES ('PALS', 'P', 2)",
+                        "CertID"),
+             QString("8"));
+    QCOMPARE(nextNumber(db, "Sites", "INSERT INTO Sites (Site) VALUES ('S5')", "SiteID"), QString("5"));
+    QCOMPARE(nextNumber(db, "Categories", "INSERT INTO Categories (CatName) VALUES ('Ops')", "CategoryID"),
+             nextCategory);
+    QCOMPARE(value(db, "SELECT count(*) FROM Categories WHERE CatReq IS NULL"), QString("0"));
+    QCOMPARE(value(db, "SELECT count(*) FROM Certs WHERE Required IS NULL"), QString("0"));
+
+    // The relationships of a new database, with their cascading deletes.
+    QVERIFY(!q.exec("INSERT INTO MedicXCert (MedicNum, CertID) VALUES ('nobody', 1)"));
+    QVERIFY(!q.exec("INSERT INTO MedicXSite (MedicNum, SiteID) VALUES ('1001', 99)"));
+    QVERIFY2(q.exec("DELETE FROM Certs WHERE CertID = 7"), qPrintable(q.lastError().text()));
+    QCOMPARE(value(db, "SELECT count(*) FROM MedicXCert WHERE MedicNum = 'A7'"), QString("0"));
+    QVERIFY2(q.exec("DELETE FROM Sites WHERE SiteID = 4"), qPrintable(q.lastError().text()));
+    QCOMPARE(value(db, "SELECT count(*) FROM MedicXSite WHERE MedicNum = 'A7'"), QString("0"));
+    if (upgraded == "legacy_current.sql") {
+        QVERIFY2(q.exec("DELETE FROM Categories WHERE CategoryID = 2"), qPrintable(q.lastError().text()));
+        QCOMPARE(value(db, "SELECT count(*) FROM Classes WHERE CategoryID IS NULL"), QString("1"));
+        QCOMPARE(value(db, "SELECT count(*) FROM MedicCEUs WHERE CategoryID IS NULL"), QString("1"));
+    }
+    QVERIFY2(q.exec("DELETE FROM Medics WHERE MedicNum = '1001'"), qPrintable(q.lastError().text()));
+    QCOMPARE(value(db, "SELECT (SELECT count(*) FROM MedicXCert) + (SELECT count(*) FROM MedicXSite) + "
+                       "(SELECT count(*) FROM MedicCEUs)"),
+             QString("0"));
+}
+
+void tst_Upgrade::danglingLinksAreKeptAside_data()
+{
+    addEngineRows();
+}
+
+void tst_Upgrade::danglingLinksAreKeptAside()
+{
+    QFETCH(Engine, engine);
+    TestDatabase tdb(engine);
+    QVERIFY(tdb.exec(fixture("legacy_base.sql")));
+    QVERIFY(tdb.exec(fixture("legacy_current.sql")));
+    // Links the old program left behind when it deleted a medic, type, site,
+    // class or category, and one that differs from its medic only in case.
+    QVERIFY(tdb.exec(
+        "INSERT INTO MedicXCert (MedicNum, CertID, Instructor, CertNum) VALUES ('9999', 1, FALSE, 'gone medic');\n"
+        "INSERT INTO MedicXCert (MedicNum, CertID, Instructor, CertNum) VALUES ('1001', 55, FALSE, 'gone type');\n"
+        "INSERT INTO MedicXSite (MedicNum, SiteID, main) VALUES ('1001', 77, FALSE);\n"
+        "INSERT INTO Classes (ClassID, CategoryID, ClassTitle, ClassHours) VALUES (5, 99, 'Lost category', 1);\n"
+        "INSERT INTO MedicCEUs (MedicCEUID, MedicNum, ClassID, CategoryID, Hours) VALUES (8, '1001', 42, 2, 3);\n"
+        "INSERT INTO MedicCEUs (MedicCEUID, MedicNum, ClassID, CategoryID, Hours) VALUES (9, '8888', 1, 2, 5);\n"
+        "INSERT INTO Medics (MedicNum, LASTNAME) VALUES ('B2', 'Baker');\n"
+        "INSERT INTO MedicXCert (MedicNum, CertID, Instructor) VALUES ('b2', 1, FALSE)"));
+    const QSqlDatabase db = tdb.db();
+
+    QStringList notices;
+    QCOMPARE(SchemaBuilder::upgrade(db, &notices), QStringList());
+    const QString told = notices.join('\n');
+    QCOMPARE(notices.size(), 5);
+    for (const QString table : {"MedicXCert_orphans", "MedicXSite_orphans", "MedicCEUs_orphans"})
+        QVERIFY2(told.contains(table), qPrintable(told));
+    QVERIFY2(told.contains("2 rows of MedicXCert"), qPrintable(told));
+    QVERIFY2(told.contains("cleared CategoryID in 1 row of Classes")
+                 && told.contains("cleared ClassID in 1 row of MedicCEUs"),
+             qPrintable(told));
+
+    // Rows that would go with their target are moved aside whole.
+    QCOMPARE(value(db, "SELECT count(*) FROM MedicXCert"), QString("2"));
+    QCOMPARE(value(db, "SELECT count(*) FROM MedicXCert WHERE MedicNum = 'B2'"), QString("1"));
+    QCOMPARE(value(db, "SELECT count(*) FROM MedicXCert_orphans"), QString("2"));
+    QCOMPARE(value(db, "SELECT CertNum FROM MedicXCert_orphans WHERE MedicNum = '9999'"), QString("gone medic"));
+    QCOMPARE(value(db, "SELECT CertNum FROM MedicXCert_orphans WHERE CertID = 55"), QString("gone type"));
+    QCOMPARE(value(db, "SELECT SiteID FROM MedicXSite_orphans"), QString("77"));
+    QCOMPARE(value(db, "SELECT count(*) FROM MedicXSite"), QString("1"));
+    QCOMPARE(value(db, "SELECT Hours FROM MedicCEUs_orphans WHERE MedicNum = '8888'"), QString("5"));
+    // Links the new database would clear are cleared; the rows stay.
+    QCOMPARE(value(db, "SELECT COALESCE(CAST(CategoryID AS TEXT), 'null') FROM Classes WHERE ClassID = 5"),
+             QString("null"));
+    QCOMPARE(value(db, "SELECT COALESCE(CAST(ClassID AS TEXT), 'null') || '/' || CAST(CategoryID AS TEXT) "
+                       "FROM MedicCEUs WHERE MedicCEUID = 8"),
+             QString("null/2"));
+
+    QCOMPARE(SchemaBuilder::upgrade(db, &notices), QStringList());
+    QCOMPARE(notices, QStringList());
+    QCOMPARE(value(db, "SELECT count(*) FROM MedicXCert_orphans"), QString("2"));
+    // The link in another case is a link: it goes with its medic.
+    QSqlQuery q(db);
+    QVERIFY2(q.exec("DELETE FROM Medics WHERE MedicNum = 'B2'"), qPrintable(q.lastError().text()));
+    QCOMPARE(value(db, "SELECT count(*) FROM MedicXCert"), QString("1"));
+}
+
+void tst_Upgrade::rebuildKeepsWhatTheTableHad()
+{
+    TestDatabase tdb(Engine::SQLite);
+    QVERIFY(tdb.exec(fixture("legacy_base.sql")));
+    // A counter whose highest numbers were deleted, a column and objects of
+    // the user's own.
+    QVERIFY(tdb.exec("DROP TABLE Certs;\n"
+                     "CREATE TABLE Certs (CertID INTEGER PRIMARY KEY AUTOINCREMENT, CertName VARCHAR(50) NOT NULL, "
+                     "CertFull VARCHAR(50) NOT NULL, RenewalCycle INTEGER NOT NULL, Required BOOLEAN NOT NULL, "
+                     "reminder INTEGER, equivalent INTEGER);\n"
+                     "INSERT INTO Certs (CertName, CertFull, RenewalCycle, Required) VALUES ('CPR', 'C', 2, 1);\n"
+                     "INSERT INTO Certs (CertName, CertFull, RenewalCycle, Required) VALUES ('ACLS', 'A', 2, 1);\n"
+                     "INSERT INTO Certs (CertName, CertFull, RenewalCycle, Required) VALUES ('PALS', 'P', 2, 1);\n"
+                     "DELETE FROM Certs WHERE CertID > 1;\n"
+                     "ALTER TABLE Medics ADD COLUMN Badge VARCHAR(10);\n"
+                     "UPDATE Medics SET Badge = 'B-1';\n"
+                     "CREATE INDEX MedicsByName ON Medics (LASTNAME);\n"
+                     "CREATE TRIGGER CertsReminder AFTER INSERT ON Certs WHEN NEW.reminder IS NULL BEGIN "
+                     "UPDATE Certs SET reminder = 30 WHERE CertID = NEW.CertID; END;\n"
+                     "CREATE VIEW MedicNames AS SELECT MedicNum, LASTNAME FROM Medics"));
+    const QSqlDatabase db = tdb.db();
+    QCOMPARE(SchemaBuilder::upgrade(db), QStringList());
+    QCOMPARE(value(db, "SELECT seq FROM sqlite_sequence WHERE name = 'Certs'"), QString("3"));
+    QCOMPARE(nextNumber(db, "Certs", "INSERT INTO Certs (CertName, CertFull, RenewalCycle) VALUES ('BTLS', 'B', 2)",
+                        "CertID"),
+             QString("4"));
+    QCOMPARE(value(db, "SELECT reminder FROM Certs WHERE CertID = 4"), QString("30"));
+    QCOMPARE(value(db, "SELECT Badge FROM Medics"), QString("B-1"));
+    QCOMPARE(value(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'MedicsByName'"),
+             QString("1"));
+    QCOMPARE(value(db, "SELECT LASTNAME FROM MedicNames WHERE MedicNum = '1001'"), QString("Okafor"));
+    QCOMPARE(value(db, "SELECT count(*) FROM Medics WHERE LASTNAME = 'okafor'"), QString("1"));
+    QCOMPARE(value(db, "SELECT count(*) FROM sqlite_master WHERE name LIKE 'vantrel_rebuild%'"), QString("0"));
+    QCOMPARE(value(db, "PRAGMA legacy_alter_table"), QString("0"));
+    QCOMPARE(value(db, "SELECT count(*) FROM pragma_foreign_key_check"), QString("0"));
+}
+
+void tst_Upgrade::failedStepIsUndoneAndStops_data()
+{
+    addEngineRows();
+}
+
+void tst_Upgrade::failedStepIsUndoneAndStops()
+{
+    QFETCH(Engine, engine);
+    TestDatabase tdb(engine);
+    QVERIFY(tdb.exec(fixture("legacy_base.sql")));
+    const QSqlDatabase db = tdb.db();
+
+    int firstRuns = 0, lastRuns = 0;
+    UpgradeStep first = UpgradeStep::all().first();
+    first.migrate = [&firstRuns, real = first.migrate](const QSqlDatabase &d, QStringList *n, QString *e) {
+        ++firstRuns;
+        return real(d, n, e);
+    };
+    // Writes, then meets a statement the engine refuses (which voids the
+    // whole transaction on PostgreSQL unless its savepoint is undone).
+    const auto writeThen = [](bool fail) {
+        return [fail](const QSqlDatabase &d, QStringList *, QString *e) {
+            QSqlQuery q(d);
+            if (!q.exec("INSERT INTO Medics (MedicNum) VALUES ('X12')")
+                || (fail && !q.exec("UPDATE NoSuchTable SET x = 1"))) {
+                *e = q.lastError().text();
+                return false;
+            }
+            return true;
+        };
+    };
+    const UpgradeStep last{first.version + 2, "Marking the medics",
+                           [&lastRuns](const QSqlDatabase &d, QStringList *, QString *) {
+                               ++lastRuns;
+                               return QSqlQuery(d).exec("INSERT INTO Medics (MedicNum) VALUES ('X13')");
+                           }};
+    const UpgradeStep failing{first.version + 1, "Colouring the certifications", writeThen(true)};
+
+    QStringList notices;
+    const QStringList failures = SchemaBuilder::upgrade(db, {first, failing, last}, &notices);
+    QCOMPARE(failures.size(), 1);
+    const QString message = failures.first();
+    QVERIFY2(message.contains(QString::number(first.version + 1)) && message.contains("Colouring the certifications")
+                 && message.contains("nosuchtable", Qt::CaseInsensitive),
+             qPrintable(message));
+    // The steps before it are saved and recorded; its own writes are undone
+    // and the steps after it wait.
+    QCOMPARE(SchemaBuilder::version(db), first.version);
+    QCOMPARE(firstRuns, 1);
+    QCOMPARE(lastRuns, 0);
+    QCOMPARE(value(db, "SELECT count(*) FROM Medics WHERE MedicNum LIKE 'X%'"), QString("0"));
+    QCOMPARE(value(db, "SELECT count(*) FROM Medics WHERE LASTNAME = 'OKAFOR'"), QString("1"));
+    verifyCurrent(db);
+
+    // Mended, it runs at the next start, and what is recorded runs no more.
+    const UpgradeStep mended{failing.version, failing.what, writeThen(false)};
+    QCOMPARE(SchemaBuilder::upgrade(db, {first, mended, last}, &notices), QStringList());
+    QCOMPARE(SchemaBuilder::version(db), last.version);
+    QCOMPARE(firstRuns, 1);
+    QCOMPARE(lastRuns, 1);
+    QCOMPARE(value(db, "SELECT count(*) FROM Medics WHERE MedicNum LIKE 'X%'"), QString("2"));
+    QCOMPARE(SchemaBuilder::upgrade(db, {first, mended, last}, &notices), QStringList());
+    QCOMPARE(lastRuns, 1);
+
+    // A new database is at the newest version and runs none.
+    TestDatabase fresh(engine);
+    QString error;
+    QVERIFY2(SchemaBuilder::create(fresh.db(), &error), qPrintable(error));
+    QCOMPARE(SchemaBuilder::version(fresh.db()), Schema::currentVersion());
+    QCOMPARE(SchemaBuilder::upgrade(fresh.db(), {first}, &notices), QStringList());
+    QCOMPARE(firstRuns, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_Upgrade)

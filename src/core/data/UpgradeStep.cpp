@@ -1,0 +1,122 @@
+#include "core/data/UpgradeStep.h"
+
+#include "core/data/Dialect.h"
+#include "core/data/Schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+bool run(const QSqlDatabase &db, const QString &sql, QString *error, int *rows = nullptr)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        *error = q.lastError().text();
+        return false;
+    }
+    if (rows)
+        *rows = q.isSelect() ? (q.next() ? q.value(0).toInt() : 0) : q.numRowsAffected();
+    return true;
+}
+
+QString rowsOf(int rows, const QString &table)
+{
+    return rows == 1 ? QStringLiteral("1 row of %1").arg(table) : QStringLiteral("%1 rows of %2").arg(rows).arg(table);
+}
+
+// Rows whose links point nowhere, which the new relationships would refuse.
+// A link the new database clears when its target goes is cleared here too; a
+// row that would go with its target, or whose link cannot be empty, moves to
+// a table of its own: it is data the user had, and stays at hand.
+bool settleDanglingLinks(const QSqlDatabase &db, const TableDef &table, QStringList *notices, QString *error)
+{
+    const auto dangling = [&table](const ForeignKeyDef &fk) {
+        return QStringLiteral("(%1.%2 IS NOT NULL AND NOT EXISTS (SELECT 1 FROM %3 WHERE %3.%4 = %1.%2))")
+            .arg(table.name, fk.column, fk.refTable, fk.refColumn);
+    };
+    QStringList moveWhen, moveTargets;
+    QList<ForeignKeyDef> clear;
+    for (const ForeignKeyDef &fk : table.foreignKeys) {
+        const ColumnDef *column = table.column(fk.column);
+        if (fk.onDelete == ForeignKeyDef::Action::SetNull && column && !column->required) {
+            clear << fk;
+        } else {
+            moveWhen << dangling(fk);
+            if (!moveTargets.contains(fk.refTable))
+                moveTargets << fk.refTable;
+        }
+    }
+    if (!moveWhen.isEmpty()) {
+        const QString where = moveWhen.join(QStringLiteral(" OR "));
+        int rows = 0;
+        if (!run(db, QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(table.name) + where, error, &rows))
+            return false;
+        if (rows > 0) {
+            const QString aside = table.name + QStringLiteral("_orphans");
+            if (!run(db,
+                     QStringLiteral("CREATE TABLE IF NOT EXISTS %1 AS SELECT * FROM %2 WHERE 1 = 0")
+                         .arg(aside, table.name),
+                     error)
+                || !run(db, QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE ").arg(aside, table.name) + where,
+                        error)
+                || !run(db, QStringLiteral("DELETE FROM %1 WHERE ").arg(table.name) + where, error))
+                return false;
+            notices->append(QStringLiteral("The upgrade moved %1 that linked to rows no longer in %2 to the table %3.")
+                                .arg(rowsOf(rows, table.name), moveTargets.join(QStringLiteral(" or ")), aside));
+        }
+    }
+    for (const ForeignKeyDef &fk : std::as_const(clear)) {
+        int rows = 0;
+        if (!run(db, QStringLiteral("UPDATE %1 SET %2 = NULL WHERE ").arg(table.name, fk.column) + dangling(fk), error,
+                 &rows))
+            return false;
+        if (rows > 0)
+            notices->append(QStringLiteral("The upgrade cleared %1 in %2 that linked to rows no longer in %3.")
+                                .arg(fk.column, rowsOf(rows, table.name), fk.refTable));
+    }
+    return true;
+}
+
+// A database made before relationships and case-insensitive texts were part
+// of every table gets what a new one has.
+bool newDatabaseRules(const QSqlDatabase &db, QStringList *notices, QString *error)
+{
+    const Dialect dialect = Dialect::forDatabase(db);
+    for (const QString &sql : dialect.prepareSchemaStatements())
+        if (!run(db, sql, error))
+            return false;
+    QString why;
+    const auto inTable = [&](const TableDef &table) {
+        *error = QStringLiteral("%1: %2").arg(table.name, why);
+        return false;
+    };
+    for (const TableDef &table : Schema::tables())
+        if (!dialect.conformTable(db, table, &why))
+            return inTable(table);
+    for (const TableDef &table : Schema::tables())
+        if (!settleDanglingLinks(db, table, notices, &why))
+            return inTable(table);
+    for (const TableDef &table : Schema::tables()) {
+        int violations = 0;
+        if (!dialect.addMissingForeignKeys(db, table, &why)
+            || !dialect.countForeignKeyViolations(db, table, &violations, &why))
+            return inTable(table);
+        if (violations > 0) {
+            why = QStringLiteral("%1 rows still link to rows that do not exist").arg(violations);
+            return inTable(table);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+const QList<UpgradeStep> &UpgradeStep::all()
+{
+    static const QList<UpgradeStep> steps{
+        {11, QStringLiteral("Adding the relationships and case-insensitive texts of a new database"), newDatabaseRules,
+         true},
+    };
+    return steps;
+}
