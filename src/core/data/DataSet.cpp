@@ -6,10 +6,8 @@
 #include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
-#include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -28,69 +26,6 @@ struct DataSet::LookupCache
 };
 
 namespace {
-
-const QRegularExpression &identifierPattern()
-{
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re;
-}
-
-bool isIdentifier(const QString &name)
-{
-    return identifierPattern().match(name).hasMatch();
-}
-
-// "a, b DESC" as the ORDER BY of a table source; anything else is refused so
-// the order text can never carry more SQL.
-bool isOrderList(const QString &text)
-{
-    static const QRegularExpression re(
-        QStringLiteral(
-            "^\\s*[A-Za-z_][A-Za-z0-9_]*(\\s+(ASC|DESC))?(\\s*,\\s*[A-Za-z_][A-Za-z0-9_]*(\\s+(ASC|DESC))?)*\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re.match(text).hasMatch();
-}
-
-// Replaces ":name" placeholders outside quotes and comments by "?" and lists
-// the names in order of appearance (repeats included).
-QString toPositional(const QString &sql, QStringList *names)
-{
-    QString out;
-    out.reserve(sql.size());
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype j = i + 1;
-            while (j < n && sql.at(j) != c)
-                ++j;
-            out += sql.mid(i, j - i + 1);
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
-            if (j < 0)
-                j = n - 1;
-            out += sql.mid(i, j - i + 1);
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char(':') && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))
-            && (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
-            qsizetype j = i + 1;
-            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
-                ++j;
-            if (names)
-                names->append(sql.mid(i + 1, j - i - 1));
-            out += QLatin1Char('?');
-            i = j - 1;
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
 
 QString keyPart(const QVariant &v)
 {
@@ -135,30 +70,6 @@ int compareValues(const QVariant &a, const QVariant &b)
     }
 }
 
-FieldKind kindOfType(int typeId, bool *raw)
-{
-    *raw = false;
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return FieldKind::Long;
-    case QMetaType::Bool:
-        return FieldKind::YesNo;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return FieldKind::DateTime;
-    case QMetaType::QString:
-        return FieldKind::Text;
-    default:
-        *raw = true;
-        return FieldKind::Text;
-    }
-}
-
 const ColumnDef *anySchemaColumn(const QString &name)
 {
     for (const TableDef &t : Schema::tables())
@@ -193,7 +104,7 @@ void DataSet::setSql(const QString &sql)
 QStringList DataSet::params() const
 {
     QStringList names;
-    toPositional(m_sql, &names);
+    BoundSql::toPositional(m_sql, &names);
     QStringList unique;
     for (const QString &n : std::as_const(names))
         if (!unique.contains(n, Qt::CaseInsensitive))
@@ -225,9 +136,8 @@ void DataSet::setTable(const QString &table, const QString &orderBy)
     m_orderBy = orderBy;
     m_sql.clear();
     if (m_updateTable.isEmpty() || m_updateTable.compare(table, Qt::CaseInsensitive) == 0) {
-        m_updateTable = table;
         const TableDef *def = Schema::table(table);
-        m_keyFields = def ? def->primaryKey : QStringList();
+        setUpdateTable(table, def ? def->primaryKey : QStringList());
     }
 }
 
@@ -244,6 +154,8 @@ void DataSet::setMaster(DataSet *master, const QStringList &masterFields, const 
 
 void DataSet::setUpdateTable(const QString &table, const QStringList &keyFields)
 {
+    if (m_writer && (table != m_updateTable || keyFields != m_keyFields))
+        m_writer.reset();
     m_updateTable = table;
     m_keyFields = keyFields;
 }
@@ -255,53 +167,9 @@ bool DataSet::canModify() const
 
 // --- Query ------------------------------------------------------------------
 
-QString DataSet::quoted(const QString &identifier) const
+bool DataSet::selectSql(QString &sql, QList<QVariant> &binds)
 {
-    return m_db.driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
-}
-
-namespace {
-// Qt's PostgreSQL driver sends a QDateTime as UTC, which a timestamp column
-// (no zone) stores shifted; the local wall-clock text keeps the time as typed.
-QVariant wallClock(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(Dialect::dateTimeFormat());
-    return v;
-}
-} // namespace
-
-QVariant DataSet::storedDate(const QString &text) const
-{
-    // "yyyy-MM-dd HH:mm:ss" read directly; anything else through the dialect.
-    if (text.size() == 19 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
-        && text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':')) {
-        bool ok[6];
-        const QDate d(text.mid(0, 4).toInt(&ok[0]), text.mid(5, 2).toInt(&ok[1]), text.mid(8, 2).toInt(&ok[2]));
-        const QTime t(text.mid(11, 2).toInt(&ok[3]), text.mid(14, 2).toInt(&ok[4]), text.mid(17, 2).toInt(&ok[5]));
-        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) && d.isValid() && t.isValid())
-            return QDateTime(d, t);
-    }
-    return m_dialect.fromDb(text, FieldKind::DateTime);
-}
-
-QVariant DataSet::bindValue(const Field &field, const QVariant &value) const
-{
-    if (field.m_raw)
-        return value;
-    return wallClock(m_dialect.toDb(value, field.kind()));
-}
-
-QString DataSet::selectSql(QList<QVariant> &binds) const
-{
-    auto bindParam = [this](const QVariant &v) {
-        if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-            return wallClock(m_dialect.toDb(v, FieldKind::DateTime));
-        if (v.typeId() == QMetaType::Bool)
-            return m_dialect.toDb(v, FieldKind::YesNo);
-        return v;
-    };
-    auto masterValue = [this, &bindParam](const QString &detailName) -> std::optional<QVariant> {
+    auto masterValue = [this](const QString &detailName) -> std::optional<QVariant> {
         const qsizetype i = m_detailFields.indexOf(
             QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(detailName)),
                                QRegularExpression::CaseInsensitiveOption));
@@ -310,32 +178,51 @@ QString DataSet::selectSql(QList<QVariant> &binds) const
         const Field *mf = m_master->findField(m_masterFields.at(i));
         if (!mf)
             return QVariant();
-        return mf->m_raw ? mf->value() : wallClock(m_dialect.toDb(mf->value(), mf->kind()));
+        return m_dialect.bindValue(mf->value(), mf->kind(), mf->m_raw);
     };
 
     if (!m_table.isEmpty()) {
-        QString sql = QStringLiteral("SELECT * FROM ") + m_table;
-        if (m_master) {
-            QStringList conditions;
-            for (const QString &d : m_detailFields) {
-                // Unquoted (checked to be a plain name) so the engine folds it like the table's own DDL.
-                conditions << d + QStringLiteral(" = ?");
-                binds << masterValue(d).value_or(QVariant());
-            }
-            if (!conditions.isEmpty())
-                sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        const QStringList conditions = m_master ? m_detailFields : QStringList();
+        QString error;
+        sql = BoundSql::tableSelect(m_table, conditions, m_orderBy, &error);
+        if (sql.isEmpty()) {
+            m_lastError = DbError::make(error);
+            return false;
         }
-        if (!m_orderBy.isEmpty())
-            sql += QStringLiteral(" ORDER BY ") + m_orderBy;
-        return sql;
+        for (const QString &d : conditions)
+            binds << masterValue(d).value_or(QVariant());
+        return true;
     }
     QStringList names;
-    const QString sql = toPositional(m_sql, &names);
+    sql = BoundSql::toPositional(m_sql, &names);
     for (const QString &n : std::as_const(names)) {
         const std::optional<QVariant> fromMaster = masterValue(n);
-        binds << (fromMaster ? *fromMaster : bindParam(param(n)));
+        binds << (fromMaster ? *fromMaster : m_dialect.paramValue(param(n)));
     }
-    return sql;
+    return true;
+}
+
+const TableWriter &DataSet::writer()
+{
+    if (!m_writer) {
+        m_writer = TableWriter::fromCatalog(m_db, m_updateTable, m_keyFields);
+        m_keyFields = m_writer->keyFields();
+    }
+    return *m_writer;
+}
+
+TableWriter::ColumnValue DataSet::columnValue(const Field &field, const Row &row) const
+{
+    return {field.m_columnName, field.m_kind, row.values[field.m_slot], field.m_raw};
+}
+
+QList<TableWriter::ColumnValue> DataSet::originalRow(const Row &row) const
+{
+    QList<TableWriter::ColumnValue> columns;
+    for (const auto &f : m_fields)
+        if (f->m_role == Field::Role::Data && f->m_slot >= 0)
+            columns << columnValue(*f, row);
+    return columns;
 }
 
 DbError DataSet::sqlError(const QSqlQuery &query) const
@@ -345,35 +232,13 @@ DbError DataSet::sqlError(const QSqlQuery &query) const
 
 bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
 {
-    if (!m_table.isEmpty()) {
-        if (!isIdentifier(m_table) || (!m_orderBy.isEmpty() && !isOrderList(m_orderBy))) {
-            m_lastError = DbError::make(QStringLiteral("Invalid table name or order: %1 %2").arg(m_table, m_orderBy));
-            return false;
-        }
-        for (const QString &d : std::as_const(m_detailFields))
-            if (!isIdentifier(d)) {
-                m_lastError = DbError::make(QStringLiteral("Invalid detail field name: %1").arg(d));
-                return false;
-            }
-    }
+    QString sql;
+    QList<QVariant> binds;
+    if (!selectSql(sql, binds))
+        return false;
     // Catalog look-ups first: a forward-only PostgreSQL result is lost when
     // another statement runs on the connection before it is read.
-    if (m_tableColumnsOf != m_updateTable) {
-        m_tableColumnsOf = m_updateTable;
-        m_tableColumns.clear();
-        if (!m_updateTable.isEmpty()) {
-            const QSqlRecord columns = m_db.record(m_updateTable);
-            for (int i = 0; i < columns.count(); ++i)
-                m_tableColumns << columns.fieldName(i);
-            if (m_keyFields.isEmpty()) {
-                const QSqlIndex primary = m_db.primaryIndex(m_updateTable);
-                for (int i = 0; i < primary.count(); ++i)
-                    m_keyFields << primary.fieldName(i);
-            }
-        }
-    }
-    QList<QVariant> binds;
-    const QString sql = selectSql(binds);
+    writer();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!BoundSql::exec(q, sql, binds)) {
@@ -400,7 +265,7 @@ bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
                 const QString text = v.toString();
                 auto it = dates.constFind(text);
                 if (it == dates.constEnd())
-                    it = dates.insert(text, storedDate(text));
+                    it = dates.insert(text, m_dialect.storedDate(text));
                 out = *it;
             } else {
                 out = m_dialect.fromDb(v, f->m_kind);
@@ -417,7 +282,7 @@ bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
 
 void DataSet::buildFields(const QSqlRecord &record)
 {
-    const QStringList &tableColumns = m_tableColumns;
+    const TableWriter &tableWriter = writer();
     const TableDef *updateDef = Schema::table(m_updateTable);
 
     std::vector<std::unique_ptr<Field>> old;
@@ -448,15 +313,14 @@ void DataSet::buildFields(const QSqlRecord &record)
                     name = any->name;
             }
             f.reset(new Field(this, Field::Role::Data, name));
-            bool raw = false;
-            const FieldKind typeKind = kindOfType(record.field(i).metaType().id(), &raw);
             if (def) {
                 f->m_kind = def->kind;
             } else if (const std::optional<FieldKind> known = Schema::kindOf(column)) {
                 f->m_kind = *known;
             } else {
-                f->m_kind = typeKind;
-                f->m_raw = raw;
+                const std::optional<FieldKind> typeKind = Dialect::kindOfType(record.field(i).metaType().id());
+                f->m_kind = typeKind.value_or(FieldKind::Text);
+                f->m_raw = !typeKind;
             }
             const ColumnDef *sized = def ? def : anySchemaColumn(column);
             if (f->m_kind == FieldKind::Text && sized)
@@ -467,7 +331,7 @@ void DataSet::buildFields(const QSqlRecord &record)
         f->m_columnName = column;
         f->m_slot = i;
         // Joined and computed columns are shown but never written.
-        f->m_inResult = tableColumns.isEmpty() || tableColumns.contains(column, Qt::CaseInsensitive);
+        f->m_inResult = tableWriter.writesColumn(column);
         m_fields.push_back(std::move(f));
     }
     m_dataSlots = record.count();
@@ -1297,47 +1161,19 @@ bool DataSet::checkValues()
     return true;
 }
 
-bool DataSet::writeKeyCondition(const Row &row, QString &sql, QList<QVariant> &binds)
-{
-    if (m_keyFields.isEmpty()) {
-        m_lastError = DbError::make(QStringLiteral("No key fields to find the row in %1.").arg(m_updateTable));
-        return false;
-    }
-    QStringList conditions;
-    for (const QString &k : std::as_const(m_keyFields)) {
-        const Field *f = findField(k);
-        if (!f || f->m_slot < 0) {
-            m_lastError = DbError::make(QStringLiteral("Key field %1 is not in the data set.").arg(k));
-            return false;
-        }
-        const QVariant v = row.values[f->m_slot];
-        if (v.isNull()) {
-            conditions << quoted(f->m_columnName) + QStringLiteral(" IS NULL");
-        } else {
-            conditions << quoted(f->m_columnName) + QStringLiteral(" = ?");
-            binds << bindValue(*f, v);
-        }
-    }
-    sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    return true;
-}
-
 bool DataSet::writeUpdate()
 {
-    QStringList sets;
-    QList<QVariant> binds;
+    QList<TableWriter::ColumnValue> changed;
     for (const auto &f : m_fields)
-        if (f->isWritable() && m_modified.value(f->m_index)) {
-            sets << quoted(f->m_columnName) + QStringLiteral(" = ?");
-            binds << bindValue(*f, m_editRow->values[f->m_slot]);
-        }
-    if (sets.isEmpty())
+        if (f->isWritable() && m_modified.value(f->m_index))
+            changed << columnValue(*f, *m_editRow);
+    const TableWriter::Statement statement = writer().update(changed, originalRow(*m_backup));
+    if (!statement.error.isEmpty())
+        return failPost(DbError::make(statement.error));
+    if (statement.sql.isEmpty())
         return true;
-    QString sql = QStringLiteral("UPDATE ") + m_updateTable + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
-    if (!writeKeyCondition(*m_backup, sql, binds))
-        return failPost(m_lastError);
     QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, sql, binds))
+    if (!BoundSql::exec(q, statement.sql, statement.binds))
         return failPost(sqlError(q));
     if (q.numRowsAffected() == 0)
         return failPost(DbError::make(QStringLiteral(
@@ -1347,8 +1183,7 @@ bool DataSet::writeUpdate()
 
 bool DataSet::writeInsert()
 {
-    QStringList columns;
-    QList<QVariant> binds;
+    QList<TableWriter::ColumnValue> values;
     const Field *counter = nullptr;
     for (const auto &f : m_fields) {
         if (f->m_role != Field::Role::Data || !f->m_inResult)
@@ -1358,22 +1193,12 @@ bool DataSet::writeInsert()
                 counter = f.get();
             continue;
         }
-        // Nulls are left out so column defaults apply.
-        if (!f->isWritable() || m_editRow->values[f->m_slot].isNull())
-            continue;
-        columns << quoted(f->m_columnName);
-        binds << bindValue(*f, m_editRow->values[f->m_slot]);
+        if (f->isWritable())
+            values << columnValue(*f, *m_editRow);
     }
-    QString sql = QStringLiteral("INSERT INTO ") + m_updateTable;
-    if (columns.isEmpty())
-        sql += QStringLiteral(" DEFAULT VALUES");
-    else
-        sql += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-               + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
-    if (counter)
-        sql += QStringLiteral(" RETURNING ") + quoted(counter->m_columnName);
+    const TableWriter::Statement statement = writer().insert(values, counter ? counter->m_columnName : QString());
     QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, sql, binds))
+    if (!BoundSql::exec(q, statement.sql, statement.binds))
         return failPost(sqlError(q));
     if (counter) {
         QVariant id;
@@ -1454,19 +1279,17 @@ bool DataSet::remove()
         return false;
     if (m_beforeScroll && !m_beforeScroll(*this))
         return false;
-    Row *row = currentRow();
-    const Row &original = m_backup ? *m_backup : *row;
-    QString sql = QStringLiteral("DELETE FROM ") + m_updateTable;
-    QList<QVariant> binds;
+    const Row &original = m_backup ? *m_backup : *currentRow();
     auto fail = [this](const DbError &e) {
         m_lastError = e;
         Q_EMIT deleteError(e);
         return false;
     };
-    if (!writeKeyCondition(original, sql, binds))
-        return fail(m_lastError);
+    const TableWriter::Statement statement = writer().remove(originalRow(original));
+    if (!statement.error.isEmpty())
+        return fail(DbError::make(statement.error));
     QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, sql, binds))
+    if (!BoundSql::exec(q, statement.sql, statement.binds))
         return fail(sqlError(q));
     if (q.numRowsAffected() == 0)
         return fail(DbError::make(QStringLiteral(

@@ -3,6 +3,7 @@
 #include "core/data/DbError.h"
 #include "core/data/Dialect.h"
 #include "core/data/Field.h"
+#include "core/data/TableWriter.h"
 
 #include <QList>
 #include <QObject>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Rows of a query or table held as a snapshot (static cursor), with a current
@@ -228,13 +230,18 @@ private:
     const Row *activeRow() const;
     Row *currentRow() const;
 
-    QString selectSql(QList<QVariant> &binds) const;
+    // The query's text and binds; false (lastError set) when the table source is not plain names.
+    bool selectSql(QString &sql, QList<QVariant> &binds);
     QString masterKey() const;
     bool reload(bool keepPosition);
     void resetView();
     bool leaveRow();
     bool refuseChange();
-    bool writeKeyCondition(const Row &row, QString &sql, QList<QVariant> &binds);
+    // The writer of the update table, read from the catalog on first use.
+    const TableWriter &writer();
+    TableWriter::ColumnValue columnValue(const Field &field, const Row &row) const;
+    // Every result column of `row`, as the writer finds a row as read.
+    QList<TableWriter::ColumnValue> originalRow(const Row &row) const;
     bool runQuery(std::vector<std::shared_ptr<Row>> &rows);
     void buildFields(const class QSqlRecord &record);
     void calculate(Row &row) const;
@@ -252,9 +259,6 @@ private:
     bool checkValues();
     bool writeUpdate();
     bool writeInsert();
-    QVariant bindValue(const Field &field, const QVariant &value) const;
-    QVariant storedDate(const QString &text) const;
-    QString quoted(const QString &identifier) const;
     QStringList keyValuesOf(const Row *row) const;
     bool failPost(const DbError &error);
     DbError sqlError(const class QSqlQuery &query) const;
@@ -273,8 +277,7 @@ private:
     QString m_lastMaster; // master link values of the last query
     QString m_updateTable;
     QStringList m_keyFields;
-    QString m_tableColumnsOf; // the update table m_tableColumns describes
-    QStringList m_tableColumns;
+    std::optional<TableWriter> m_writer; // for m_updateTable and m_keyFields; made again when they change
     bool m_readOnly = false;
 
     State m_state = State::Inactive;
