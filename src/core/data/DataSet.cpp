@@ -2,9 +2,10 @@
 
 #include "core/common/Dates.h"
 #include "core/data/BoundSql.h"
+#include "core/data/CalcRowGuard.h"
+#include "core/data/LookupFields.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
@@ -18,16 +19,19 @@ struct DataSet::Row
     QList<QVariant> values; // data fields, then calculated fields
 };
 
-struct DataSet::LookupCache
-{
-    QPointer<DataSet> source;
-    quint64 generation = ~quint64(0);
-    QHash<QString, QVariant> results;
-};
-
 namespace {
 
-QString keyPart(const QVariant &v)
+const ColumnDef *anySchemaColumn(const QString &name)
+{
+    for (const TableDef &t : Schema::tables())
+        if (const ColumnDef *c = t.column(name))
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+QString DataSet::keyPart(const QVariant &v)
 {
     if (v.isNull())
         return QStringLiteral("\x01");
@@ -41,7 +45,7 @@ QString keyPart(const QVariant &v)
     }
 }
 
-int compareValues(const QVariant &a, const QVariant &b)
+int DataSet::compareValues(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
@@ -70,19 +74,9 @@ int compareValues(const QVariant &a, const QVariant &b)
     }
 }
 
-const ColumnDef *anySchemaColumn(const QString &name)
-{
-    for (const TableDef &t : Schema::tables())
-        if (const ColumnDef *c = t.column(name))
-            return c;
-    return nullptr;
-}
-
-} // namespace
-
 DataSet::DataSet(const QSqlDatabase &db, QObject *parent)
     : QObject(parent), m_db(db), m_dialect(Dialect::forDatabase(db)),
-      m_nullField(new Field(nullptr, Field::Role::Data, QString()))
+      m_nullField(new Field(nullptr, Field::Role::Data, QString())), m_lookups(std::make_unique<LookupFields>(*this))
 {}
 
 DataSet::~DataSet()
@@ -356,7 +350,7 @@ void DataSet::buildFields(const QSqlRecord &record)
         f->m_index = -1;
         m_retired.push_back(std::move(f));
     }
-    m_lookupCaches.clear();
+    m_lookups->reset();
 }
 
 // --- Life -------------------------------------------------------------------
@@ -369,9 +363,7 @@ bool DataSet::open()
     std::vector<std::shared_ptr<Row>> rows;
     if (!runQuery(rows))
         return false;
-    for (auto &owned : m_ownedLookups)
-        if (!owned->isActive())
-            owned->open();
+    m_lookups->openSources();
     m_rows = std::move(rows);
     m_lastMaster = masterKey();
     calculateAll();
@@ -490,12 +482,10 @@ QStringList DataSet::keyValuesOf(const Row *row) const
 
 void DataSet::calculate(Row &row) const
 {
-    const Row *saved = m_calcRow;
-    m_calcRow = &row;
+    CalcRowGuard on(*this, &row);
     for (const auto &f : m_fields)
         if (f->m_role == Field::Role::Calculated && f->m_calculation && f->m_slot >= 0)
             row.values[f->m_slot] = f->m_calculation(*this);
-    m_calcRow = saved;
 }
 
 void DataSet::calculateAll()
@@ -512,10 +502,10 @@ void DataSet::rebuildView(const Row *keep)
 {
     m_view.clear();
     m_view.reserve(qsizetype(m_rows.size()));
-    const Row *saved = m_calcRow;
+    CalcRowGuard on(*this);
     for (auto &r : m_rows) {
         if (m_filtered && m_filter) {
-            m_calcRow = r.get();
+            on.set(r.get());
             if (!m_filter(*this))
                 continue;
         }
@@ -530,7 +520,7 @@ void DataSet::rebuildView(const Row *keep)
         QHash<const Row *, QList<QVariant>> values;
         values.reserve(m_view.size());
         for (Row *r : std::as_const(m_view)) {
-            m_calcRow = r;
+            on.set(r);
             QList<QVariant> v;
             for (const auto &k : std::as_const(keys))
                 v << k.first->value();
@@ -547,7 +537,6 @@ void DataSet::rebuildView(const Row *keep)
             return false;
         });
     }
-    m_calcRow = saved;
     const qsizetype at = keep ? m_view.indexOf(const_cast<Row *>(keep)) : -1;
     m_current = at >= 0 ? int(at) : (m_view.isEmpty() ? -1 : 0);
 }
@@ -573,22 +562,16 @@ QVariant DataSet::valueAt(int row, int fieldIndex) const
 {
     if (row < 0 || row >= m_view.size() || fieldIndex < 0 || fieldIndex >= fieldCount())
         return QVariant();
-    const Row *saved = m_calcRow;
-    m_calcRow = m_view[row];
-    const QVariant v = field(fieldIndex).value();
-    m_calcRow = saved;
-    return v;
+    CalcRowGuard on(*this, m_view[row]);
+    return field(fieldIndex).value();
 }
 
 QString DataSet::textAt(int row, int fieldIndex) const
 {
     if (row < 0 || row >= m_view.size() || fieldIndex < 0 || fieldIndex >= fieldCount())
         return QString();
-    const Row *saved = m_calcRow;
-    m_calcRow = m_view[row];
-    const QString s = field(fieldIndex).asString();
-    m_calcRow = saved;
-    return s;
+    CalcRowGuard on(*this, m_view[row]);
+    return field(fieldIndex).asString();
 }
 
 // --- Navigation -------------------------------------------------------------
@@ -731,16 +714,17 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values, bool
         return compareValues(have, want) == 0;
     };
     int found = -1;
-    const Row *saved = m_calcRow;
-    for (int i = 0; i < m_view.size() && found < 0; ++i) {
-        m_calcRow = m_view[i];
-        bool all = true;
-        for (qsizetype k = 0; k < fs.size() && all; ++k)
-            all = matches(fs[k], values[k]);
-        if (all)
-            found = i;
+    {
+        CalcRowGuard on(*this);
+        for (int i = 0; i < m_view.size() && found < 0; ++i) {
+            on.set(m_view[i]);
+            bool all = true;
+            for (qsizetype k = 0; k < fs.size() && all; ++k)
+                all = matches(fs[k], values[k]);
+            if (all)
+                found = i;
+        }
     }
-    m_calcRow = saved;
     if (found < 0 || !leaveRow())
         return false;
     if (!moveToIndex(found))
@@ -768,94 +752,43 @@ Field &DataSet::fieldByName(const QString &name) const
     return *m_nullField;
 }
 
-Field &DataSet::addLookupField(const QString &name, const Field::LookupDef &def)
+Field &DataSet::addField(Field::Role role, const QString &name)
 {
-    auto f = std::unique_ptr<Field>(new Field(this, Field::Role::Lookup, name));
-    f->m_lookup = std::make_shared<Field::LookupDef>(def);
-    f->m_readOnly = false;
+    auto f = std::unique_ptr<Field>(new Field(this, role, name));
     f->m_index = fieldCount();
     m_fields.push_back(std::move(f));
     m_modified.resize(fieldCount());
-    Q_EMIT rowsReset();
     return *m_fields.back();
+}
+
+Field &DataSet::addLookupField(const QString &name, const Field::LookupDef &def)
+{
+    Field &f = addField(Field::Role::Lookup, name);
+    f.m_lookup = std::make_shared<Field::LookupDef>(def);
+    Q_EMIT rowsReset();
+    return f;
 }
 
 Field &DataSet::addLookupField(const QString &name, const QStringList &keyFields, const QString &lookupSql,
                                const QStringList &sourceKeyFields, const QString &resultField)
 {
-    auto source = std::make_unique<DataSet>(m_db);
-    source->setSql(lookupSql);
-    if (isActive())
-        source->open();
-    Field::LookupDef def{keyFields, source.get(), sourceKeyFields, resultField};
-    m_ownedLookups.push_back(std::move(source));
-    return addLookupField(name, def);
+    return addLookupField(name, {keyFields, m_lookups->addSource(lookupSql), sourceKeyFields, resultField});
 }
 
 Field &DataSet::addCalculatedField(const QString &name, FieldKind kind, Field::Calculation calculation)
 {
-    auto f = std::unique_ptr<Field>(new Field(this, Field::Role::Calculated, name));
-    f->m_kind = kind;
-    f->m_readOnly = true;
-    f->m_calculation = std::move(calculation);
-    f->m_index = fieldCount();
-    f->m_slot = m_slots++;
+    Field &f = addField(Field::Role::Calculated, name);
+    f.m_kind = kind;
+    f.m_readOnly = true;
+    f.m_calculation = std::move(calculation);
+    f.m_slot = m_slots++;
     for (auto &r : m_rows)
         r->values.resize(m_slots);
     if (m_backup)
         m_backup->values.resize(m_slots);
-    m_fields.push_back(std::move(f));
-    m_modified.resize(fieldCount());
     calculateAll();
     Q_EMIT rowsReset();
-    return *m_fields.back();
-}
-
-QVariant DataSet::lookupValue(const Field &field, const Row *row) const
-{
-    const Field::LookupDef *def = field.m_lookup.get();
-    if (!def || !row)
-        return QVariant();
-    if (m_lookupCaches.size() <= size_t(field.m_index))
-        m_lookupCaches.resize(size_t(field.m_index) + 1);
-    auto &cache = m_lookupCaches[size_t(field.m_index)];
-    if (!cache)
-        cache = std::make_unique<LookupCache>();
-    if (cache->source != def->source || cache->generation != (def->source ? def->source->m_generation : 0)) {
-        cache->source = def->source;
-        cache->results.clear();
-        DataSet *src = def->source;
-        cache->generation = src ? src->m_generation : 0;
-        if (src && src->isActive()) {
-            QList<const Field *> keys;
-            for (const QString &k : def->sourceKeyFields)
-                keys << src->findField(k);
-            const Field *result = src->findField(def->resultField);
-            if (result && !keys.contains(nullptr)) {
-                const Row *saved = src->m_calcRow;
-                for (const auto &r : src->m_rows) {
-                    src->m_calcRow = r.get();
-                    QStringList parts;
-                    for (const Field *k : std::as_const(keys))
-                        parts << keyPart(k->value());
-                    const QString key = parts.join(QChar(0x1f));
-                    if (!cache->results.contains(key))
-                        cache->results.insert(key, result->value());
-                }
-                src->m_calcRow = saved;
-            }
-        }
-    }
-    if (!cache->source)
-        return QVariant();
-    QStringList parts;
-    for (const QString &k : def->keyFields) {
-        const Field *f = findField(k);
-        if (!f || f->m_slot < 0)
-            return QVariant();
-        parts << keyPart(row->values[f->m_slot]);
-    }
-    return cache->results.value(parts.join(QChar(0x1f)));
+    return f;
 }
 
 QVariant DataSet::fieldValue(const Field &field) const
@@ -864,7 +797,7 @@ QVariant DataSet::fieldValue(const Field &field) const
     if (!row)
         return QVariant();
     if (field.m_role == Field::Role::Lookup)
-        return lookupValue(field, row);
+        return m_lookups->value(field);
     if (field.m_slot < 0 || field.m_slot >= row->values.size())
         return QVariant();
     return row->values[field.m_slot];
@@ -874,8 +807,10 @@ QVariant DataSet::fieldOldValue(const Field &field) const
 {
     const Row *row = activeRow();
     if (m_backup && row == m_editRow) {
-        if (field.m_role == Field::Role::Lookup)
-            return lookupValue(field, m_backup.get());
+        if (field.m_role == Field::Role::Lookup) {
+            CalcRowGuard on(*this, m_backup.get());
+            return m_lookups->value(field);
+        }
         if (field.m_slot >= 0 && field.m_slot < m_backup->values.size())
             return m_backup->values[field.m_slot];
     }
@@ -897,45 +832,8 @@ bool DataSet::setFieldValue(Field &field, const QVariant &value)
     if (field.m_role == Field::Role::Calculated || field.m_readOnly || field.m_kind == FieldKind::Counter)
         return false;
 
-    if (field.m_role == Field::Role::Lookup) {
-        const Field::LookupDef *def = field.m_lookup.get();
-        DataSet *src = def ? def->source : nullptr;
-        if (!src || !src->isActive())
-            return false;
-        QList<Field *> targets;
-        for (const QString &k : def->keyFields)
-            targets << findField(k);
-        if (targets.contains(nullptr))
-            return false;
-        QVariantList keys;
-        if (value.isNull() || value.toString().isEmpty()) {
-            for (qsizetype i = 0; i < targets.size(); ++i)
-                keys << QVariant();
-        } else {
-            const Field *result = src->findField(def->resultField);
-            const Row *match = nullptr;
-            const Row *saved = src->m_calcRow;
-            for (const auto &r : src->m_rows) {
-                src->m_calcRow = r.get();
-                if (result && compareValues(result->value(), value) == 0) {
-                    match = r.get();
-                    for (const QString &k : def->sourceKeyFields)
-                        keys << src->fieldByName(k).value();
-                    break;
-                }
-            }
-            src->m_calcRow = saved;
-            if (!match) {
-                m_lastError = DbError::make(
-                    QStringLiteral("'%1' is not in the list of %2.").arg(value.toString(), field.label()));
-                return false;
-            }
-        }
-        for (qsizetype i = 0; i < targets.size(); ++i)
-            if (!targets[i]->setValue(keys.value(i)))
-                return false;
-        return true;
-    }
+    if (field.m_role == Field::Role::Lookup)
+        return setLookupValue(field, value);
 
     QVariant v;
     if (!value.isNull() && value.isValid()) {
@@ -1011,6 +909,34 @@ bool DataSet::setFieldValue(Field &field, const QVariant &value)
     calculate(*row);
     Q_EMIT dataChanged(&field);
     Q_EMIT rowChanged(m_current);
+    return true;
+}
+
+bool DataSet::setLookupValue(Field &field, const QVariant &value)
+{
+    const Field::LookupDef *def = field.m_lookup.get();
+    const DataSet *src = def ? def->source : nullptr;
+    if (!src || !src->isActive())
+        return false;
+    QList<Field *> targets;
+    for (const QString &k : def->keyFields)
+        targets << findField(k);
+    if (targets.contains(nullptr))
+        return false;
+    QVariantList keys;
+    if (value.isNull() || value.toString().isEmpty()) {
+        for (qsizetype i = 0; i < targets.size(); ++i)
+            keys << QVariant();
+    } else if (const std::optional<QVariantList> found = m_lookups->sourceKeys(*def, value)) {
+        keys = *found;
+    } else {
+        m_lastError
+            = DbError::make(QStringLiteral("'%1' is not in the list of %2.").arg(value.toString(), field.label()));
+        return false;
+    }
+    for (qsizetype i = 0; i < targets.size(); ++i)
+        if (!targets[i]->setValue(keys.value(i)))
+            return false;
     return true;
 }
 

@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+class LookupFields;
+
 // Rows of a query or table held as a snapshot (static cursor), with a current
 // row, editing states and the hooks the record windows are written against.
 //
@@ -220,15 +222,24 @@ Q_SIGNALS:
 
 private:
     friend class Field;
+    friend class LookupFields;
+    friend class CalcRowGuard;
     struct Row;
+
+    // How key and lookup values compare: text case-insensitively, null apart
+    // from every value.
+    static QString keyPart(const QVariant &value);
+    // Null first; text case-insensitively.
+    static int compareValues(const QVariant &a, const QVariant &b);
 
     QVariant fieldValue(const Field &field) const;
     QVariant fieldOldValue(const Field &field) const;
     bool fieldModified(const Field &field) const;
     bool setFieldValue(Field &field, const QVariant &value);
-    QVariant lookupValue(const Field &field, const Row *row) const;
+    bool setLookupValue(Field &field, const QVariant &value);
     const Row *activeRow() const;
     Row *currentRow() const;
+    Field &addField(Field::Role role, const QString &name);
 
     // The query's text and binds; false (lastError set) when the table source is not plain names.
     bool selectSql(QString &sql, QList<QVariant> &binds);
@@ -294,7 +305,7 @@ private:
     std::unique_ptr<Row> m_backup; // the row as read, during an edit
     Row *m_editRow = nullptr;
     QList<bool> m_modified;
-    mutable const Row *m_calcRow = nullptr;
+    mutable const Row *m_calcRow = nullptr; // set by CalcRowGuard
     DbError m_lastError;
     quint64 m_generation = 0;
 
@@ -302,7 +313,7 @@ private:
     bool m_filtered = false;
     QList<SortKey> m_sort;
 
-    std::vector<std::unique_ptr<DataSet>> m_ownedLookups;
+    std::unique_ptr<LookupFields> m_lookups;
 
     Veto m_beforeEdit;
     Veto m_beforeInsert;
@@ -310,7 +321,4 @@ private:
     Veto m_beforeDelete;
     Veto m_beforeScroll;
     Veto m_beforeCancel;
-
-    struct LookupCache;
-    mutable std::vector<std::unique_ptr<LookupCache>> m_lookupCaches;
 };
