@@ -150,6 +150,11 @@ QString Dialect::quoteIdentifier(const QString &name) const
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+QString Dialect::catalogName(const QString &unquoted) const
+{
+    return m_engine == Engine::PostgreSQL ? unquoted.toLower() : unquoted;
+}
+
 QString Dialect::beginWrite() const
 {
     return m_engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");

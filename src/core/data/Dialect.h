@@ -47,6 +47,9 @@ public:
     // A column name as a quoted identifier (both engines take SQL's double
     // quotes), so reserved words, blanks and quotes in names stay names.
     QString quoteIdentifier(const QString &name) const;
+    // The name the catalog keeps for an identifier written unquoted, as the
+    // schema's tables are (PostgreSQL folds it to lower case).
+    QString catalogName(const QString &unquoted) const;
 
     // Opens a write transaction that takes the write lock at once
     // (BEGIN IMMEDIATE on SQLite), so two writers queue instead of deadlocking.

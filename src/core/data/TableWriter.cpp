@@ -16,11 +16,13 @@ TableWriter TableWriter::fromCatalog(const QSqlDatabase &db, const QString &tabl
     QStringList columns;
     QStringList keys = keyFields;
     if (!table.isEmpty()) {
-        const QSqlRecord record = db.record(table);
+        // Qt's drivers take the name as the catalog spells it.
+        const QString name = dialect.catalogName(table);
+        const QSqlRecord record = db.record(name);
         for (int i = 0; i < record.count(); ++i)
             columns << record.fieldName(i);
         if (keys.isEmpty()) {
-            const QSqlIndex primary = db.primaryIndex(table);
+            const QSqlIndex primary = db.primaryIndex(name);
             for (int i = 0; i < primary.count(); ++i)
                 keys << primary.fieldName(i);
         }

@@ -141,6 +141,8 @@ private Q_SLOTS:
     void requeryKeepsPosition();
     void deleteMovesAndCounts();
     void namesAndNavigation();
+    void joinedColumnsAreNotWritten_data() { addEngines(); }
+    void joinedColumnsAreNotWritten();
 };
 
 #define NEED_DB(engine)                                                                                                \
@@ -703,6 +705,28 @@ void tst_DataSet::namesAndNavigation()
     QCOMPARE(ds.recNo(), 0);
     QCOMPARE(ds.recordCount(), 0);
     QVERIFY(ds.findField("Lastname"));
+}
+
+void tst_DataSet::joinedColumnsAreNotWritten()
+{
+    QFETCH(Engine, engine);
+    NEED_DB(engine);
+    DataSet ds(tdb.db());
+    ds.setSql("SELECT x.MedicNum, x.CertID, x.Expires, c.CertFull FROM MedicXCert x "
+              "JOIN Certs c ON c.CertID = x.CertID ORDER BY x.MedicNum, x.CertID");
+    ds.setUpdateTable("MedicXCert", {"MedicNum", "CertID"});
+    QVERIFY(ds.open());
+    Field &full = ds.fieldByName("CertFull");
+    QVERIFY(!full.isWritable());
+    QVERIFY(ds.fieldByName("Expires").isWritable());
+    QVERIFY(full.setValue("Shown only"));
+    QVERIFY(ds.fieldByName("Expires").setValue(QDate(2025, 1, 2)));
+    QVERIFY2(ds.post(), qPrintable(ds.lastError().description));
+    QCOMPARE(scalar(tdb, "SELECT CertFull FROM Certs WHERE CertID = 1"), QVariant("Cardio"));
+    QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM MedicXCert WHERE MedicNum = 'M1' AND CertID = 1 AND Expires = "
+                             + QString(engine == Engine::SQLite ? "'2025-01-02 00:00:00'" : "'2025-01-02'"))
+                 .toInt(),
+             1);
 }
 
 QTEST_GUILESS_MAIN(tst_DataSet)
