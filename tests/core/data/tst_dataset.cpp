@@ -143,6 +143,8 @@ private Q_SLOTS:
     void namesAndNavigation();
     void joinedColumnsAreNotWritten_data() { addEngines(); }
     void joinedColumnsAreNotWritten();
+    void lookupsInsideCalculationsAndOldValues();
+    void updateTableChangedAfterOpen();
 };
 
 #define NEED_DB(engine)                                                                                                \
@@ -727,6 +729,81 @@ void tst_DataSet::joinedColumnsAreNotWritten()
                              + QString(engine == Engine::SQLite ? "'2025-01-02 00:00:00'" : "'2025-01-02'"))
                  .toInt(),
              1);
+}
+
+void tst_DataSet::lookupsInsideCalculationsAndOldValues()
+{
+    // Each row read (sort, filter, views, a lookup over a source that itself
+    // reads its rows) must come back to the row read before.
+    NEED_DB(Engine::SQLite);
+    DataSet certs(tdb.db());
+    certs.setTable("Certs", "CertName");
+    certs.addCalculatedField("Short", FieldKind::Text,
+                             [](const DataSet &d) { return d.value("CertName").toString().left(2); });
+    QVERIFY(certs.open());
+    DataSet ds(tdb.db());
+    ds.setTable("MedicXCert", "MedicNum, CertID");
+    Field &name = ds.addLookupField("Short", {{"CertID"}, &certs, {"CertID"}, "Short"});
+    Field &label = ds.addCalculatedField("Label", FieldKind::Text, [](const DataSet &d) {
+        return d.value("MedicNum").toString() + "-" + d.value("Short").toString();
+    });
+    QVERIFY(ds.open());
+    auto labels = [&] {
+        QStringList all;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            all << ds.textAt(r, label.index());
+        return all.join(',');
+    };
+    QCOMPARE(labels(), QString("M1-CP,M1-EM,M2-EM"));
+    QCOMPARE(certs.value("CertName"), QVariant("CPR"));
+    ds.setSortText("Short DESC, Label");
+    QCOMPARE(labels(), QString("M1-EM,M2-EM,M1-CP"));
+    ds.setFilter([](const DataSet &d) { return d.value("Short") == "EM"; });
+    ds.setFiltered(true);
+    QCOMPARE(labels(), QString("M1-EM,M2-EM"));
+    QVERIFY(ds.locate("Label", "m1-em"));
+    QCOMPARE(ds.recNo(), 1);
+    QCOMPARE(labels(), QString("M1-EM,M2-EM"));
+    QCOMPARE(label.value(), QVariant("M1-EM"));
+
+    // During an edit the lookup's old value follows the row as read.
+    QVERIFY(name.setValue("cp"));
+    QCOMPARE(ds.value("CertID"), QVariant(qint64(1)));
+    QCOMPARE(ds.textAt(1, label.index()), QString("M2-EM"));
+    QCOMPARE(name.value(), QVariant("CP"));
+    QCOMPARE(name.oldValue(), QVariant("EM"));
+    QCOMPARE(label.value(), QVariant("M1-CP"));
+    QVERIFY(ds.fieldByName("CertID").isModified());
+    QVERIFY(ds.cancel());
+    QCOMPARE(name.value(), QVariant("EM"));
+    QCOMPARE(label.value(), QVariant("M1-EM"));
+}
+
+void tst_DataSet::updateTableChangedAfterOpen()
+{
+    NEED_DB(Engine::SQLite);
+    DataSet ds(tdb.db());
+    ds.setSql("SELECT MedicNum, LASTNAME, FIRSTNAME FROM Medics ORDER BY MedicNum");
+    ds.setUpdateTable("Medics", {"MedicNum"});
+    QVERIFY(ds.open());
+    QVERIFY(ds.fieldByName("LASTNAME").setValue("One"));
+    QVERIFY(ds.post());
+    QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM Medics WHERE LASTNAME = 'One'").toInt(), 1);
+
+    // New keys take effect on the next write, without a re-query.
+    QVERIFY(tdb.exec("UPDATE Medics SET FIRSTNAME = 'Ann' WHERE MedicNum = 'M2'"));
+    ds.setUpdateTable("Medics", {"FIRSTNAME"});
+    QCOMPARE(ds.keyFields(), QStringList({"FIRSTNAME"}));
+    QVERIFY(ds.fieldByName("LASTNAME").setValue("Both"));
+    QVERIFY(ds.post());
+    QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM Medics WHERE LASTNAME = 'Both'").toInt(), 2);
+
+    // Without keys, the primary key comes from the catalog.
+    ds.setUpdateTable("Medics", {});
+    QVERIFY(ds.fieldByName("LASTNAME").setValue("Single"));
+    QVERIFY(ds.post());
+    QCOMPARE(ds.keyFields(), QStringList({"MedicNum"}));
+    QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM Medics WHERE LASTNAME = 'Single'").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_DataSet)
