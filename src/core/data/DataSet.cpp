@@ -2,14 +2,13 @@
 
 #include "core/common/Dates.h"
 #include "core/data/BoundSql.h"
+#include "core/data/CalcRowGuard.h"
+#include "core/data/LookupFields.h"
 
 #include <QHash>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
-#include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -20,79 +19,19 @@ struct DataSet::Row
     QList<QVariant> values; // data fields, then calculated fields
 };
 
-struct DataSet::LookupCache
-{
-    QPointer<DataSet> source;
-    quint64 generation = ~quint64(0);
-    QHash<QString, QVariant> results;
-};
-
 namespace {
 
-const QRegularExpression &identifierPattern()
+const ColumnDef *anySchemaColumn(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re;
+    for (const TableDef &t : Schema::tables())
+        if (const ColumnDef *c = t.column(name))
+            return c;
+    return nullptr;
 }
 
-bool isIdentifier(const QString &name)
-{
-    return identifierPattern().match(name).hasMatch();
-}
+} // namespace
 
-// "a, b DESC" as the ORDER BY of a table source; anything else is refused so
-// the order text can never carry more SQL.
-bool isOrderList(const QString &text)
-{
-    static const QRegularExpression re(
-        QStringLiteral(
-            "^\\s*[A-Za-z_][A-Za-z0-9_]*(\\s+(ASC|DESC))?(\\s*,\\s*[A-Za-z_][A-Za-z0-9_]*(\\s+(ASC|DESC))?)*\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re.match(text).hasMatch();
-}
-
-// Replaces ":name" placeholders outside quotes and comments by "?" and lists
-// the names in order of appearance (repeats included).
-QString toPositional(const QString &sql, QStringList *names)
-{
-    QString out;
-    out.reserve(sql.size());
-    const qsizetype n = sql.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            qsizetype j = i + 1;
-            while (j < n && sql.at(j) != c)
-                ++j;
-            out += sql.mid(i, j - i + 1);
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
-            qsizetype j = sql.indexOf(QLatin1Char('\n'), i);
-            if (j < 0)
-                j = n - 1;
-            out += sql.mid(i, j - i + 1);
-            i = j;
-            continue;
-        }
-        if (c == QLatin1Char(':') && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_'))
-            && (i == 0 || sql.at(i - 1) != QLatin1Char(':'))) {
-            qsizetype j = i + 1;
-            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
-                ++j;
-            if (names)
-                names->append(sql.mid(i + 1, j - i - 1));
-            out += QLatin1Char('?');
-            i = j - 1;
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
-QString keyPart(const QVariant &v)
+QString DataSet::keyPart(const QVariant &v)
 {
     if (v.isNull())
         return QStringLiteral("\x01");
@@ -106,7 +45,7 @@ QString keyPart(const QVariant &v)
     }
 }
 
-int compareValues(const QVariant &a, const QVariant &b)
+int DataSet::compareValues(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
@@ -135,43 +74,9 @@ int compareValues(const QVariant &a, const QVariant &b)
     }
 }
 
-FieldKind kindOfType(int typeId, bool *raw)
-{
-    *raw = false;
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return FieldKind::Long;
-    case QMetaType::Bool:
-        return FieldKind::YesNo;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return FieldKind::DateTime;
-    case QMetaType::QString:
-        return FieldKind::Text;
-    default:
-        *raw = true;
-        return FieldKind::Text;
-    }
-}
-
-const ColumnDef *anySchemaColumn(const QString &name)
-{
-    for (const TableDef &t : Schema::tables())
-        if (const ColumnDef *c = t.column(name))
-            return c;
-    return nullptr;
-}
-
-} // namespace
-
 DataSet::DataSet(const QSqlDatabase &db, QObject *parent)
     : QObject(parent), m_db(db), m_dialect(Dialect::forDatabase(db)),
-      m_nullField(new Field(nullptr, Field::Role::Data, QString()))
+      m_nullField(new Field(nullptr, Field::Role::Data, QString())), m_lookups(std::make_unique<LookupFields>(*this))
 {}
 
 DataSet::~DataSet()
@@ -193,7 +98,7 @@ void DataSet::setSql(const QString &sql)
 QStringList DataSet::params() const
 {
     QStringList names;
-    toPositional(m_sql, &names);
+    BoundSql::toPositional(m_sql, &names);
     QStringList unique;
     for (const QString &n : std::as_const(names))
         if (!unique.contains(n, Qt::CaseInsensitive))
@@ -225,9 +130,8 @@ void DataSet::setTable(const QString &table, const QString &orderBy)
     m_orderBy = orderBy;
     m_sql.clear();
     if (m_updateTable.isEmpty() || m_updateTable.compare(table, Qt::CaseInsensitive) == 0) {
-        m_updateTable = table;
         const TableDef *def = Schema::table(table);
-        m_keyFields = def ? def->primaryKey : QStringList();
+        setUpdateTable(table, def ? def->primaryKey : QStringList());
     }
 }
 
@@ -244,6 +148,8 @@ void DataSet::setMaster(DataSet *master, const QStringList &masterFields, const 
 
 void DataSet::setUpdateTable(const QString &table, const QStringList &keyFields)
 {
+    if (m_writer && (table != m_updateTable || keyFields != m_keyFields))
+        m_writer.reset();
     m_updateTable = table;
     m_keyFields = keyFields;
 }
@@ -255,53 +161,9 @@ bool DataSet::canModify() const
 
 // --- Query ------------------------------------------------------------------
 
-QString DataSet::quoted(const QString &identifier) const
+bool DataSet::selectSql(QString &sql, QList<QVariant> &binds)
 {
-    return m_db.driver()->escapeIdentifier(identifier, QSqlDriver::FieldName);
-}
-
-namespace {
-// Qt's PostgreSQL driver sends a QDateTime as UTC, which a timestamp column
-// (no zone) stores shifted; the local wall-clock text keeps the time as typed.
-QVariant wallClock(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(Dialect::dateTimeFormat());
-    return v;
-}
-} // namespace
-
-QVariant DataSet::storedDate(const QString &text) const
-{
-    // "yyyy-MM-dd HH:mm:ss" read directly; anything else through the dialect.
-    if (text.size() == 19 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
-        && text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':')) {
-        bool ok[6];
-        const QDate d(text.mid(0, 4).toInt(&ok[0]), text.mid(5, 2).toInt(&ok[1]), text.mid(8, 2).toInt(&ok[2]));
-        const QTime t(text.mid(11, 2).toInt(&ok[3]), text.mid(14, 2).toInt(&ok[4]), text.mid(17, 2).toInt(&ok[5]));
-        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) && d.isValid() && t.isValid())
-            return QDateTime(d, t);
-    }
-    return m_dialect.fromDb(text, FieldKind::DateTime);
-}
-
-QVariant DataSet::bindValue(const Field &field, const QVariant &value) const
-{
-    if (field.m_raw)
-        return value;
-    return wallClock(m_dialect.toDb(value, field.kind()));
-}
-
-QString DataSet::selectSql(QList<QVariant> &binds) const
-{
-    auto bindParam = [this](const QVariant &v) {
-        if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-            return wallClock(m_dialect.toDb(v, FieldKind::DateTime));
-        if (v.typeId() == QMetaType::Bool)
-            return m_dialect.toDb(v, FieldKind::YesNo);
-        return v;
-    };
-    auto masterValue = [this, &bindParam](const QString &detailName) -> std::optional<QVariant> {
+    auto masterValue = [this](const QString &detailName) -> std::optional<QVariant> {
         const qsizetype i = m_detailFields.indexOf(
             QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(detailName)),
                                QRegularExpression::CaseInsensitiveOption));
@@ -310,32 +172,51 @@ QString DataSet::selectSql(QList<QVariant> &binds) const
         const Field *mf = m_master->findField(m_masterFields.at(i));
         if (!mf)
             return QVariant();
-        return mf->m_raw ? mf->value() : wallClock(m_dialect.toDb(mf->value(), mf->kind()));
+        return m_dialect.bindValue(mf->value(), mf->kind(), mf->m_raw);
     };
 
     if (!m_table.isEmpty()) {
-        QString sql = QStringLiteral("SELECT * FROM ") + m_table;
-        if (m_master) {
-            QStringList conditions;
-            for (const QString &d : m_detailFields) {
-                // Unquoted (checked to be a plain name) so the engine folds it like the table's own DDL.
-                conditions << d + QStringLiteral(" = ?");
-                binds << masterValue(d).value_or(QVariant());
-            }
-            if (!conditions.isEmpty())
-                sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        const QStringList conditions = m_master ? m_detailFields : QStringList();
+        QString error;
+        sql = BoundSql::tableSelect(m_table, conditions, m_orderBy, &error);
+        if (sql.isEmpty()) {
+            m_lastError = DbError::make(error);
+            return false;
         }
-        if (!m_orderBy.isEmpty())
-            sql += QStringLiteral(" ORDER BY ") + m_orderBy;
-        return sql;
+        for (const QString &d : conditions)
+            binds << masterValue(d).value_or(QVariant());
+        return true;
     }
     QStringList names;
-    const QString sql = toPositional(m_sql, &names);
+    sql = BoundSql::toPositional(m_sql, &names);
     for (const QString &n : std::as_const(names)) {
         const std::optional<QVariant> fromMaster = masterValue(n);
-        binds << (fromMaster ? *fromMaster : bindParam(param(n)));
+        binds << (fromMaster ? *fromMaster : m_dialect.paramValue(param(n)));
     }
-    return sql;
+    return true;
+}
+
+const TableWriter &DataSet::writer()
+{
+    if (!m_writer) {
+        m_writer = TableWriter::fromCatalog(m_db, m_updateTable, m_keyFields);
+        m_keyFields = m_writer->keyFields();
+    }
+    return *m_writer;
+}
+
+TableWriter::ColumnValue DataSet::columnValue(const Field &field, const Row &row) const
+{
+    return {field.m_columnName, field.m_kind, row.values[field.m_slot], field.m_raw};
+}
+
+QList<TableWriter::ColumnValue> DataSet::originalRow(const Row &row) const
+{
+    QList<TableWriter::ColumnValue> columns;
+    for (const auto &f : m_fields)
+        if (f->m_role == Field::Role::Data && f->m_slot >= 0)
+            columns << columnValue(*f, row);
+    return columns;
 }
 
 DbError DataSet::sqlError(const QSqlQuery &query) const
@@ -345,35 +226,13 @@ DbError DataSet::sqlError(const QSqlQuery &query) const
 
 bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
 {
-    if (!m_table.isEmpty()) {
-        if (!isIdentifier(m_table) || (!m_orderBy.isEmpty() && !isOrderList(m_orderBy))) {
-            m_lastError = DbError::make(QStringLiteral("Invalid table name or order: %1 %2").arg(m_table, m_orderBy));
-            return false;
-        }
-        for (const QString &d : std::as_const(m_detailFields))
-            if (!isIdentifier(d)) {
-                m_lastError = DbError::make(QStringLiteral("Invalid detail field name: %1").arg(d));
-                return false;
-            }
-    }
+    QString sql;
+    QList<QVariant> binds;
+    if (!selectSql(sql, binds))
+        return false;
     // Catalog look-ups first: a forward-only PostgreSQL result is lost when
     // another statement runs on the connection before it is read.
-    if (m_tableColumnsOf != m_updateTable) {
-        m_tableColumnsOf = m_updateTable;
-        m_tableColumns.clear();
-        if (!m_updateTable.isEmpty()) {
-            const QSqlRecord columns = m_db.record(m_updateTable);
-            for (int i = 0; i < columns.count(); ++i)
-                m_tableColumns << columns.fieldName(i);
-            if (m_keyFields.isEmpty()) {
-                const QSqlIndex primary = m_db.primaryIndex(m_updateTable);
-                for (int i = 0; i < primary.count(); ++i)
-                    m_keyFields << primary.fieldName(i);
-            }
-        }
-    }
-    QList<QVariant> binds;
-    const QString sql = selectSql(binds);
+    writer();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!BoundSql::exec(q, sql, binds)) {
@@ -400,7 +259,7 @@ bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
                 const QString text = v.toString();
                 auto it = dates.constFind(text);
                 if (it == dates.constEnd())
-                    it = dates.insert(text, storedDate(text));
+                    it = dates.insert(text, m_dialect.storedDate(text));
                 out = *it;
             } else {
                 out = m_dialect.fromDb(v, f->m_kind);
@@ -417,7 +276,7 @@ bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
 
 void DataSet::buildFields(const QSqlRecord &record)
 {
-    const QStringList &tableColumns = m_tableColumns;
+    const TableWriter &tableWriter = writer();
     const TableDef *updateDef = Schema::table(m_updateTable);
 
     std::vector<std::unique_ptr<Field>> old;
@@ -448,15 +307,14 @@ void DataSet::buildFields(const QSqlRecord &record)
                     name = any->name;
             }
             f.reset(new Field(this, Field::Role::Data, name));
-            bool raw = false;
-            const FieldKind typeKind = kindOfType(record.field(i).metaType().id(), &raw);
             if (def) {
                 f->m_kind = def->kind;
             } else if (const std::optional<FieldKind> known = Schema::kindOf(column)) {
                 f->m_kind = *known;
             } else {
-                f->m_kind = typeKind;
-                f->m_raw = raw;
+                const std::optional<FieldKind> typeKind = Dialect::kindOfType(record.field(i).metaType().id());
+                f->m_kind = typeKind.value_or(FieldKind::Text);
+                f->m_raw = !typeKind;
             }
             const ColumnDef *sized = def ? def : anySchemaColumn(column);
             if (f->m_kind == FieldKind::Text && sized)
@@ -467,7 +325,7 @@ void DataSet::buildFields(const QSqlRecord &record)
         f->m_columnName = column;
         f->m_slot = i;
         // Joined and computed columns are shown but never written.
-        f->m_inResult = tableColumns.isEmpty() || tableColumns.contains(column, Qt::CaseInsensitive);
+        f->m_inResult = tableWriter.writesColumn(column);
         m_fields.push_back(std::move(f));
     }
     m_dataSlots = record.count();
@@ -492,7 +350,7 @@ void DataSet::buildFields(const QSqlRecord &record)
         f->m_index = -1;
         m_retired.push_back(std::move(f));
     }
-    m_lookupCaches.clear();
+    m_lookups->reset();
 }
 
 // --- Life -------------------------------------------------------------------
@@ -505,9 +363,7 @@ bool DataSet::open()
     std::vector<std::shared_ptr<Row>> rows;
     if (!runQuery(rows))
         return false;
-    for (auto &owned : m_ownedLookups)
-        if (!owned->isActive())
-            owned->open();
+    m_lookups->openSources();
     m_rows = std::move(rows);
     m_lastMaster = masterKey();
     calculateAll();
@@ -626,12 +482,10 @@ QStringList DataSet::keyValuesOf(const Row *row) const
 
 void DataSet::calculate(Row &row) const
 {
-    const Row *saved = m_calcRow;
-    m_calcRow = &row;
+    CalcRowGuard on(*this, &row);
     for (const auto &f : m_fields)
         if (f->m_role == Field::Role::Calculated && f->m_calculation && f->m_slot >= 0)
             row.values[f->m_slot] = f->m_calculation(*this);
-    m_calcRow = saved;
 }
 
 void DataSet::calculateAll()
@@ -648,10 +502,10 @@ void DataSet::rebuildView(const Row *keep)
 {
     m_view.clear();
     m_view.reserve(qsizetype(m_rows.size()));
-    const Row *saved = m_calcRow;
+    CalcRowGuard on(*this);
     for (auto &r : m_rows) {
         if (m_filtered && m_filter) {
-            m_calcRow = r.get();
+            on.set(r.get());
             if (!m_filter(*this))
                 continue;
         }
@@ -666,7 +520,7 @@ void DataSet::rebuildView(const Row *keep)
         QHash<const Row *, QList<QVariant>> values;
         values.reserve(m_view.size());
         for (Row *r : std::as_const(m_view)) {
-            m_calcRow = r;
+            on.set(r);
             QList<QVariant> v;
             for (const auto &k : std::as_const(keys))
                 v << k.first->value();
@@ -683,7 +537,6 @@ void DataSet::rebuildView(const Row *keep)
             return false;
         });
     }
-    m_calcRow = saved;
     const qsizetype at = keep ? m_view.indexOf(const_cast<Row *>(keep)) : -1;
     m_current = at >= 0 ? int(at) : (m_view.isEmpty() ? -1 : 0);
 }
@@ -709,22 +562,16 @@ QVariant DataSet::valueAt(int row, int fieldIndex) const
 {
     if (row < 0 || row >= m_view.size() || fieldIndex < 0 || fieldIndex >= fieldCount())
         return QVariant();
-    const Row *saved = m_calcRow;
-    m_calcRow = m_view[row];
-    const QVariant v = field(fieldIndex).value();
-    m_calcRow = saved;
-    return v;
+    CalcRowGuard on(*this, m_view[row]);
+    return field(fieldIndex).value();
 }
 
 QString DataSet::textAt(int row, int fieldIndex) const
 {
     if (row < 0 || row >= m_view.size() || fieldIndex < 0 || fieldIndex >= fieldCount())
         return QString();
-    const Row *saved = m_calcRow;
-    m_calcRow = m_view[row];
-    const QString s = field(fieldIndex).asString();
-    m_calcRow = saved;
-    return s;
+    CalcRowGuard on(*this, m_view[row]);
+    return field(fieldIndex).asString();
 }
 
 // --- Navigation -------------------------------------------------------------
@@ -867,16 +714,17 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values, bool
         return compareValues(have, want) == 0;
     };
     int found = -1;
-    const Row *saved = m_calcRow;
-    for (int i = 0; i < m_view.size() && found < 0; ++i) {
-        m_calcRow = m_view[i];
-        bool all = true;
-        for (qsizetype k = 0; k < fs.size() && all; ++k)
-            all = matches(fs[k], values[k]);
-        if (all)
-            found = i;
+    {
+        CalcRowGuard on(*this);
+        for (int i = 0; i < m_view.size() && found < 0; ++i) {
+            on.set(m_view[i]);
+            bool all = true;
+            for (qsizetype k = 0; k < fs.size() && all; ++k)
+                all = matches(fs[k], values[k]);
+            if (all)
+                found = i;
+        }
     }
-    m_calcRow = saved;
     if (found < 0 || !leaveRow())
         return false;
     if (!moveToIndex(found))
@@ -904,94 +752,43 @@ Field &DataSet::fieldByName(const QString &name) const
     return *m_nullField;
 }
 
-Field &DataSet::addLookupField(const QString &name, const Field::LookupDef &def)
+Field &DataSet::addField(Field::Role role, const QString &name)
 {
-    auto f = std::unique_ptr<Field>(new Field(this, Field::Role::Lookup, name));
-    f->m_lookup = std::make_shared<Field::LookupDef>(def);
-    f->m_readOnly = false;
+    auto f = std::unique_ptr<Field>(new Field(this, role, name));
     f->m_index = fieldCount();
     m_fields.push_back(std::move(f));
     m_modified.resize(fieldCount());
-    Q_EMIT rowsReset();
     return *m_fields.back();
+}
+
+Field &DataSet::addLookupField(const QString &name, const Field::LookupDef &def)
+{
+    Field &f = addField(Field::Role::Lookup, name);
+    f.m_lookup = std::make_shared<Field::LookupDef>(def);
+    Q_EMIT rowsReset();
+    return f;
 }
 
 Field &DataSet::addLookupField(const QString &name, const QStringList &keyFields, const QString &lookupSql,
                                const QStringList &sourceKeyFields, const QString &resultField)
 {
-    auto source = std::make_unique<DataSet>(m_db);
-    source->setSql(lookupSql);
-    if (isActive())
-        source->open();
-    Field::LookupDef def{keyFields, source.get(), sourceKeyFields, resultField};
-    m_ownedLookups.push_back(std::move(source));
-    return addLookupField(name, def);
+    return addLookupField(name, {keyFields, m_lookups->addSource(lookupSql), sourceKeyFields, resultField});
 }
 
 Field &DataSet::addCalculatedField(const QString &name, FieldKind kind, Field::Calculation calculation)
 {
-    auto f = std::unique_ptr<Field>(new Field(this, Field::Role::Calculated, name));
-    f->m_kind = kind;
-    f->m_readOnly = true;
-    f->m_calculation = std::move(calculation);
-    f->m_index = fieldCount();
-    f->m_slot = m_slots++;
+    Field &f = addField(Field::Role::Calculated, name);
+    f.m_kind = kind;
+    f.m_readOnly = true;
+    f.m_calculation = std::move(calculation);
+    f.m_slot = m_slots++;
     for (auto &r : m_rows)
         r->values.resize(m_slots);
     if (m_backup)
         m_backup->values.resize(m_slots);
-    m_fields.push_back(std::move(f));
-    m_modified.resize(fieldCount());
     calculateAll();
     Q_EMIT rowsReset();
-    return *m_fields.back();
-}
-
-QVariant DataSet::lookupValue(const Field &field, const Row *row) const
-{
-    const Field::LookupDef *def = field.m_lookup.get();
-    if (!def || !row)
-        return QVariant();
-    if (m_lookupCaches.size() <= size_t(field.m_index))
-        m_lookupCaches.resize(size_t(field.m_index) + 1);
-    auto &cache = m_lookupCaches[size_t(field.m_index)];
-    if (!cache)
-        cache = std::make_unique<LookupCache>();
-    if (cache->source != def->source || cache->generation != (def->source ? def->source->m_generation : 0)) {
-        cache->source = def->source;
-        cache->results.clear();
-        DataSet *src = def->source;
-        cache->generation = src ? src->m_generation : 0;
-        if (src && src->isActive()) {
-            QList<const Field *> keys;
-            for (const QString &k : def->sourceKeyFields)
-                keys << src->findField(k);
-            const Field *result = src->findField(def->resultField);
-            if (result && !keys.contains(nullptr)) {
-                const Row *saved = src->m_calcRow;
-                for (const auto &r : src->m_rows) {
-                    src->m_calcRow = r.get();
-                    QStringList parts;
-                    for (const Field *k : std::as_const(keys))
-                        parts << keyPart(k->value());
-                    const QString key = parts.join(QChar(0x1f));
-                    if (!cache->results.contains(key))
-                        cache->results.insert(key, result->value());
-                }
-                src->m_calcRow = saved;
-            }
-        }
-    }
-    if (!cache->source)
-        return QVariant();
-    QStringList parts;
-    for (const QString &k : def->keyFields) {
-        const Field *f = findField(k);
-        if (!f || f->m_slot < 0)
-            return QVariant();
-        parts << keyPart(row->values[f->m_slot]);
-    }
-    return cache->results.value(parts.join(QChar(0x1f)));
+    return f;
 }
 
 QVariant DataSet::fieldValue(const Field &field) const
@@ -1000,7 +797,7 @@ QVariant DataSet::fieldValue(const Field &field) const
     if (!row)
         return QVariant();
     if (field.m_role == Field::Role::Lookup)
-        return lookupValue(field, row);
+        return m_lookups->value(field);
     if (field.m_slot < 0 || field.m_slot >= row->values.size())
         return QVariant();
     return row->values[field.m_slot];
@@ -1010,8 +807,10 @@ QVariant DataSet::fieldOldValue(const Field &field) const
 {
     const Row *row = activeRow();
     if (m_backup && row == m_editRow) {
-        if (field.m_role == Field::Role::Lookup)
-            return lookupValue(field, m_backup.get());
+        if (field.m_role == Field::Role::Lookup) {
+            CalcRowGuard on(*this, m_backup.get());
+            return m_lookups->value(field);
+        }
         if (field.m_slot >= 0 && field.m_slot < m_backup->values.size())
             return m_backup->values[field.m_slot];
     }
@@ -1033,45 +832,8 @@ bool DataSet::setFieldValue(Field &field, const QVariant &value)
     if (field.m_role == Field::Role::Calculated || field.m_readOnly || field.m_kind == FieldKind::Counter)
         return false;
 
-    if (field.m_role == Field::Role::Lookup) {
-        const Field::LookupDef *def = field.m_lookup.get();
-        DataSet *src = def ? def->source : nullptr;
-        if (!src || !src->isActive())
-            return false;
-        QList<Field *> targets;
-        for (const QString &k : def->keyFields)
-            targets << findField(k);
-        if (targets.contains(nullptr))
-            return false;
-        QVariantList keys;
-        if (value.isNull() || value.toString().isEmpty()) {
-            for (qsizetype i = 0; i < targets.size(); ++i)
-                keys << QVariant();
-        } else {
-            const Field *result = src->findField(def->resultField);
-            const Row *match = nullptr;
-            const Row *saved = src->m_calcRow;
-            for (const auto &r : src->m_rows) {
-                src->m_calcRow = r.get();
-                if (result && compareValues(result->value(), value) == 0) {
-                    match = r.get();
-                    for (const QString &k : def->sourceKeyFields)
-                        keys << src->fieldByName(k).value();
-                    break;
-                }
-            }
-            src->m_calcRow = saved;
-            if (!match) {
-                m_lastError = DbError::make(
-                    QStringLiteral("'%1' is not in the list of %2.").arg(value.toString(), field.label()));
-                return false;
-            }
-        }
-        for (qsizetype i = 0; i < targets.size(); ++i)
-            if (!targets[i]->setValue(keys.value(i)))
-                return false;
-        return true;
-    }
+    if (field.m_role == Field::Role::Lookup)
+        return setLookupValue(field, value);
 
     QVariant v;
     if (!value.isNull() && value.isValid()) {
@@ -1147,6 +909,34 @@ bool DataSet::setFieldValue(Field &field, const QVariant &value)
     calculate(*row);
     Q_EMIT dataChanged(&field);
     Q_EMIT rowChanged(m_current);
+    return true;
+}
+
+bool DataSet::setLookupValue(Field &field, const QVariant &value)
+{
+    const Field::LookupDef *def = field.m_lookup.get();
+    const DataSet *src = def ? def->source : nullptr;
+    if (!src || !src->isActive())
+        return false;
+    QList<Field *> targets;
+    for (const QString &k : def->keyFields)
+        targets << findField(k);
+    if (targets.contains(nullptr))
+        return false;
+    QVariantList keys;
+    if (value.isNull() || value.toString().isEmpty()) {
+        for (qsizetype i = 0; i < targets.size(); ++i)
+            keys << QVariant();
+    } else if (const std::optional<QVariantList> found = m_lookups->sourceKeys(*def, value)) {
+        keys = *found;
+    } else {
+        m_lastError
+            = DbError::make(QStringLiteral("'%1' is not in the list of %2.").arg(value.toString(), field.label()));
+        return false;
+    }
+    for (qsizetype i = 0; i < targets.size(); ++i)
+        if (!targets[i]->setValue(keys.value(i)))
+            return false;
     return true;
 }
 
@@ -1297,47 +1087,19 @@ bool DataSet::checkValues()
     return true;
 }
 
-bool DataSet::writeKeyCondition(const Row &row, QString &sql, QList<QVariant> &binds)
-{
-    if (m_keyFields.isEmpty()) {
-        m_lastError = DbError::make(QStringLiteral("No key fields to find the row in %1.").arg(m_updateTable));
-        return false;
-    }
-    QStringList conditions;
-    for (const QString &k : std::as_const(m_keyFields)) {
-        const Field *f = findField(k);
-        if (!f || f->m_slot < 0) {
-            m_lastError = DbError::make(QStringLiteral("Key field %1 is not in the data set.").arg(k));
-            return false;
-        }
-        const QVariant v = row.values[f->m_slot];
-        if (v.isNull()) {
-            conditions << quoted(f->m_columnName) + QStringLiteral(" IS NULL");
-        } else {
-            conditions << quoted(f->m_columnName) + QStringLiteral(" = ?");
-            binds << bindValue(*f, v);
-        }
-    }
-    sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    return true;
-}
-
 bool DataSet::writeUpdate()
 {
-    QStringList sets;
-    QList<QVariant> binds;
+    QList<TableWriter::ColumnValue> changed;
     for (const auto &f : m_fields)
-        if (f->isWritable() && m_modified.value(f->m_index)) {
-            sets << quoted(f->m_columnName) + QStringLiteral(" = ?");
-            binds << bindValue(*f, m_editRow->values[f->m_slot]);
-        }
-    if (sets.isEmpty())
+        if (f->isWritable() && m_modified.value(f->m_index))
+            changed << columnValue(*f, *m_editRow);
+    const TableWriter::Statement statement = writer().update(changed, originalRow(*m_backup));
+    if (!statement.error.isEmpty())
+        return failPost(DbError::make(statement.error));
+    if (statement.sql.isEmpty())
         return true;
-    QString sql = QStringLiteral("UPDATE ") + m_updateTable + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
-    if (!writeKeyCondition(*m_backup, sql, binds))
-        return failPost(m_lastError);
     QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, sql, binds))
+    if (!BoundSql::exec(q, statement.sql, statement.binds))
         return failPost(sqlError(q));
     if (q.numRowsAffected() == 0)
         return failPost(DbError::make(QStringLiteral(
@@ -1347,8 +1109,7 @@ bool DataSet::writeUpdate()
 
 bool DataSet::writeInsert()
 {
-    QStringList columns;
-    QList<QVariant> binds;
+    QList<TableWriter::ColumnValue> values;
     const Field *counter = nullptr;
     for (const auto &f : m_fields) {
         if (f->m_role != Field::Role::Data || !f->m_inResult)
@@ -1358,22 +1119,12 @@ bool DataSet::writeInsert()
                 counter = f.get();
             continue;
         }
-        // Nulls are left out so column defaults apply.
-        if (!f->isWritable() || m_editRow->values[f->m_slot].isNull())
-            continue;
-        columns << quoted(f->m_columnName);
-        binds << bindValue(*f, m_editRow->values[f->m_slot]);
+        if (f->isWritable())
+            values << columnValue(*f, *m_editRow);
     }
-    QString sql = QStringLiteral("INSERT INTO ") + m_updateTable;
-    if (columns.isEmpty())
-        sql += QStringLiteral(" DEFAULT VALUES");
-    else
-        sql += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-               + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
-    if (counter)
-        sql += QStringLiteral(" RETURNING ") + quoted(counter->m_columnName);
+    const TableWriter::Statement statement = writer().insert(values, counter ? counter->m_columnName : QString());
     QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, sql, binds))
+    if (!BoundSql::exec(q, statement.sql, statement.binds))
         return failPost(sqlError(q));
     if (counter) {
         QVariant id;
@@ -1454,19 +1205,17 @@ bool DataSet::remove()
         return false;
     if (m_beforeScroll && !m_beforeScroll(*this))
         return false;
-    Row *row = currentRow();
-    const Row &original = m_backup ? *m_backup : *row;
-    QString sql = QStringLiteral("DELETE FROM ") + m_updateTable;
-    QList<QVariant> binds;
+    const Row &original = m_backup ? *m_backup : *currentRow();
     auto fail = [this](const DbError &e) {
         m_lastError = e;
         Q_EMIT deleteError(e);
         return false;
     };
-    if (!writeKeyCondition(original, sql, binds))
-        return fail(m_lastError);
+    const TableWriter::Statement statement = writer().remove(originalRow(original));
+    if (!statement.error.isEmpty())
+        return fail(DbError::make(statement.error));
     QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, sql, binds))
+    if (!BoundSql::exec(q, statement.sql, statement.binds))
         return fail(sqlError(q));
     if (q.numRowsAffected() == 0)
         return fail(DbError::make(QStringLiteral(

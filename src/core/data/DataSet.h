@@ -3,6 +3,7 @@
 #include "core/data/DbError.h"
 #include "core/data/Dialect.h"
 #include "core/data/Field.h"
+#include "core/data/TableWriter.h"
 
 #include <QList>
 #include <QObject>
@@ -13,7 +14,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+class LookupFields;
 
 // Rows of a query or table held as a snapshot (static cursor), with a current
 // row, editing states and the hooks the record windows are written against.
@@ -218,23 +222,37 @@ Q_SIGNALS:
 
 private:
     friend class Field;
+    friend class LookupFields;
+    friend class CalcRowGuard;
     struct Row;
+
+    // How key and lookup values compare: text case-insensitively, null apart
+    // from every value.
+    static QString keyPart(const QVariant &value);
+    // Null first; text case-insensitively.
+    static int compareValues(const QVariant &a, const QVariant &b);
 
     QVariant fieldValue(const Field &field) const;
     QVariant fieldOldValue(const Field &field) const;
     bool fieldModified(const Field &field) const;
     bool setFieldValue(Field &field, const QVariant &value);
-    QVariant lookupValue(const Field &field, const Row *row) const;
+    bool setLookupValue(Field &field, const QVariant &value);
     const Row *activeRow() const;
     Row *currentRow() const;
+    Field &addField(Field::Role role, const QString &name);
 
-    QString selectSql(QList<QVariant> &binds) const;
+    // The query's text and binds; false (lastError set) when the table source is not plain names.
+    bool selectSql(QString &sql, QList<QVariant> &binds);
     QString masterKey() const;
     bool reload(bool keepPosition);
     void resetView();
     bool leaveRow();
     bool refuseChange();
-    bool writeKeyCondition(const Row &row, QString &sql, QList<QVariant> &binds);
+    // The writer of the update table, read from the catalog on first use.
+    const TableWriter &writer();
+    TableWriter::ColumnValue columnValue(const Field &field, const Row &row) const;
+    // Every result column of `row`, as the writer finds a row as read.
+    QList<TableWriter::ColumnValue> originalRow(const Row &row) const;
     bool runQuery(std::vector<std::shared_ptr<Row>> &rows);
     void buildFields(const class QSqlRecord &record);
     void calculate(Row &row) const;
@@ -252,9 +270,6 @@ private:
     bool checkValues();
     bool writeUpdate();
     bool writeInsert();
-    QVariant bindValue(const Field &field, const QVariant &value) const;
-    QVariant storedDate(const QString &text) const;
-    QString quoted(const QString &identifier) const;
     QStringList keyValuesOf(const Row *row) const;
     bool failPost(const DbError &error);
     DbError sqlError(const class QSqlQuery &query) const;
@@ -273,8 +288,7 @@ private:
     QString m_lastMaster; // master link values of the last query
     QString m_updateTable;
     QStringList m_keyFields;
-    QString m_tableColumnsOf; // the update table m_tableColumns describes
-    QStringList m_tableColumns;
+    std::optional<TableWriter> m_writer; // for m_updateTable and m_keyFields; made again when they change
     bool m_readOnly = false;
 
     State m_state = State::Inactive;
@@ -291,7 +305,7 @@ private:
     std::unique_ptr<Row> m_backup; // the row as read, during an edit
     Row *m_editRow = nullptr;
     QList<bool> m_modified;
-    mutable const Row *m_calcRow = nullptr;
+    mutable const Row *m_calcRow = nullptr; // set by CalcRowGuard
     DbError m_lastError;
     quint64 m_generation = 0;
 
@@ -299,7 +313,7 @@ private:
     bool m_filtered = false;
     QList<SortKey> m_sort;
 
-    std::vector<std::unique_ptr<DataSet>> m_ownedLookups;
+    std::unique_ptr<LookupFields> m_lookups;
 
     Veto m_beforeEdit;
     Veto m_beforeInsert;
@@ -307,7 +321,4 @@ private:
     Veto m_beforeDelete;
     Veto m_beforeScroll;
     Veto m_beforeCancel;
-
-    struct LookupCache;
-    mutable std::vector<std::unique_ptr<LookupCache>> m_lookupCaches;
 };

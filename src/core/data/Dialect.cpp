@@ -88,6 +88,73 @@ QVariant Dialect::fromDb(const QVariant &value, FieldKind kind) const
     return plainValue(value, kind);
 }
 
+// --- Values and names of the data sets' statements -------------------------
+
+QVariant Dialect::storedDate(const QString &text) const
+{
+    if (text.size() == 19 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
+        && text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':')) {
+        bool ok[6];
+        const QDate d(text.mid(0, 4).toInt(&ok[0]), text.mid(5, 2).toInt(&ok[1]), text.mid(8, 2).toInt(&ok[2]));
+        const QTime t(text.mid(11, 2).toInt(&ok[3]), text.mid(14, 2).toInt(&ok[4]), text.mid(17, 2).toInt(&ok[5]));
+        if (ok[0] && ok[1] && ok[2] && ok[3] && ok[4] && ok[5] && d.isValid() && t.isValid())
+            return QDateTime(d, t);
+    }
+    return fromDb(text, FieldKind::DateTime);
+}
+
+QVariant Dialect::bindValue(const QVariant &value, FieldKind kind, bool raw) const
+{
+    return raw ? value : toDb(value, kind);
+}
+
+QVariant Dialect::paramValue(const QVariant &value) const
+{
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return toDb(value, FieldKind::DateTime);
+    case QMetaType::Bool:
+        return toDb(value, FieldKind::YesNo);
+    default:
+        return value;
+    }
+}
+
+std::optional<FieldKind> Dialect::kindOfType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return FieldKind::Long;
+    case QMetaType::Bool:
+        return FieldKind::YesNo;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return FieldKind::DateTime;
+    case QMetaType::QString:
+        return FieldKind::Text;
+    default:
+        return std::nullopt;
+    }
+}
+
+QString Dialect::quoteIdentifier(const QString &name) const
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString Dialect::catalogName(const QString &unquoted) const
+{
+    return m_engine == Engine::PostgreSQL ? unquoted.toLower() : unquoted;
+}
+
 QString Dialect::beginWrite() const
 {
     return m_engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");

@@ -30,6 +30,27 @@ public:
     // dates, bool for yes/no, qint64 for longs, QString for texts.
     QVariant fromDb(const QVariant &value, FieldKind kind) const;
 
+    // --- Values and names of the data sets' statements ---------------------
+    // A date column read as text: "yyyy-MM-dd HH:mm:ss" parsed directly (the
+    // stored form, and much faster than QDateTime::fromString), anything else
+    // through fromDb.
+    QVariant storedDate(const QString &text) const;
+    // A value bound to a column of `kind`; a raw value (a type no kind
+    // describes, e.g. a fraction) goes as it was read.
+    QVariant bindValue(const QVariant &value, FieldKind kind, bool raw) const;
+    // A parameter of a SQL text, converted by its own type: dates as stored
+    // date text, booleans as the engine's yes/no, anything else unchanged.
+    QVariant paramValue(const QVariant &value) const;
+    // The kind of a result column the schema does not know, from the type the
+    // driver reports; nullopt for a type no kind describes.
+    static std::optional<FieldKind> kindOfType(int typeId);
+    // A column name as a quoted identifier (both engines take SQL's double
+    // quotes), so reserved words, blanks and quotes in names stay names.
+    QString quoteIdentifier(const QString &name) const;
+    // The name the catalog keeps for an identifier written unquoted, as the
+    // schema's tables are (PostgreSQL folds it to lower case).
+    QString catalogName(const QString &unquoted) const;
+
     // Opens a write transaction that takes the write lock at once
     // (BEGIN IMMEDIATE on SQLite), so two writers queue instead of deadlocking.
     QString beginWrite() const;

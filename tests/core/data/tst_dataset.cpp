@@ -141,6 +141,10 @@ private Q_SLOTS:
     void requeryKeepsPosition();
     void deleteMovesAndCounts();
     void namesAndNavigation();
+    void joinedColumnsAreNotWritten_data() { addEngines(); }
+    void joinedColumnsAreNotWritten();
+    void lookupsInsideCalculationsAndOldValues();
+    void updateTableChangedAfterOpen();
 };
 
 #define NEED_DB(engine)                                                                                                \
@@ -703,6 +707,103 @@ void tst_DataSet::namesAndNavigation()
     QCOMPARE(ds.recNo(), 0);
     QCOMPARE(ds.recordCount(), 0);
     QVERIFY(ds.findField("Lastname"));
+}
+
+void tst_DataSet::joinedColumnsAreNotWritten()
+{
+    QFETCH(Engine, engine);
+    NEED_DB(engine);
+    DataSet ds(tdb.db());
+    ds.setSql("SELECT x.MedicNum, x.CertID, x.Expires, c.CertFull FROM MedicXCert x "
+              "JOIN Certs c ON c.CertID = x.CertID ORDER BY x.MedicNum, x.CertID");
+    ds.setUpdateTable("MedicXCert", {"MedicNum", "CertID"});
+    QVERIFY(ds.open());
+    Field &full = ds.fieldByName("CertFull");
+    QVERIFY(!full.isWritable());
+    QVERIFY(ds.fieldByName("Expires").isWritable());
+    QVERIFY(full.setValue("Shown only"));
+    QVERIFY(ds.fieldByName("Expires").setValue(QDate(2025, 1, 2)));
+    QVERIFY2(ds.post(), qPrintable(ds.lastError().description));
+    QCOMPARE(scalar(tdb, "SELECT CertFull FROM Certs WHERE CertID = 1"), QVariant("Cardio"));
+    QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM MedicXCert WHERE MedicNum = 'M1' AND CertID = 1 AND Expires = "
+                             + QString(engine == Engine::SQLite ? "'2025-01-02 00:00:00'" : "'2025-01-02'"))
+                 .toInt(),
+             1);
+}
+
+void tst_DataSet::lookupsInsideCalculationsAndOldValues()
+{
+    // Each row read (sort, filter, views, a lookup over a source that itself
+    // reads its rows) must come back to the row read before.
+    NEED_DB(Engine::SQLite);
+    DataSet certs(tdb.db());
+    certs.setTable("Certs", "CertName");
+    certs.addCalculatedField("Short", FieldKind::Text,
+                             [](const DataSet &d) { return d.value("CertName").toString().left(2); });
+    QVERIFY(certs.open());
+    DataSet ds(tdb.db());
+    ds.setTable("MedicXCert", "MedicNum, CertID");
+    Field &name = ds.addLookupField("Short", {{"CertID"}, &certs, {"CertID"}, "Short"});
+    Field &label = ds.addCalculatedField("Label", FieldKind::Text, [](const DataSet &d) {
+        return d.value("MedicNum").toString() + "-" + d.value("Short").toString();
+    });
+    QVERIFY(ds.open());
+    auto labels = [&] {
+        QStringList all;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            all << ds.textAt(r, label.index());
+        return all.join(',');
+    };
+    QCOMPARE(labels(), QString("M1-CP,M1-EM,M2-EM"));
+    QCOMPARE(certs.value("CertName"), QVariant("CPR"));
+    ds.setSortText("Short DESC, Label");
+    QCOMPARE(labels(), QString("M1-EM,M2-EM,M1-CP"));
+    ds.setFilter([](const DataSet &d) { return d.value("Short") == "EM"; });
+    ds.setFiltered(true);
+    QCOMPARE(labels(), QString("M1-EM,M2-EM"));
+    QVERIFY(ds.locate("Label", "m1-em"));
+    QCOMPARE(ds.recNo(), 1);
+    QCOMPARE(labels(), QString("M1-EM,M2-EM"));
+    QCOMPARE(label.value(), QVariant("M1-EM"));
+
+    // During an edit the lookup's old value follows the row as read.
+    QVERIFY(name.setValue("cp"));
+    QCOMPARE(ds.value("CertID"), QVariant(qint64(1)));
+    QCOMPARE(ds.textAt(1, label.index()), QString("M2-EM"));
+    QCOMPARE(name.value(), QVariant("CP"));
+    QCOMPARE(name.oldValue(), QVariant("EM"));
+    QCOMPARE(label.value(), QVariant("M1-CP"));
+    QVERIFY(ds.fieldByName("CertID").isModified());
+    QVERIFY(ds.cancel());
+    QCOMPARE(name.value(), QVariant("EM"));
+    QCOMPARE(label.value(), QVariant("M1-EM"));
+}
+
+void tst_DataSet::updateTableChangedAfterOpen()
+{
+    NEED_DB(Engine::SQLite);
+    DataSet ds(tdb.db());
+    ds.setSql("SELECT MedicNum, LASTNAME, FIRSTNAME FROM Medics ORDER BY MedicNum");
+    ds.setUpdateTable("Medics", {"MedicNum"});
+    QVERIFY(ds.open());
+    QVERIFY(ds.fieldByName("LASTNAME").setValue("One"));
+    QVERIFY(ds.post());
+    QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM Medics WHERE LASTNAME = 'One'").toInt(), 1);
+
+    // New keys take effect on the next write, without a re-query.
+    QVERIFY(tdb.exec("UPDATE Medics SET FIRSTNAME = 'Ann' WHERE MedicNum = 'M2'"));
+    ds.setUpdateTable("Medics", {"FIRSTNAME"});
+    QCOMPARE(ds.keyFields(), QStringList({"FIRSTNAME"}));
+    QVERIFY(ds.fieldByName("LASTNAME").setValue("Both"));
+    QVERIFY(ds.post());
+    QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM Medics WHERE LASTNAME = 'Both'").toInt(), 2);
+
+    // Without keys, the primary key comes from the catalog.
+    ds.setUpdateTable("Medics", {});
+    QVERIFY(ds.fieldByName("LASTNAME").setValue("Single"));
+    QVERIFY(ds.post());
+    QCOMPARE(ds.keyFields(), QStringList({"MedicNum"}));
+    QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM Medics WHERE LASTNAME = 'Single'").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_DataSet)
