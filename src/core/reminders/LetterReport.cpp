@@ -1,9 +1,12 @@
 #include "core/reminders/LetterReport.h"
 
 #include "core/reports/ReportLayout.h"
+#include "core/reports/TextMeasure.h"
 #include "core/reports/VariantRows.h"
 
 #include <QStringList>
+
+#include <utility>
 
 namespace {
 
@@ -45,25 +48,53 @@ ReportElement message(const QString &name, QPointF at, const QString &text)
         name, at, [text](const ReportContext &) { return text; }, letterFont());
 }
 
+constexpr double CertLeft = 21.2;
+constexpr double ExpiresLeft = 46.6;
+// Names wrap this far short of the dates, so that a full line never touches its date.
+constexpr double NameGap = 1.5;
+constexpr double NameWidth = ExpiresLeft - CertLeft - NameGap;
+
+// The list table's two columns, one certification a row: a name too long for its column
+// wraps inside it, and the date column gets blank lines for the name's further lines, so
+// each date stays level with the first line of its name.
+std::pair<QString, QString> listColumns(const QString &categoryText)
+{
+    const QStringList names = LetterReport::certNames(categoryText).split(CrLf);
+    const QStringList dates = LetterReport::expiryDates(categoryText).split(CrLf);
+    TextMeasure measure;
+    const QFont font = letterFont();
+    QStringList nameLines;
+    QStringList dateLines;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QStringList wrapped = measure.lines(names[i], font, NameWidth, true);
+        nameLines.append(wrapped);
+        dateLines.append(dates.value(i));
+        for (qsizetype more = 1; more < wrapped.size(); ++more)
+            dateLines.append(QString());
+    }
+    return {nameLines.join(CrLf), dateLines.join(CrLf)};
+}
+
 // Headings, the rule under them and the two columns cut from the category text.
 ReportBand listBand(const QString &name, const QString &column, const QString &certLabel, const QString &expireLabel)
 {
     const QFont font = letterFont();
     ReportBand b = band(name, 10.6, hasCategory(column));
     b.elements.append(
-        ReportElement::label(certLabel + QStringLiteral("Heading"), {21.2, 0}, QStringLiteral("Cert"), font));
-    b.elements.append(
-        ReportElement::label(expireLabel + QStringLiteral("Heading"), {46.6, 0}, QStringLiteral("Expires"), font));
+        ReportElement::label(certLabel + QStringLiteral("Heading"), {CertLeft, 0}, QStringLiteral("Cert"), font));
+    b.elements.append(ReportElement::label(expireLabel + QStringLiteral("Heading"), {ExpiresLeft, 0},
+                                           QStringLiteral("Expires"), font));
     // The rule runs through the middle of its 2.4 mm strip.
-    b.elements.append(ReportElement::hline(name + QStringLiteral("Rule"), {21.2, 3.7 + 1.2}, 48.9));
+    b.elements.append(ReportElement::hline(name + QStringLiteral("Rule"), {CertLeft, 3.7 + 1.2}, 48.9));
+    // Both columns grow by the same lines, so the band grows with the longer names.
     ReportElement certs = ReportElement::expression(
-        certLabel, {21.2, 5.3},
-        [column](const ReportContext &row) { return LetterReport::certNames(row.text(column)); }, font);
-    certs.box.setWidth(46.6 - 21.2);
+        certLabel, {CertLeft, 5.3}, [column](const ReportContext &row) { return listColumns(row.text(column)).first; },
+        font);
+    certs.box.setWidth(NameWidth);
     certs.stretch = true;
     ReportElement dates = ReportElement::expression(
-        expireLabel, {46.6, 5.3},
-        [column](const ReportContext &row) { return LetterReport::expiryDates(row.text(column)); }, font);
+        expireLabel, {ExpiresLeft, 5.3},
+        [column](const ReportContext &row) { return listColumns(row.text(column)).second; }, font);
     dates.stretch = true;
     b.elements.append(certs);
     b.elements.append(dates);

@@ -1,5 +1,6 @@
 #include "gui/data/DBGrid.h"
 
+#include "core/common/Dates.h"
 #include "core/common/MessageBoxes.h"
 #include "core/data/DataSet.h"
 #include "core/data/Field.h"
@@ -11,8 +12,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -411,9 +415,31 @@ void DBGrid::applyWidths()
     const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const int chars = m_model->column(c).width;
-        if (chars > 0)
-            setColumnWidth(c, chars * charWidth + 8);
+        int width = chars > 0 ? chars * charWidth + 8 : columnWidth(c);
+        // Character widths were chosen for one date format; other locales write longer dates.
+        if (m_model->isDateColumn(c))
+            width = std::max(width, dateWidth(c));
+        if (chars > 0 || width != columnWidth(c))
+            setColumnWidth(c, width);
     }
+}
+
+int DBGrid::dateWidth(int column) const
+{
+    if (!m_model)
+        return 0;
+    // Cells measure their text in fractions of a pixel and cut it when it is wider than the cell.
+    const QFontMetricsF metrics(font());
+    // Every month keeps the width steady from one set of rows to the next; the rows
+    // themselves make sure no date shown is cut.
+    qreal widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = std::max(widest, metrics.horizontalAdvance(Dates::shortDate(QDate(2000, month, 28))));
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(m_model->index(row, column).data().toString()));
+    // The room the style keeps on both sides of a cell's text, and the grid line the cell gives up.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return int(std::ceil(widest)) + 2 * margin + (showGrid() ? 1 : 0);
 }
 
 void DBGrid::followDataSet()

@@ -85,6 +85,10 @@ public:
     void clearEnterConvention();
     bool hasEnterConvention() const { return m_enterConvention; }
 
+    // The width a date column needs to show its rows' dates, and any month's, whole.
+    // Date columns are never narrower.
+    int dateWidth(int column) const;
+
     QString currentFieldName() const;
     // Selects the field's column on the current row and focuses the grid.
     bool selectField(const QString &fieldName);

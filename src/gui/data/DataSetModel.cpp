@@ -134,6 +134,12 @@ bool DataSetModel::isCheckColumn(int column) const
     return m_columns.value(column).checkBox || (f && f->kind() == FieldKind::YesNo);
 }
 
+bool DataSetModel::isDateColumn(int column) const
+{
+    const Field *f = field(column);
+    return f && f->kind() == FieldKind::DateTime && !isCheckColumn(column);
+}
+
 QString DataSetModel::displayText(const QVariant &value)
 {
     if (value.isNull())

@@ -55,6 +55,8 @@ public:
     // nullptr when the column's field does not exist (yet).
     Field *field(int column) const;
     bool isCheckColumn(int column) const;
+    // The column shows dates (a date/time field not shown as a check box).
+    bool isDateColumn(int column) const;
     // The cell may be changed by the user: the model, data set and field allow it.
     bool isWritable(int column) const;
 

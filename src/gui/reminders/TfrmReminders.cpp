@@ -2,6 +2,7 @@
 
 #include "core/common/AppContext.h"
 #include "core/common/MessageBoxes.h"
+#include "core/data/Field.h"
 #include "core/data/TDM.h"
 #include "core/reminders/GenerationRun.h"
 #include "core/reminders/ReminderQuery.h"
@@ -11,11 +12,18 @@
 #include "gui/reminders/TfrmReminders_GenLetters.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 TfrmReminders::TfrmReminders(AppContext &context, QWidget *parent)
     : QWidget(parent), m_context(context),
@@ -42,7 +50,8 @@ void TfrmReminders::buildUi()
     wwDBGrid1->setReadOnly(true);
     wwDBGrid1->setFocusPolicy(Qt::ClickFocus);
     wwDBGrid1->setRecordIndicator(false);
-    wwDBGrid1->setTextWrap(true);
+    // One line a row: a text too long for its cell ends in an ellipsis.
+    wwDBGrid1->setTextWrap(false);
     wwDBGrid1->setTitlesClickable(true);
     wwDBGrid1->setDataSet(&m_query->qReminder(), {{QStringLiteral("MedicNum"), QStringLiteral("Medic #"), 7},
                                                   {QStringLiteral("LASTNAME"), QStringLiteral("Last Name"), 10},
@@ -55,6 +64,13 @@ void TfrmReminders::buildUi()
                                                   {QStringLiteral("betw0130"), QStringLiteral("30"), 2, true},
                                                   {QStringLiteral("betw3160"), QStringLiteral("60"), 2, true},
                                                   {QStringLiteral("betw6190"), QStringLiteral("90"), 2, true}});
+    // Titles of two words may take two lines, so that all eleven columns fit the window.
+    wwDBGrid1->setTitleAlignment(Qt::AlignLeft | Qt::AlignVCenter | Qt::Alignment::fromInt(Qt::TextWordWrap));
+    QHeaderView *titles = wwDBGrid1->horizontalHeader();
+    titles->setTextElideMode(Qt::ElideNone);
+    titles->setMinimumHeight(titles->sizeHint().height() + titles->fontMetrics().lineSpacing());
+    connect(wwDBGrid1->model(), &QAbstractItemModel::modelReset, this, &TfrmReminders::fitColumns);
+    wwDBGrid1->installEventFilter(this);
 
     RadioGroup1 = new DBRadioGroup(QString(), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
@@ -73,9 +89,15 @@ void TfrmReminders::buildUi()
     buttons->addStretch();
     buttons->addWidget(btnClose);
     auto *layout = new QVBoxLayout(this);
+    const QMargins margins = layout->contentsMargins();
+    // The grid takes the window's whole width: its columns need every pixel of it.
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(wwDBGrid1, 1);
-    layout->addWidget(RadioGroup1);
-    layout->addLayout(buttons);
+    auto *below = new QVBoxLayout;
+    below->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+    below->addWidget(RadioGroup1);
+    below->addLayout(buttons);
+    layout->addLayout(below);
 
     connect(RadioGroup1, &DBRadioGroup::clicked, this, &TfrmReminders::RadioGroup1Click);
     connect(wwDBGrid1, &DBGrid::titleClicked, this, &TfrmReminders::titleClick);
@@ -90,6 +112,72 @@ void TfrmReminders::showEvent(QShowEvent *event)
     if (!m_query->qReminder().isActive() && !m_query->open())
         showError();
     placeInWorkArea();
+}
+
+bool TfrmReminders::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == wwDBGrid1 && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
+}
+
+// Widths in characters of this font leave the last columns behind a scroll bar. Each column
+// gets what its title's longest word and its texts need; when that is more than the grid
+// holds, the text columns give way, down to their width in average characters.
+void TfrmReminders::fitColumns()
+{
+    const DataSetModel *model = wwDBGrid1->dataModel();
+    QHeaderView *titles = wwDBGrid1->horizontalHeader();
+    const QStyle *style = wwDBGrid1->style();
+    // Fractions of a pixel count: a cell cuts a text that is wider than the cell by any of them.
+    const QFontMetricsF cellFont(wwDBGrid1->font());
+    const QFontMetricsF titleFont(titles->font());
+    const auto advance = [](const QFontMetricsF &metrics, const QString &text) {
+        return int(std::ceil(metrics.horizontalAdvance(text)));
+    };
+    // The room kept on both sides of a cell's text, and the grid line the cell gives up.
+    const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, wwDBGrid1) + 1)
+                           + (wwDBGrid1->showGrid() ? 1 : 0);
+    const int titleMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
+    const int checkBox = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, wwDBGrid1) + cellMargin;
+
+    const int columns = model->columnCount();
+    QList<int> need(columns);
+    QList<int> give(columns, 0); // how much a text column may give way
+    int total = 0;
+    for (int c = 0; c < columns; ++c) {
+        int title = 0;
+        for (const QString &word : model->headerData(c, Qt::Horizontal).toString().split(QLatin1Char(' ')))
+            title = std::max(title, advance(titleFont, word));
+        int width = title + titleMargin;
+        if (model->isCheckColumn(c)) {
+            width = std::max(width, checkBox);
+        } else if (model->isDateColumn(c)) {
+            width = std::max(width, wwDBGrid1->dateWidth(c));
+        } else {
+            const int least = width;
+            for (int r = 0; r < model->rowCount(); ++r)
+                width = std::max(width, advance(cellFont, model->index(r, c).data().toString()) + cellMargin);
+            const Field *field = model->field(c);
+            if (field && field->kind() == FieldKind::Text) {
+                const int designed = model->column(c).width * wwDBGrid1->fontMetrics().averageCharWidth() + cellMargin;
+                give[c] = width - std::clamp(designed, least, width);
+            }
+        }
+        need[c] = width;
+        total += width;
+    }
+
+    // The vertical scroll bar's room is kept: a longer list must not push the last columns out.
+    const int room
+        = wwDBGrid1->contentsRect().width() - style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, wwDBGrid1);
+    const int giving = std::accumulate(give.cbegin(), give.cend(), 0);
+    const int excess = std::clamp(total - room, 0, giving);
+    titles->setMinimumSectionSize(*std::min_element(need.cbegin(), need.cend()));
+    for (int c = 0; c < columns; ++c) {
+        const int cut = giving > 0 ? (give[c] * excess + giving - 1) / giving : 0;
+        wwDBGrid1->setColumnWidth(c, need[c] - cut);
+    }
 }
 
 void TfrmReminders::placeInWorkArea()

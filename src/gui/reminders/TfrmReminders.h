@@ -36,10 +36,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildUi();
     void placeInWorkArea();
+    void fitColumns();
     void RadioGroup1Click(int index);
     void titleClick(const QString &fieldName);
     void gridDoubleClick();

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void medicWithoutMainSite();
     void multiLineMessagePushesBandsDown();
     void listRowsStayLevelWithTheirDates();
+    void longNamesWrapInsideTheirColumn();
     void listColumnsFromCategoryText_data();
     void listColumnsFromCategoryText();
     void everyRowStartsItsOwnPages();
@@ -257,6 +258,62 @@ void TestLetterReport::listRowsStayLevelWithTheirDates()
     QCOMPARE(names.lineHeight, dates.lineHeight);
     QCOMPARE(top(page, QStringLiteral("QRLabelMMSG60")),
              top(page, QStringLiteral("QRLabelMODCertHeading")) + 10.6 + 2 * m_line);
+}
+
+void TestLetterReport::longNamesWrapInsideTheirColumn()
+{
+    const QStringList names
+        = {"Advanced Cardiovascular Life Support", "Pediatric Advanced Life Support", "EMT-Paramedic (NRP)", "CPR"};
+    const QStringList dates = {"1/2/2026", "1/5/2026", "1/9/2026", "12/28/2025"};
+    QString text;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        text += names[i] + QStringLiteral("\t\t") + dates[i] + CrLf;
+    QVariantMap row = medicRow();
+    row.insert(QStringLiteral("certOD"), text);
+    LetterReport report;
+    report.prepare(m_texts);
+    const ReportDocument doc = report.layout(QList<QVariantMap>{row});
+    QCOMPARE(doc.pageCount(), 2);
+
+    TextMeasure measure;
+    for (const QString who : {"M", "S"}) {
+        const ReportPage &page = doc.pages[who == "M" ? 0 : 1];
+        const ReportItem &nameItem = item(page, "QRLabel" + who + "ODCert");
+        const ReportItem &dateItem = item(page, "QRLabel" + who + "ODExpire");
+        // No name reaches into the dates' column, neither by its box nor by its ink.
+        QVERIFY(!nameItem.box.intersects(dateItem.box));
+        for (const QString &line : nameItem.lines)
+            QVERIFY2(nameItem.box.left() + measure.width(line, nameItem.font) < dateItem.box.left(), qPrintable(line));
+
+        // Names in order, each date on the first line of its name.
+        QCOMPARE(nameItem.box.top(), dateItem.box.top());
+        QCOMPARE(nameItem.lineHeight, dateItem.lineHeight);
+        QCOMPARE(dateItem.lines.size(), nameItem.lines.size());
+        QVERIFY(nameItem.lines.size() > names.size() + 2);
+        qsizetype line = 0;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QCOMPARE(dateItem.lines[line], dates[i]);
+            QString joined;
+            do {
+                joined += nameItem.lines[line] + QLatin1Char(' ');
+                ++line;
+            } while (line < dateItem.lines.size() && dateItem.lines[line].isEmpty());
+            // Lines broke at a blank (which no line keeps) or after a hyphen.
+            QCOMPARE(joined.replace(QStringLiteral("- "), QStringLiteral("-")).trimmed(), names[i]);
+        }
+        QCOMPARE(line, nameItem.lines.size());
+
+        // The band grew by the names' further lines; the next category moved down with it.
+        const double extra = double(nameItem.lines.size() - 1) * m_line;
+        QCOMPARE(top(page, "QRLabel" + who + "MSG60"), top(page, "QRLabel" + who + "ODCertHeading") + 10.6 + extra);
+        QCOMPARE(top(page, "QRLabel" + who + "60Cert"), top(page, "QRLabel" + who + "MSG60") + 5.3 + 5.3);
+    }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long names.pdf"));
+    QString error;
+    QVERIFY2(ReportRenderer::writePdf(doc, file, &error), qPrintable(error));
+    QCOMPARE(pdfPages(file), 2);
 }
 
 void TestLetterReport::listColumnsFromCategoryText_data()

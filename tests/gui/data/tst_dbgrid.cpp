@@ -6,7 +6,11 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -89,6 +93,8 @@ private Q_SLOTS:
     void lookupCellStoresTheKey();
     void titlesAndOptions();
     void readOnlyGrid();
+    void dateColumnsFitTheirDates_data();
+    void dateColumnsFitTheirDates();
 };
 
 void TestDBGrid::modelShowsValues()
@@ -449,6 +455,57 @@ void TestDBGrid::readOnlyGrid()
     QCOMPARE(g.certs->recNo(), 2);
     QCOMPARE(g.certs->value(QStringLiteral("Required")).toBool(), true);
     QCOMPARE(g.certs->recordCount(), 3);
+}
+
+void TestDBGrid::dateColumnsFitTheirDates_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<double>("fontScale");
+    QTest::addColumn<int>("chars");
+    QTest::addColumn<QString>("shown");
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("US, narrow column") << us << 1.0 << 6 << "12/24/2026";
+    QTest::newRow("C") << QLocale::c() << 1.0 << 10 << "24 Dec 2026";
+    // The medic window's certification grids: ten characters of a smaller font.
+    QTest::newRow("C, compact font") << QLocale::c() << 0.85 << 10 << "24 Dec 2026";
+}
+
+void TestDBGrid::dateColumnsFitTheirDates()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(double, fontScale);
+    QFETCH(int, chars);
+    QFETCH(QString, shown);
+    const QLocale previous;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+
+    auto tdb = WidgetFixture::database(Engine::SQLite, 1);
+    QVERIFY(tdb);
+    QVERIFY(tdb->exec("INSERT INTO Medics (MedicNum) VALUES ('M1');\n"
+                      "INSERT INTO MedicXCert (MedicNum, CertID, Issued, Expires) "
+                      "VALUES ('M1', 1, '2025-09-07 00:00:00', '2026-12-24 00:00:00');"));
+    DataSet held(tdb->db());
+    held.setTable(QStringLiteral("MedicXCert"), QStringLiteral("CertID"));
+    QVERIFY(held.open());
+    DBGrid grid;
+    QFont font = grid.font();
+    font.setPointSizeF(font.pointSizeF() * fontScale);
+    grid.setFont(font);
+    grid.setDataSet(&held, {{QStringLiteral("CertID"), QStringLiteral("Cert"), 3},
+                            {QStringLiteral("Expires"), QStringLiteral("Expires"), chars},
+                            {QStringLiteral("Issued"), QStringLiteral("Issued"), chars}});
+    QCOMPARE(grid.model()->index(0, 1).data().toString(), shown);
+
+    // A cell keeps a margin on both sides of its text and gives up a pixel to the grid line.
+    const int margin = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
+    for (const int column : {1, 2}) {
+        const QString text = grid.model()->index(0, column).data().toString();
+        const int needed = int(std::ceil(QFontMetricsF(grid.font()).horizontalAdvance(text))) + margin;
+        QVERIFY2(grid.columnWidth(column) >= needed, qPrintable(text));
+    }
+    // Other columns keep their width in characters.
+    QCOMPARE(grid.columnWidth(0), 3 * grid.fontMetrics().horizontalAdvance(QLatin1Char('0')) + 8);
 }
 
 QTEST_MAIN(TestDBGrid)

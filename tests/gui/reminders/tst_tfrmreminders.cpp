@@ -21,9 +21,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 const QDate today(2026, 3, 10);
@@ -65,6 +70,8 @@ private Q_SLOTS:
     void cleanup();
 
     void layoutAndNames();
+    void gridFitsTheWindowOnOneLine_data();
+    void gridFitsTheWindowOnOneLine();
     void radioFilters();
     void titleSortKeptAcrossReopen();
     void doubleClickShowsTitle();
@@ -176,6 +183,100 @@ void TestTfrmReminders::layoutAndNames()
     const QPointer<TfrmReminders> gone(w);
     QTest::mouseClick(w->btnClose, Qt::LeftButton);
     QTRY_VERIFY(gone.isNull());
+}
+
+void TestTfrmReminders::gridFitsTheWindowOnOneLine_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("lastName");
+    QTest::addColumn<QString>("cert");
+    QTest::addColumn<bool>("textsWhole");
+    QTest::addColumn<bool>("fitsWidth");
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    // A medic number of four digits, a ten-letter name, two-digit months and days.
+    QTest::newRow("usual texts") << us << "4821"
+                                 << "Richardson"
+                                 << "EMT-P" << true << true;
+    // Longer texts than the window holds: the number, name and certification give way.
+    QTest::newRow("long texts") << us << "1234567"
+                                << "Richardson-Whitcombe"
+                                << "Advanced Cardiovascular Life Support" << false << true;
+    // Dates of another locale stay whole even where the columns no longer fit the window.
+    QTest::newRow("longer dates") << QLocale::c() << "4821"
+                                  << "Richardson"
+                                  << "EMT-P" << false << false;
+}
+
+void TestTfrmReminders::gridFitsTheWindowOnOneLine()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, number);
+    QFETCH(QString, lastName);
+    QFETCH(QString, cert);
+    QFETCH(bool, textsWhole);
+    QFETCH(bool, fitsWidth);
+    const QLocale previous;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+    m_fx->addMedic(number, "Rita", QVariant(), lastName);
+    m_fx->holds(number, m_fx->addCert(cert), QDateTime(QDate(2025, 12, 28), QTime(0, 0)), true);
+    m_fx->holds(number, m_fx->addCert("PHTLS"), QDateTime(today.addDays(-300), QTime(0, 0)));
+    const int bls = m_fx->addCert("BLS");
+    for (int i = 0; i < 30; ++i) { // more rows than the window shows: the vertical scroll bar takes its room
+        const QString other = QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0'));
+        m_fx->addMedic(other, "Max", QVariant(), "Moore");
+        m_fx->holds(other, bls, QDateTime(today.addDays(i * 3), QTime(0, 0)));
+    }
+    TfrmReminders *w = openWindow();
+    QCOMPARE(qobject_cast<QMdiSubWindow *>(w->parentWidget())->size(), QSize(491, 482));
+    DBGrid *grid = w->wwDBGrid1;
+    QVERIFY(QTest::qWaitForWindowExposed(grid));
+
+    QVERIFY(grid->verticalScrollBar()->isVisible());
+    QHeaderView *header = grid->horizontalHeader();
+    if (fitsWidth) {
+        QVERIFY(!grid->horizontalScrollBar()->isVisible());
+        QVERIFY(header->length() <= grid->viewport()->width());
+    }
+
+    // What the style needs around a text, and what the text itself needs, as the cell paints it.
+    const QAbstractItemModel *model = grid->model();
+    const QStyle *style = grid->style();
+    const QFontMetricsF cellFont(grid->font());
+    const QFontMetricsF titleFont(header->font());
+    // A cell keeps a margin on both sides of its text and gives up a pixel to the grid line.
+    const int cellMargin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    const int titleMargin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int checkBox = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, grid) + cellMargin;
+    const QStringList textColumns = {"Medic #", "Last Name", "Cert"};
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString title = model->headerData(c, Qt::Horizontal).toString();
+        const int width = grid->columnWidth(c);
+        // A title may wrap at its blank, on a header two lines high.
+        const QRectF titleBox
+            = titleFont.boundingRect(QRectF(0, 0, width - titleMargin, 1000), Qt::TextWordWrap, title);
+        QVERIFY2(titleBox.width() <= width - titleMargin, qPrintable(title));
+        QVERIFY2(titleBox.height() <= header->height() - titleMargin, qPrintable(title));
+        const bool mayGiveWay = !textsWhole && textColumns.contains(title);
+        bool cut = false;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QModelIndex cell = model->index(r, c);
+            const QString text = cell.data().toString();
+            const int needed = cell.data(Qt::CheckStateRole).isValid()
+                                   ? checkBox
+                                   : int(std::ceil(cellFont.horizontalAdvance(text))) + cellMargin;
+            cut = cut || width < needed;
+            QVERIFY2(width >= needed || mayGiveWay, qPrintable(title + ": " + text));
+        }
+        if (cut) { // a column that cuts a text still has its width in average characters
+            const int chars = QList<int>{7, 10, 5}.at(textColumns.indexOf(title));
+            QVERIFY2(width >= chars * grid->fontMetrics().averageCharWidth() + cellMargin, qPrintable(title));
+        }
+    }
+    QVERIFY(!grid->wordWrap());
+    for (int r = 0; r < model->rowCount(); ++r)
+        QVERIFY(grid->rowHeight(r) < 2 * cellFont.lineSpacing());
 }
 
 void TestTfrmReminders::radioFilters()
