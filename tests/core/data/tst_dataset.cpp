@@ -1,12 +1,12 @@
 #include "core/data/DataSet.h"
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 using Engine = TestDatabase::Engine;
-Q_DECLARE_METATYPE(TestDatabase::Engine)
 
 namespace {
 
@@ -93,13 +93,6 @@ struct Trace
     }
 };
 
-void addEngines()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
-
 } // namespace
 
 class tst_DataSet : public QObject
@@ -109,8 +102,6 @@ class tst_DataSet : public QObject
 private:
     std::unique_ptr<TestDatabase> makeDb(Engine engine)
     {
-        if (engine == Engine::PostgreSQL && !TestDatabase::postgresAvailable())
-            return nullptr;
         auto tdb = std::make_unique<TestDatabase>(engine);
         if (!tdb->isOpen() || !tdb->exec(schemaScript(engine)))
             return nullptr;
@@ -118,25 +109,20 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void orderOfNotifications();
     void vetoes_data();
     void vetoes();
     void stateChangeHandlerMayCancel();
-    void writesByOriginalKey_data() { addEngines(); }
     void writesByOriginalKey();
-    void insertTakesCounter_data() { addEngines(); }
     void insertTakesCounter();
-    void duplicateKeyStaysInInsert_data() { addEngines(); }
     void duplicateKeyStaysInInsert();
-    void nullsAndKinds_data() { addEngines(); }
     void nullsAndKinds();
     void textOverSizeRefused();
-    void lookupAndCalculatedFields_data() { addEngines(); }
     void lookupAndCalculatedFields();
     void filterAndSort();
-    void masterDetail_data() { addEngines(); }
     void masterDetail();
-    void parametersAndLocate_data() { addEngines(); }
     void parametersAndLocate();
     void requeryKeepsPosition();
     void deleteMovesAndCounts();
@@ -145,15 +131,14 @@ private Q_SLOTS:
 
 #define NEED_DB(engine)                                                                                                \
     auto tdbHolder = makeDb(engine);                                                                                   \
-    if (!tdbHolder) {                                                                                                  \
-        if (engine == Engine::PostgreSQL && !TestDatabase::postgresAvailable())                                        \
-            QSKIP("VANTREL_TEST_PG is not set");                                                                       \
+    if (!tdbHolder)                                                                                                    \
         QFAIL("database setup failed");                                                                                \
-    }                                                                                                                  \
     TestDatabase &tdb = *tdbHolder
 
 void tst_DataSet::orderOfNotifications()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -200,6 +185,8 @@ void tst_DataSet::vetoes_data()
 void tst_DataSet::vetoes()
 {
     QFETCH(QString, hook);
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -253,6 +240,8 @@ void tst_DataSet::vetoes()
 void tst_DataSet::stateChangeHandlerMayCancel()
 {
     // The edit/insert confirmation answers No by cancelling from the state change.
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -274,7 +263,7 @@ void tst_DataSet::stateChangeHandlerMayCancel()
 
 void tst_DataSet::writesByOriginalKey()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -311,7 +300,7 @@ void tst_DataSet::writesByOriginalKey()
 
 void tst_DataSet::insertTakesCounter()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet ds(tdb.db());
     ds.setTable("Certs", "CertName");
@@ -347,7 +336,7 @@ void tst_DataSet::insertTakesCounter()
 
 void tst_DataSet::duplicateKeyStaysInInsert()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -378,7 +367,7 @@ void tst_DataSet::duplicateKeyStaysInInsert()
 
 void tst_DataSet::nullsAndKinds()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet ds(tdb.db());
     ds.setSql("SELECT MedicNum, LASTNAME, DOB, Status, Notes FROM Medics ORDER BY MedicNum");
@@ -416,6 +405,8 @@ void tst_DataSet::nullsAndKinds()
 
 void tst_DataSet::textOverSizeRefused()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -442,7 +433,7 @@ void tst_DataSet::textOverSizeRefused()
 
 void tst_DataSet::lookupAndCalculatedFields()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet certs(tdb.db());
     certs.setTable("Certs", "CertName");
@@ -497,6 +488,8 @@ void tst_DataSet::lookupAndCalculatedFields()
 
 void tst_DataSet::filterAndSort()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -538,7 +531,7 @@ void tst_DataSet::filterAndSort()
 
 void tst_DataSet::masterDetail()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet medics(tdb.db());
     medics.setTable("Medics", "MedicNum");
@@ -584,7 +577,7 @@ void tst_DataSet::masterDetail()
 
 void tst_DataSet::parametersAndLocate()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet ds(tdb.db());
     ds.setSql("SELECT MedicNum, LASTNAME, 'a:b' AS Lit FROM Medics\n"
@@ -622,6 +615,8 @@ void tst_DataSet::parametersAndLocate()
 
 void tst_DataSet::requeryKeepsPosition()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -645,6 +640,8 @@ void tst_DataSet::requeryKeepsPosition()
 
 void tst_DataSet::deleteMovesAndCounts()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -681,6 +678,8 @@ void tst_DataSet::deleteMovesAndCounts()
 
 void tst_DataSet::namesAndNavigation()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setSql("select medicnum, Lastname from medics order by medicnum");
