@@ -2,6 +2,7 @@
 #include "core/data/SchemaBuilder.h"
 #include "core/data/TDM.h"
 
+#include "EngineTest.h"
 #include "WorkgroupDatabase.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 #include <thread>
 
 using Engine = TestDatabase::Engine;
-Q_DECLARE_METATYPE(Engine)
 
 namespace {
 
@@ -71,25 +71,17 @@ class tst_Concurrency : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void twoProgramsShareOneDatabase_data();
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void twoProgramsShareOneDatabase();
     void writersWaitForTheLock_data();
     void writersWaitForTheLock();
-    void twoProgramsUpgradeAtOnce_data();
     void twoProgramsUpgradeAtOnce();
 };
 
-void tst_Concurrency::twoProgramsShareOneDatabase_data()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    if (TestDatabase::postgresAvailable())
-        QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
-
 void tst_Concurrency::twoProgramsShareOneDatabase()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     WorkgroupDatabase shared(engine, sharedKey());
     QVERIFY(shared.ok());
     TDM a, b;
@@ -118,13 +110,15 @@ void tst_Concurrency::twoProgramsShareOneDatabase()
 void tst_Concurrency::writersWaitForTheLock_data()
 {
     QTest::addColumn<bool>("transaction");
-    QTest::newRow("SQLite single statement") << false;
-    QTest::newRow("SQLite write transaction") << true;
+    QTest::newRow("single statement") << false;
+    QTest::newRow("write transaction") << true;
 }
 
 void tst_Concurrency::writersWaitForTheLock()
 {
     QFETCH(bool, transaction);
+    if (EngineTest::isPostgres())
+        QSKIP("SQLite's file lock: the server takes row locks");
     WorkgroupDatabase shared(Engine::SQLite, sharedKey());
     QVERIFY(shared.ok());
     TDM dm;
@@ -167,15 +161,9 @@ void tst_Concurrency::writersWaitForTheLock()
     QCOMPARE(names(dm), (QStringList{"1=Other", "2=Mine"}));
 }
 
-void tst_Concurrency::twoProgramsUpgradeAtOnce_data()
-{
-    twoProgramsShareOneDatabase_data();
-}
-
 void tst_Concurrency::twoProgramsUpgradeAtOnce()
 {
-    QFETCH(Engine, engine);
-    TestDatabase tdb(engine);
+    TestDatabase tdb(EngineTest::engine());
     QVERIFY(tdb.isOpen());
     QFile legacy(VANTREL_FIXTURES "/db/legacy_base.sql");
     QVERIFY(legacy.open(QIODevice::ReadOnly));
