@@ -3,6 +3,7 @@
 #include "core/data/TDM.h"
 #include "core/data/WorkgroupFile.h"
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -72,6 +73,8 @@ QByteArray digest(const QString &path)
 
 const QDate kToday(2025, 6, 15);
 
+const char *const fileOnly = "The tool writes medic.mdb, an SQLite file, unless --server is given";
+
 } // namespace
 
 class tst_SchemaSample : public QObject
@@ -79,7 +82,9 @@ class tst_SchemaSample : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
     void initTestCase();
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void demoHasEveryCase();
     void sameArgumentsSameData();
     void neverOverwrites();
@@ -159,6 +164,8 @@ void tst_SchemaSample::verifyDemo(const QSqlDatabase &db, const Dialect &d, int 
 
 void tst_SchemaSample::demoHasEveryCase()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir dir;
     const Run r = runTool({"--today", "2025-06-15"}, dir.path());
     QVERIFY2(r.exitCode == 0, qPrintable(r.output));
@@ -172,6 +179,8 @@ void tst_SchemaSample::demoHasEveryCase()
 
 void tst_SchemaSample::sameArgumentsSameData()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir one, two;
     QCOMPARE(runTool({"--today", "2025-06-15", "--out", one.path()}).exitCode, 0);
     QCOMPARE(runTool({"--today", "2025-06-15", "--out", two.path()}).exitCode, 0);
@@ -191,6 +200,8 @@ void tst_SchemaSample::sameArgumentsSameData()
 
 void tst_SchemaSample::neverOverwrites()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir dir;
     QCOMPARE(runTool({"--out", dir.path(), "--medics", "3"}).exitCode, 0);
     const QByteArray before = digest(dir.filePath("medic.mdb"));
@@ -204,6 +215,8 @@ void tst_SchemaSample::neverOverwrites()
 
 void tst_SchemaSample::emptySeedDatabase()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir dir;
     const Run r = runTool({"--empty", "--out", dir.path() + "/seed"});
     QVERIFY2(r.exitCode == 0, qPrintable(r.output));
@@ -219,6 +232,8 @@ void tst_SchemaSample::emptySeedDatabase()
 
 void tst_SchemaSample::keyNamesTheAccount()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir dir;
     QCOMPARE(runTool({"--empty", "--key", "Other-Key-123456", "--out", dir.path()}).exitCode, 0);
     const auto mine = TDM::workgroupLogin("Other-Key-123456");
@@ -241,6 +256,8 @@ void tst_SchemaSample::badArguments_data()
 
 void tst_SchemaSample::badArguments()
 {
+    if (EngineTest::isPostgres())
+        QSKIP("Refused before any database is touched");
     QFETCH(QStringList, arguments);
     QTemporaryDir dir;
     const Run r = runTool(arguments, dir.path());
@@ -251,6 +268,8 @@ void tst_SchemaSample::badArguments()
 
 void tst_SchemaSample::manyMedics()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir dir;
     const Run r = runTool({"--medics", "10000", "--today", "2025-06-15", "--out", dir.path()});
     QVERIFY2(r.exitCode == 0, qPrintable(r.output));
@@ -262,8 +281,8 @@ void tst_SchemaSample::manyMedics()
 
 void tst_SchemaSample::serverInstallation()
 {
-    if (!TestDatabase::postgresAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
+    if (!EngineTest::isPostgres())
+        QSKIP("The server installation needs a server");
     const QString key = QStringLiteral("tst-sample-%1").arg(QCoreApplication::applicationPid());
     const auto login = TDM::workgroupLogin(key);
     {
