@@ -2,6 +2,7 @@
 #include "core/data/Schema.h"
 #include "core/data/SchemaBuilder.h"
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <memory>
 
 using Engine = TestDatabase::Engine;
-Q_DECLARE_METATYPE(Engine)
 
 namespace {
 
@@ -98,64 +98,44 @@ class tst_Upgrade : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void legacyDatabaseGainsEverything_data();
     void legacyDatabaseGainsEverything();
-    void currentDatabaseIsOnlyRead_data();
     void currentDatabaseIsOnlyRead();
-    void failuresAreReturnedNotSwallowed_data();
     void failuresAreReturnedNotSwallowed();
-    void oneFailedStepDoesNotStopTheOthers_data();
     void oneFailedStepDoesNotStopTheOthers();
     void lockedFileIsReported();
-
-private:
-    void addEngineRows();
 };
-
-void tst_Upgrade::addEngineRows()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    if (TestDatabase::postgresAvailable())
-        QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
 
 void tst_Upgrade::legacyDatabaseGainsEverything_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("upgraded"); // fixture run after the base schema, if any
     QTest::addColumn<QString>("ssn4");
     QTest::addColumn<QString>("certNum");
     QTest::addColumn<QString>("categories");
-    QList<Engine> list{Engine::SQLite};
-    if (TestDatabase::postgresAvailable())
-        list << Engine::PostgreSQL;
-    for (Engine e : list) {
-        const QString n = TestDatabase::engineName(e);
-        QTest::newRow(qPrintable(n + " base schema only")) << e << ""
-                                                           << "<null>"
-                                                           << "<null>"
-                                                           << "0";
-        QTest::newRow(qPrintable(n + " some upgraded columns")) << e << "legacy_partial.sql"
-                                                                << "4321"
-                                                                << "C-77"
-                                                                << "1";
-        // Every statement of the old program already ran; only the version is new.
-        QTest::newRow(qPrintable(n + " current, no version yet")) << e << "legacy_current.sql"
-                                                                  << "9876"
-                                                                  << "C-12"
-                                                                  << "2";
-    }
+    QTest::newRow("base schema only") << ""
+                                      << "<null>"
+                                      << "<null>"
+                                      << "0";
+    QTest::newRow("some upgraded columns") << "legacy_partial.sql"
+                                           << "4321"
+                                           << "C-77"
+                                           << "1";
+    // Every statement of the old program already ran; only the version is new.
+    QTest::newRow("current, no version yet") << "legacy_current.sql"
+                                             << "9876"
+                                             << "C-12"
+                                             << "2";
 }
 
 void tst_Upgrade::legacyDatabaseGainsEverything()
 {
-    QFETCH(Engine, engine);
     QFETCH(QString, upgraded);
     QFETCH(QString, ssn4);
     QFETCH(QString, certNum);
     QFETCH(QString, categories);
-    TestDatabase tdb(engine);
+    TestDatabase tdb(EngineTest::engine());
     QVERIFY(tdb.exec(fixture("legacy_base.sql")));
     if (!upgraded.isEmpty())
         QVERIFY(tdb.exec(fixture(upgraded)));
@@ -219,15 +199,9 @@ void tst_Upgrade::legacyDatabaseGainsEverything()
     QCOMPARE(value(db, "SELECT count(*) FROM MedicCEUs").toInt(), upgraded.isEmpty() ? 0 : ceus);
 }
 
-void tst_Upgrade::currentDatabaseIsOnlyRead_data()
-{
-    addEngineRows();
-}
-
 void tst_Upgrade::currentDatabaseIsOnlyRead()
 {
-    QFETCH(Engine, engine);
-    TestDatabase tdb(engine);
+    TestDatabase tdb(EngineTest::engine());
     QString error;
     QVERIFY2(SchemaBuilder::create(tdb.db(), &error), qPrintable(error));
     ReadOnlyAccess readOnly(tdb);
@@ -235,15 +209,9 @@ void tst_Upgrade::currentDatabaseIsOnlyRead()
     QCOMPARE(SchemaBuilder::version(readOnly.db()), Schema::currentVersion());
 }
 
-void tst_Upgrade::failuresAreReturnedNotSwallowed_data()
-{
-    addEngineRows();
-}
-
 void tst_Upgrade::failuresAreReturnedNotSwallowed()
 {
-    QFETCH(Engine, engine);
-    TestDatabase tdb(engine);
+    TestDatabase tdb(EngineTest::engine());
     QVERIFY(tdb.exec(fixture("legacy_base.sql")));
     QStringList failures;
     {
@@ -259,15 +227,9 @@ void tst_Upgrade::failuresAreReturnedNotSwallowed()
     verifyCurrent(tdb.db());
 }
 
-void tst_Upgrade::oneFailedStepDoesNotStopTheOthers_data()
-{
-    addEngineRows();
-}
-
 void tst_Upgrade::oneFailedStepDoesNotStopTheOthers()
 {
-    QFETCH(Engine, engine);
-    TestDatabase tdb(engine);
+    TestDatabase tdb(EngineTest::engine());
     QVERIFY(tdb.exec(fixture("legacy_base.sql")));
     // A view in the way of a table the upgrade has to create.
     QVERIFY(tdb.exec("DROP TABLE output_source;\nCREATE VIEW output_source AS SELECT MedicNum FROM Medics"));
@@ -283,6 +245,8 @@ void tst_Upgrade::oneFailedStepDoesNotStopTheOthers()
 
 void tst_Upgrade::lockedFileIsReported()
 {
+    if (EngineTest::isPostgres())
+        QSKIP("SQLite's file lock: the server takes row locks");
     TestDatabase tdb(Engine::SQLite);
     QVERIFY(tdb.exec(fixture("legacy_base.sql")));
     // Another program holds the write lock longer than this one waits.
