@@ -4,6 +4,7 @@
 #include "core/data/TDM.h"
 #include "core/data/WorkgroupFile.h"
 
+#include "EngineTest.h"
 #include "WorkgroupDatabase.h"
 
 #include <QDir>
@@ -27,6 +28,9 @@ bool writeText(const QString &path, const QString &text)
     return writeFile(path, text.toUtf8());
 }
 
+const char *const fileOnly = "The workgroup file over medic.mdb, an SQLite file";
+const char *const serverOnly = "Server logins and roles";
+
 QString roleKey()
 {
     return QStringLiteral("tst-wg-%1").arg(QCoreApplication::applicationPid());
@@ -39,6 +43,8 @@ class tst_Workgroup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void workgroupLogin_data();
     void workgroupLogin();
     void login_data();
@@ -72,6 +78,8 @@ void tst_Workgroup::workgroupLogin_data()
 
 void tst_Workgroup::workgroupLogin()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     QFETCH(QString, key);
     QFETCH(QString, user);
     QFETCH(QString, password);
@@ -119,6 +127,8 @@ void tst_Workgroup::login_data()
 
 void tst_Workgroup::login()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(QString, workgroup);
@@ -146,6 +156,8 @@ void tst_Workgroup::login()
 
 void tst_Workgroup::verifierIsASaltedArgon2idHash()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir one, two;
     QVERIFY(TDM::createDatabase(one.path(), "1a0060ba90", "33ab94e2e5", nullptr));
     QVERIFY(TDM::createDatabase(two.path(), "1a0060ba90", "33ab94e2e5", nullptr));
@@ -165,6 +177,8 @@ void tst_Workgroup::verifierIsASaltedArgon2idHash()
 
 void tst_Workgroup::profileFormat()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     QTemporaryDir dir;
     const QString path = dir.filePath("medic.mdw");
     QVERIFY(
@@ -204,6 +218,8 @@ void tst_Workgroup::serverSection_data()
 
 void tst_Workgroup::serverSection()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     QFETCH(QString, section);
     QFETCH(bool, valid);
     QFETCH(QString, sslmode);
@@ -237,6 +253,8 @@ void tst_Workgroup::createDatabaseNeverReplacesFiles_data()
 
 void tst_Workgroup::createDatabaseNeverReplacesFiles()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QFETCH(QString, existing);
     QTemporaryDir dir;
     QVERIFY(writeText(dir.filePath(existing), "precious"));
@@ -277,8 +295,8 @@ void tst_Workgroup::serverLogin_data()
 
 void tst_Workgroup::serverLogin()
 {
-    if (!TestDatabase::postgresAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
+    if (!EngineTest::isPostgres())
+        QSKIP(serverOnly);
     QFETCH(QString, user);
     QFETCH(QString, database);
     QFETCH(QString, expected);
@@ -305,8 +323,8 @@ void tst_Workgroup::serverLogin()
 
 void tst_Workgroup::serverSchemaBelongsToTheBuiltRole()
 {
-    if (!TestDatabase::postgresAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
+    if (!EngineTest::isPostgres())
+        QSKIP(serverOnly);
     const ServerRole role(roleKey());
     TestDatabase tdb(TestDatabase::Engine::PostgreSQL);
     QString error;
@@ -328,8 +346,8 @@ void tst_Workgroup::serverSchemaBelongsToTheBuiltRole()
 
 void tst_Workgroup::scramVerifierMatchesTheServer()
 {
-    if (!TestDatabase::postgresAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
+    if (!EngineTest::isPostgres())
+        QSKIP(serverOnly);
     const QString role = QStringLiteral("vt_scram_%1").arg(QCoreApplication::applicationPid());
     QVERIFY(TestDatabase::adminExec(
         QStringLiteral("SET password_encryption = 'scram-sha-256'; CREATE ROLE %1 PASSWORD '33ab94e2e5'").arg(role)));
