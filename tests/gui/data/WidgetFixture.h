@@ -3,6 +3,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/SchemaBuilder.h"
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 
 #include <QSqlQuery>
@@ -11,7 +12,6 @@
 #include <memory>
 
 using Engine = TestDatabase::Engine;
-Q_DECLARE_METATYPE(TestDatabase::Engine)
 
 namespace WidgetFixture {
 
