@@ -6,6 +6,7 @@
 #include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 
+#include "EngineTest.h"
 #include "Recorders.h"
 #include "ScriptedMessageBoxes.h"
 #include "WorkgroupDatabase.h"
@@ -21,7 +22,6 @@
 #include <memory>
 
 using Engine = TestDatabase::Engine;
-Q_DECLARE_METATYPE(Engine)
 
 // The recording services a shell test hands to the windows.
 struct ShellServices
