@@ -4,6 +4,7 @@
 #include "gui/shell/TPasswordDlg.h"
 #include "gui/shell/TfrmSwitchboard.h"
 
+#include "EngineTest.h"
 #include "ShellFixture.h"
 
 #include <QLineEdit>
@@ -17,6 +18,7 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
     void init();
     void cleanup();
 
@@ -25,7 +27,6 @@ private Q_SLOTS:
     void readOnlyDatabaseIsRefused();
     void openErrorIsShownAndEndsWithOne_data();
     void openErrorIsShownAndEndsWithOne();
-    void readyOpensTheDatabaseOfTheWorkingFolder_data() { ShellDatabase::engineRows(); }
     void readyOpensTheDatabaseOfTheWorkingFolder();
     void runEndsWhenThePasswordIsCancelled();
     void runEndsWhenTheWindowIsClosed();
@@ -39,6 +40,7 @@ private:
 
 void TestStartup::init()
 {
+    SKIP_UNAVAILABLE_ENGINE();
     m_services = std::make_unique<ShellServices>();
     QCoreApplication::setApplicationName("tst_startup");
 }
@@ -68,6 +70,8 @@ void TestStartup::refusedBeforeAnythingExists_data()
 
 void TestStartup::refusedBeforeAnythingExists()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     QFETCH(QString, database);
     QTemporaryDir dir;
     if (database == "folder")
@@ -91,6 +95,8 @@ void TestStartup::refusedBeforeAnythingExists()
 
 void TestStartup::readOnlyDatabaseIsRefused()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     if (::geteuid() == 0)
         QSKIP("Running as root: permission bits do not stop root from writing");
     ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
@@ -113,6 +119,8 @@ void TestStartup::openErrorIsShownAndEndsWithOne_data()
 
 void TestStartup::openErrorIsShownAndEndsWithOne()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(QString, problem);
     ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
     QVERIFY(db.ok());
@@ -137,9 +145,7 @@ void TestStartup::openErrorIsShownAndEndsWithOne()
 
 void TestStartup::readyOpensTheDatabaseOfTheWorkingFolder()
 {
-    if (!ShellDatabase::engineAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     ShellDatabase db(engine, TIniParams::defaultWorkgroupKey());
     QVERIFY(db.ok());
     QTemporaryDir programFolder;
@@ -164,6 +170,8 @@ void TestStartup::readyOpensTheDatabaseOfTheWorkingFolder()
 
 void TestStartup::runEndsWhenThePasswordIsCancelled()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
     QVERIFY(db.ok());
     {
@@ -193,6 +201,8 @@ void TestStartup::runEndsWhenThePasswordIsCancelled()
 
 void TestStartup::runEndsWhenTheWindowIsClosed()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
     QVERIFY(db.ok());
     Startup startup(db.folder(), servicesWithIni(db.path("medics.ini")));
