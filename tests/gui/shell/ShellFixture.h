@@ -77,19 +77,6 @@ public:
     QString path(const QString &name) const { return m_db.path(name); }
     bool open(TDM &dm) const { return m_db.open(dm); }
 
-    static void engineRows()
-    {
-        QTest::addColumn<Engine>("engine");
-        QTest::newRow("SQLite") << Engine::SQLite;
-        QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-    }
-    // The row's engine, or false (and a skip) when PostgreSQL is not at hand.
-    static bool engineAvailable()
-    {
-        QFETCH(Engine, engine);
-        return engine == Engine::SQLite || TestDatabase::postgresAvailable();
-    }
-
 private:
     WorkgroupDatabase m_db;
     bool m_ok = false;
