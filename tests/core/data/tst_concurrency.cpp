@@ -66,7 +66,7 @@ QStringList upgradeFromOtherProgram(const TestDatabase &tdb, const QString &name
 
 } // namespace
 
-class tst_Concurrency : public QObject
+class TestConcurrency : public QObject
 {
     Q_OBJECT
 
@@ -79,7 +79,7 @@ private Q_SLOTS:
     void twoProgramsUpgradeAtOnce();
 };
 
-void tst_Concurrency::twoProgramsShareOneDatabase()
+void TestConcurrency::twoProgramsShareOneDatabase()
 {
     const Engine engine = EngineTest::engine();
     WorkgroupDatabase shared(engine, sharedKey());
@@ -107,14 +107,14 @@ void tst_Concurrency::twoProgramsShareOneDatabase()
     QCOMPARE(names(b), (QStringList{"1=Ann", "2=Ben"}));
 }
 
-void tst_Concurrency::writersWaitForTheLock_data()
+void TestConcurrency::writersWaitForTheLock_data()
 {
     QTest::addColumn<bool>("transaction");
     QTest::newRow("single statement") << false;
     QTest::newRow("write transaction") << true;
 }
 
-void tst_Concurrency::writersWaitForTheLock()
+void TestConcurrency::writersWaitForTheLock()
 {
     QFETCH(bool, transaction);
     if (EngineTest::isPostgres())
@@ -161,7 +161,7 @@ void tst_Concurrency::writersWaitForTheLock()
     QCOMPARE(names(dm), (QStringList{"1=Other", "2=Mine"}));
 }
 
-void tst_Concurrency::twoProgramsUpgradeAtOnce()
+void TestConcurrency::twoProgramsUpgradeAtOnce()
 {
     TestDatabase tdb(EngineTest::engine());
     QVERIFY(tdb.isOpen());
@@ -188,5 +188,5 @@ void tst_Concurrency::twoProgramsUpgradeAtOnce()
     QCOMPARE(q.value(0).toInt(), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_Concurrency)
+QTEST_GUILESS_MAIN(TestConcurrency)
 #include "tst_concurrency.moc"
