@@ -95,7 +95,7 @@ struct Trace
 
 } // namespace
 
-class tst_DataSet : public QObject
+class TestDataSet : public QObject
 {
     Q_OBJECT
 
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QFAIL("database setup failed");                                                                                \
     TestDatabase &tdb = *tdbHolder
 
-void tst_DataSet::orderOfNotifications()
+void TestDataSet::orderOfNotifications()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::engineIndependent);
@@ -175,14 +175,14 @@ void tst_DataSet::orderOfNotifications()
     QCOMPARE(t.take(), QStringList({"beforeDelete", "beforeScroll", "afterDelete", "afterScroll"}));
 }
 
-void tst_DataSet::vetoes_data()
+void TestDataSet::vetoes_data()
 {
     QTest::addColumn<QString>("hook");
     for (const char *h : {"edit", "insert", "post", "delete", "scroll", "cancel"})
         QTest::newRow(h) << QString(h);
 }
 
-void tst_DataSet::vetoes()
+void TestDataSet::vetoes()
 {
     QFETCH(QString, hook);
     if (EngineTest::isPostgres())
@@ -237,7 +237,7 @@ void tst_DataSet::vetoes()
     QCOMPARE(errors, 0);
 }
 
-void tst_DataSet::stateChangeHandlerMayCancel()
+void TestDataSet::stateChangeHandlerMayCancel()
 {
     // The edit/insert confirmation answers No by cancelling from the state change.
     if (EngineTest::isPostgres())
@@ -261,7 +261,7 @@ void tst_DataSet::stateChangeHandlerMayCancel()
     QCOMPARE(ds.value("MedicNum"), QVariant("M1"));
 }
 
-void tst_DataSet::writesByOriginalKey()
+void TestDataSet::writesByOriginalKey()
 {
     const Engine engine = EngineTest::engine();
     NEED_DB(engine);
@@ -298,7 +298,7 @@ void tst_DataSet::writesByOriginalKey()
     QCOMPARE(ds.state(), DataSet::State::Edit);
 }
 
-void tst_DataSet::insertTakesCounter()
+void TestDataSet::insertTakesCounter()
 {
     const Engine engine = EngineTest::engine();
     NEED_DB(engine);
@@ -334,7 +334,7 @@ void tst_DataSet::insertTakesCounter()
     QCOMPARE(ds.value("Required"), QVariant(true));
 }
 
-void tst_DataSet::duplicateKeyStaysInInsert()
+void TestDataSet::duplicateKeyStaysInInsert()
 {
     const Engine engine = EngineTest::engine();
     NEED_DB(engine);
@@ -365,7 +365,7 @@ void tst_DataSet::duplicateKeyStaysInInsert()
     QCOMPARE(ds.state(), DataSet::State::Edit);
 }
 
-void tst_DataSet::nullsAndKinds()
+void TestDataSet::nullsAndKinds()
 {
     const Engine engine = EngineTest::engine();
     NEED_DB(engine);
@@ -403,7 +403,7 @@ void tst_DataSet::nullsAndKinds()
     QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM Medics WHERE MedicNum = 'M3' AND DOB IS NULL").toInt(), 1);
 }
 
-void tst_DataSet::textOverSizeRefused()
+void TestDataSet::textOverSizeRefused()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::engineIndependent);
@@ -431,7 +431,7 @@ void tst_DataSet::textOverSizeRefused()
     QCOMPARE(scalar(tdb, "SELECT LASTNAME FROM Medics WHERE MedicNum = 'M1'"), QVariant("smith"));
 }
 
-void tst_DataSet::lookupAndCalculatedFields()
+void TestDataSet::lookupAndCalculatedFields()
 {
     const Engine engine = EngineTest::engine();
     NEED_DB(engine);
@@ -486,7 +486,7 @@ void tst_DataSet::lookupAndCalculatedFields()
     QVERIFY(name.isNull());
 }
 
-void tst_DataSet::filterAndSort()
+void TestDataSet::filterAndSort()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::engineIndependent);
@@ -529,7 +529,7 @@ void tst_DataSet::filterAndSort()
     QVERIFY(ds.locate("MedicNum", "M3"));
 }
 
-void tst_DataSet::masterDetail()
+void TestDataSet::masterDetail()
 {
     const Engine engine = EngineTest::engine();
     NEED_DB(engine);
@@ -575,7 +575,7 @@ void tst_DataSet::masterDetail()
     QVERIFY(certs.isEmpty());
 }
 
-void tst_DataSet::parametersAndLocate()
+void TestDataSet::parametersAndLocate()
 {
     const Engine engine = EngineTest::engine();
     NEED_DB(engine);
@@ -613,7 +613,7 @@ void tst_DataSet::parametersAndLocate()
     QCOMPARE(bad.state(), DataSet::State::Inactive);
 }
 
-void tst_DataSet::requeryKeepsPosition()
+void TestDataSet::requeryKeepsPosition()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::engineIndependent);
@@ -638,7 +638,7 @@ void tst_DataSet::requeryKeepsPosition()
     QCOMPARE(scalar(tdb, "SELECT FIRSTNAME FROM Medics WHERE MedicNum = 'M4'"), QVariant("Dee"));
 }
 
-void tst_DataSet::deleteMovesAndCounts()
+void TestDataSet::deleteMovesAndCounts()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::engineIndependent);
@@ -676,7 +676,7 @@ void tst_DataSet::deleteMovesAndCounts()
     QCOMPARE(ds.state(), DataSet::State::Insert);
 }
 
-void tst_DataSet::namesAndNavigation()
+void TestDataSet::namesAndNavigation()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::engineIndependent);
@@ -704,5 +704,5 @@ void tst_DataSet::namesAndNavigation()
     QVERIFY(ds.findField("Lastname"));
 }
 
-QTEST_GUILESS_MAIN(tst_DataSet)
+QTEST_GUILESS_MAIN(TestDataSet)
 #include "tst_dataset.moc"
