@@ -62,7 +62,7 @@ int count(const QSqlDatabase &db, const QString &sql, const QVariantList &values
 
 } // namespace
 
-class tst_Schema : public QObject
+class TestSchema : public QObject
 {
     Q_OBJECT
 
@@ -83,7 +83,7 @@ private Q_SLOTS:
     void datesAreStoredAsWallClock();
 };
 
-void tst_Schema::everyTableAndColumn()
+void TestSchema::everyTableAndColumn()
 {
     auto tdb = makeDatabase(EngineTest::engine());
     QVERIFY(tdb->isOpen());
@@ -107,7 +107,7 @@ void tst_Schema::everyTableAndColumn()
     QCOMPARE(count(db, "SELECT count(*) FROM output_source"), 0);
 }
 
-void tst_Schema::textLengths_data()
+void TestSchema::textLengths_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("columnName");
@@ -134,7 +134,7 @@ void tst_Schema::textLengths_data()
                               << "\u00e9" << 50;
 }
 
-void tst_Schema::textLengths()
+void TestSchema::textLengths()
 {
     QFETCH(QString, table);
     QFETCH(QString, columnName);
@@ -157,7 +157,7 @@ void tst_Schema::textLengths()
     QCOMPARE(count(db, QString("SELECT count(*) FROM %1").arg(table)), 1);
 }
 
-void tst_Schema::textsCompareAndSortWithoutCase()
+void TestSchema::textsCompareAndSortWithoutCase()
 {
     auto tdb = makeDatabase(EngineTest::engine());
     const QSqlDatabase db = tdb->db();
@@ -174,7 +174,7 @@ void tst_Schema::textsCompareAndSortWithoutCase()
              (QStringList{"Baker", "carter"}));
 }
 
-void tst_Schema::duplicateKeys_data()
+void TestSchema::duplicateKeys_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::newRow("medic number") << "INSERT INTO Medics (MedicNum) VALUES ('A7')";
@@ -185,7 +185,7 @@ void tst_Schema::duplicateKeys_data()
     QTest::newRow("site twice by update") << "UPDATE MedicXSite SET SiteID = 1 WHERE SiteID = 2";
 }
 
-void tst_Schema::duplicateKeys()
+void TestSchema::duplicateKeys()
 {
     const Engine engine = EngineTest::engine();
     QFETCH(QString, sql);
@@ -207,7 +207,7 @@ void tst_Schema::duplicateKeys()
     QCOMPARE(e.source, engine == Engine::SQLite ? QString("SQLite") : QString("PostgreSQL"));
 }
 
-void tst_Schema::otherErrorsKeepTheirState_data()
+void TestSchema::otherErrorsKeepTheirState_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::newRow("required column") << "INSERT INTO Certs (CertFull, RenewalCycle) VALUES ('no name', 1)";
@@ -216,7 +216,7 @@ void tst_Schema::otherErrorsKeepTheirState_data()
     QTest::newRow("text too long") << "INSERT INTO Medics (MedicNum, SSN4) VALUES ('B1', '12345')";
 }
 
-void tst_Schema::otherErrorsKeepTheirState()
+void TestSchema::otherErrorsKeepTheirState()
 {
     QFETCH(QString, sql);
     auto tdb = makeDatabase(EngineTest::engine());
@@ -230,7 +230,7 @@ void tst_Schema::otherErrorsKeepTheirState()
     QVERIFY(!e.nativeNumber.isEmpty());
 }
 
-void tst_Schema::relationships_data()
+void TestSchema::relationships_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("check");
@@ -259,7 +259,7 @@ void tst_Schema::relationships_data()
     QTest::newRow("delete class") << "DELETE FROM Classes" << ceuLinks << QStringList{"1/null/0"};
 }
 
-void tst_Schema::relationships()
+void TestSchema::relationships()
 {
     QFETCH(QString, change);
     QFETCH(QString, check);
@@ -283,7 +283,7 @@ void tst_Schema::relationships()
     QCOMPARE(column(tdb->db(), check), expected);
 }
 
-void tst_Schema::countersAreNotReused()
+void TestSchema::countersAreNotReused()
 {
     auto tdb = makeDatabase(EngineTest::engine());
     const QSqlDatabase db = tdb->db();
@@ -296,7 +296,7 @@ void tst_Schema::countersAreNotReused()
     QCOMPARE(column(db, "SELECT CertID FROM Certs WHERE CertName = 'BTLS'"), QStringList{"4"});
 }
 
-void tst_Schema::datesAreStoredAsWallClock()
+void TestSchema::datesAreStoredAsWallClock()
 {
     auto tdb = makeDatabase(EngineTest::engine());
     const QSqlDatabase db = tdb->db();
@@ -312,5 +312,5 @@ void tst_Schema::datesAreStoredAsWallClock()
              1);
 }
 
-QTEST_GUILESS_MAIN(tst_Schema)
+QTEST_GUILESS_MAIN(TestSchema)
 #include "tst_schema.moc"
