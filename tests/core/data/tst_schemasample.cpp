@@ -77,7 +77,7 @@ const char *const fileOnly = "The tool writes medic.mdb, an SQLite file, unless 
 
 } // namespace
 
-class tst_SchemaSample : public QObject
+class TestSchemaSample : public QObject
 {
     Q_OBJECT
 
@@ -99,12 +99,12 @@ private:
     void verifyDemo(const QSqlDatabase &db, const Dialect &d, int medics);
 };
 
-void tst_SchemaSample::initTestCase()
+void TestSchemaSample::initTestCase()
 {
     QVERIFY2(QFileInfo(kTool).isExecutable(), "build the target vantrel-sample first");
 }
 
-void tst_SchemaSample::verifyDemo(const QSqlDatabase &db, const Dialect &d, int medics)
+void TestSchemaSample::verifyDemo(const QSqlDatabase &db, const Dialect &d, int medics)
 {
     QCOMPARE(number(db, "SELECT count(*) FROM Medics"), medics);
     QCOMPARE(number(db, "SELECT count(*) FROM Sites"), 6);
@@ -162,7 +162,7 @@ void tst_SchemaSample::verifyDemo(const QSqlDatabase &db, const Dialect &d, int 
     QCOMPARE(number(db, "SELECT count(*) FROM Utils"), 1);
 }
 
-void tst_SchemaSample::demoHasEveryCase()
+void TestSchemaSample::demoHasEveryCase()
 {
     if (EngineTest::isPostgres())
         QSKIP(fileOnly);
@@ -177,7 +177,7 @@ void tst_SchemaSample::demoHasEveryCase()
     QVERIFY(!dm.isPasswordSet());
 }
 
-void tst_SchemaSample::sameArgumentsSameData()
+void TestSchemaSample::sameArgumentsSameData()
 {
     if (EngineTest::isPostgres())
         QSKIP(fileOnly);
@@ -198,7 +198,7 @@ void tst_SchemaSample::sameArgumentsSameData()
     }
 }
 
-void tst_SchemaSample::neverOverwrites()
+void TestSchemaSample::neverOverwrites()
 {
     if (EngineTest::isPostgres())
         QSKIP(fileOnly);
@@ -213,7 +213,7 @@ void tst_SchemaSample::neverOverwrites()
     QCOMPARE(digest(dir.filePath("medic.mdw")), mdw);
 }
 
-void tst_SchemaSample::emptySeedDatabase()
+void TestSchemaSample::emptySeedDatabase()
 {
     if (EngineTest::isPostgres())
         QSKIP(fileOnly);
@@ -230,7 +230,7 @@ void tst_SchemaSample::emptySeedDatabase()
     QCOMPARE(SchemaBuilder::version(dm.ADOConnection()), 10);
 }
 
-void tst_SchemaSample::keyNamesTheAccount()
+void TestSchemaSample::keyNamesTheAccount()
 {
     if (EngineTest::isPostgres())
         QSKIP(fileOnly);
@@ -244,7 +244,7 @@ void tst_SchemaSample::keyNamesTheAccount()
     QVERIFY2(dm.open(mine.first, mine.second, dir.path()), qPrintable(dm.openError()));
 }
 
-void tst_SchemaSample::badArguments_data()
+void TestSchemaSample::badArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("impossible date") << QStringList{"--today", "2025-13-01"};
@@ -254,7 +254,7 @@ void tst_SchemaSample::badArguments_data()
     QTest::newRow("server without database") << QStringList{"--server", "host=h"};
 }
 
-void tst_SchemaSample::badArguments()
+void TestSchemaSample::badArguments()
 {
     if (EngineTest::isPostgres())
         QSKIP("Refused before any database is touched");
@@ -266,7 +266,7 @@ void tst_SchemaSample::badArguments()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
-void tst_SchemaSample::manyMedics()
+void TestSchemaSample::manyMedics()
 {
     if (EngineTest::isPostgres())
         QSKIP(fileOnly);
@@ -279,7 +279,7 @@ void tst_SchemaSample::manyMedics()
     verifyDemo(dm.ADOConnection(), dm.dialect(), 10000);
 }
 
-void tst_SchemaSample::serverInstallation()
+void TestSchemaSample::serverInstallation()
 {
     if (!EngineTest::isPostgres())
         QSKIP("The server installation needs a server");
@@ -325,5 +325,5 @@ void tst_SchemaSample::serverInstallation()
     QSqlDatabase::removeDatabase(name);
 }
 
-QTEST_GUILESS_MAIN(tst_SchemaSample)
+QTEST_GUILESS_MAIN(TestSchemaSample)
 #include "tst_schemasample.moc"
