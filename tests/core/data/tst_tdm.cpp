@@ -68,7 +68,7 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &p
 
 } // namespace
 
-class tst_TDM : public QObject
+class TestTDM : public QObject
 {
     Q_OBJECT
 
@@ -88,7 +88,7 @@ private Q_SLOTS:
     void upgradeOfALegacyFile();
 };
 
-void tst_TDM::openRefusesWhatIsNotADatabase_data()
+void TestTDM::openRefusesWhatIsNotADatabase_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
@@ -106,7 +106,7 @@ void tst_TDM::openRefusesWhatIsNotADatabase_data()
                                << "is read-only";
 }
 
-void tst_TDM::openRefusesWhatIsNotADatabase()
+void TestTDM::openRefusesWhatIsNotADatabase()
 {
     QFETCH(QString, kind);
     QFETCH(QString, expected);
@@ -150,7 +150,7 @@ void tst_TDM::openRefusesWhatIsNotADatabase()
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-void tst_TDM::openSetsUpTheConnection()
+void TestTDM::openSetsUpTheConnection()
 {
     if (EngineTest::isPostgres())
         QSKIP(fileOnly);
@@ -179,7 +179,7 @@ void tst_TDM::openSetsUpTheConnection()
     QVERIFY(!QFileInfo::exists(dir.filePath("medic.mdb-wal")));
 }
 
-void tst_TDM::eachTdmHasItsOwnConnection()
+void TestTDM::eachTdmHasItsOwnConnection()
 {
     if (EngineTest::isPostgres())
         QSKIP(fileOnly);
@@ -195,7 +195,7 @@ void tst_TDM::eachTdmHasItsOwnConnection()
     QVERIFY(b.execute("INSERT INTO Medics (MedicNum) VALUES ('1')"));
 }
 
-void tst_TDM::isPasswordSet_data()
+void TestTDM::isPasswordSet_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<bool>("set");
@@ -206,7 +206,7 @@ void tst_TDM::isPasswordSet_data()
     QTest::newRow("no table") << "DROP TABLE Utils" << false;
 }
 
-void tst_TDM::isPasswordSet()
+void TestTDM::isPasswordSet()
 {
     QFETCH(QString, script);
     QFETCH(bool, set);
@@ -217,7 +217,7 @@ void tst_TDM::isPasswordSet()
     QCOMPARE(t.dm.isPasswordSet(), set);
 }
 
-void tst_TDM::isPasswordSetFailsClosed()
+void TestTDM::isPasswordSetFailsClosed()
 {
     if (!EngineTest::isPostgres())
         QSKIP("SQLite has no table rights");
@@ -230,7 +230,7 @@ void tst_TDM::isPasswordSetFailsClosed()
     QVERIFY(t.dm.isPasswordSet());
 }
 
-void tst_TDM::executeBindsNamedParameters()
+void TestTDM::executeBindsNamedParameters()
 {
     OpenTdm t(EngineTest::engine());
     QVERIFY2(t.ok(), qPrintable(t.dm.openError()));
@@ -246,7 +246,7 @@ void tst_TDM::executeBindsNamedParameters()
     QVERIFY(!t.dm.lastProviderError().isValid());
 }
 
-void tst_TDM::executeReportsDuplicateKeys()
+void TestTDM::executeReportsDuplicateKeys()
 {
     OpenTdm t(EngineTest::engine());
     QVERIFY2(t.ok(), qPrintable(t.dm.openError()));
@@ -266,7 +266,7 @@ void tst_TDM::executeReportsDuplicateKeys()
     QCOMPARE(t.dm.lastProviderError().description, QString("set by a data set"));
 }
 
-void tst_TDM::datesAndBooleansRoundTrip()
+void TestTDM::datesAndBooleansRoundTrip()
 {
     OpenTdm t(EngineTest::engine());
     QVERIFY2(t.ok(), qPrintable(t.dm.openError()));
@@ -305,7 +305,7 @@ void tst_TDM::datesAndBooleansRoundTrip()
         1);
 }
 
-void tst_TDM::upgradeOfALegacyFile()
+void TestTDM::upgradeOfALegacyFile()
 {
     if (EngineTest::isPostgres())
         QSKIP(fileOnly);
@@ -330,5 +330,5 @@ void tst_TDM::upgradeOfALegacyFile()
     QCOMPARE(SchemaBuilder::version(dm.ADOConnection()), 10);
 }
 
-QTEST_GUILESS_MAIN(tst_TDM)
+QTEST_GUILESS_MAIN(TestTDM)
 #include "tst_tdm.moc"
