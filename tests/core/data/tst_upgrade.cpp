@@ -93,7 +93,7 @@ private:
 
 } // namespace
 
-class tst_Upgrade : public QObject
+class TestUpgrade : public QObject
 {
     Q_OBJECT
 
@@ -108,7 +108,7 @@ private Q_SLOTS:
     void lockedFileIsReported();
 };
 
-void tst_Upgrade::legacyDatabaseGainsEverything_data()
+void TestUpgrade::legacyDatabaseGainsEverything_data()
 {
     QTest::addColumn<QString>("upgraded"); // fixture run after the base schema, if any
     QTest::addColumn<QString>("ssn4");
@@ -129,7 +129,7 @@ void tst_Upgrade::legacyDatabaseGainsEverything_data()
                                              << "2";
 }
 
-void tst_Upgrade::legacyDatabaseGainsEverything()
+void TestUpgrade::legacyDatabaseGainsEverything()
 {
     QFETCH(QString, upgraded);
     QFETCH(QString, ssn4);
@@ -199,7 +199,7 @@ void tst_Upgrade::legacyDatabaseGainsEverything()
     QCOMPARE(value(db, "SELECT count(*) FROM MedicCEUs").toInt(), upgraded.isEmpty() ? 0 : ceus);
 }
 
-void tst_Upgrade::currentDatabaseIsOnlyRead()
+void TestUpgrade::currentDatabaseIsOnlyRead()
 {
     TestDatabase tdb(EngineTest::engine());
     QString error;
@@ -209,7 +209,7 @@ void tst_Upgrade::currentDatabaseIsOnlyRead()
     QCOMPARE(SchemaBuilder::version(readOnly.db()), Schema::currentVersion());
 }
 
-void tst_Upgrade::failuresAreReturnedNotSwallowed()
+void TestUpgrade::failuresAreReturnedNotSwallowed()
 {
     TestDatabase tdb(EngineTest::engine());
     QVERIFY(tdb.exec(fixture("legacy_base.sql")));
@@ -227,7 +227,7 @@ void tst_Upgrade::failuresAreReturnedNotSwallowed()
     verifyCurrent(tdb.db());
 }
 
-void tst_Upgrade::oneFailedStepDoesNotStopTheOthers()
+void TestUpgrade::oneFailedStepDoesNotStopTheOthers()
 {
     TestDatabase tdb(EngineTest::engine());
     QVERIFY(tdb.exec(fixture("legacy_base.sql")));
@@ -243,7 +243,7 @@ void tst_Upgrade::oneFailedStepDoesNotStopTheOthers()
     QCOMPARE(SchemaBuilder::upgrade(tdb.db()).size(), 1);
 }
 
-void tst_Upgrade::lockedFileIsReported()
+void TestUpgrade::lockedFileIsReported()
 {
     if (EngineTest::isPostgres())
         QSKIP("SQLite's file lock: the server takes row locks");
@@ -271,5 +271,5 @@ void tst_Upgrade::lockedFileIsReported()
     verifyCurrent(tdb.db());
 }
 
-QTEST_GUILESS_MAIN(tst_Upgrade)
+QTEST_GUILESS_MAIN(TestUpgrade)
 #include "tst_upgrade.moc"
