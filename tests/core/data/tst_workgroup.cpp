@@ -38,7 +38,7 @@ QString roleKey()
 
 } // namespace
 
-class tst_Workgroup : public QObject
+class TestWorkgroup : public QObject
 {
     Q_OBJECT
 
@@ -61,7 +61,7 @@ private Q_SLOTS:
     void scramVerifierMatchesTheServer();
 };
 
-void tst_Workgroup::workgroupLogin_data()
+void TestWorkgroup::workgroupLogin_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("user");
@@ -76,7 +76,7 @@ void tst_Workgroup::workgroupLogin_data()
                                << "5123906e58";
 }
 
-void tst_Workgroup::workgroupLogin()
+void TestWorkgroup::workgroupLogin()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::noDatabase);
@@ -88,7 +88,7 @@ void tst_Workgroup::workgroupLogin()
     QCOMPARE(login.second, password);
 }
 
-void tst_Workgroup::login_data()
+void TestWorkgroup::login_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
@@ -125,7 +125,7 @@ void tst_Workgroup::login_data()
                                          << false;
 }
 
-void tst_Workgroup::login()
+void TestWorkgroup::login()
 {
     if (EngineTest::isPostgres())
         QSKIP(fileOnly);
@@ -154,7 +154,7 @@ void tst_Workgroup::login()
     }
 }
 
-void tst_Workgroup::verifierIsASaltedArgon2idHash()
+void TestWorkgroup::verifierIsASaltedArgon2idHash()
 {
     if (EngineTest::isPostgres())
         QSKIP(fileOnly);
@@ -175,7 +175,7 @@ void tst_Workgroup::verifierIsASaltedArgon2idHash()
     QCOMPARE(a.account(), QString("1a0060ba90"));
 }
 
-void tst_Workgroup::profileFormat()
+void TestWorkgroup::profileFormat()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::noDatabase);
@@ -199,7 +199,7 @@ void tst_Workgroup::profileFormat()
     QVERIFY(!error.isEmpty());
 }
 
-void tst_Workgroup::serverSection_data()
+void TestWorkgroup::serverSection_data()
 {
     QTest::addColumn<QString>("section");
     QTest::addColumn<bool>("valid");
@@ -216,7 +216,7 @@ void tst_Workgroup::serverSection_data()
                                                << false << "" << 0;
 }
 
-void tst_Workgroup::serverSection()
+void TestWorkgroup::serverSection()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::noDatabase);
@@ -244,14 +244,14 @@ void tst_Workgroup::serverSection()
     QCOMPARE(server.host, QString("db"));
 }
 
-void tst_Workgroup::createDatabaseNeverReplacesFiles_data()
+void TestWorkgroup::createDatabaseNeverReplacesFiles_data()
 {
     QTest::addColumn<QString>("existing");
     QTest::newRow("database exists") << "medic.mdb";
     QTest::newRow("workgroup file exists") << "medic.mdw";
 }
 
-void tst_Workgroup::createDatabaseNeverReplacesFiles()
+void TestWorkgroup::createDatabaseNeverReplacesFiles()
 {
     if (EngineTest::isPostgres())
         QSKIP(fileOnly);
@@ -274,7 +274,7 @@ void tst_Workgroup::createDatabaseNeverReplacesFiles()
     QVERIFY(!TDM::createDatabase(fresh.path() + "/nowhere", "1a0060ba90", "33ab94e2e5", &error));
 }
 
-void tst_Workgroup::serverLogin_data()
+void TestWorkgroup::serverLogin_data()
 {
     QTest::addColumn<QString>("user");     // "" : the built role
     QTest::addColumn<QString>("database"); // "" : the test database
@@ -293,7 +293,7 @@ void tst_Workgroup::serverLogin_data()
                                << "is not a Vantrel database";
 }
 
-void tst_Workgroup::serverLogin()
+void TestWorkgroup::serverLogin()
 {
     if (!EngineTest::isPostgres())
         QSKIP(serverOnly);
@@ -321,7 +321,7 @@ void tst_Workgroup::serverLogin()
     QVERIFY(!QFileInfo::exists(dir.filePath("medic.mdb")));
 }
 
-void tst_Workgroup::serverSchemaBelongsToTheBuiltRole()
+void TestWorkgroup::serverSchemaBelongsToTheBuiltRole()
 {
     if (!EngineTest::isPostgres())
         QSKIP(serverOnly);
@@ -344,7 +344,7 @@ void tst_Workgroup::serverSchemaBelongsToTheBuiltRole()
     QVERIFY(dm.execute("UPDATE Medics SET InitialCertDate = NULL"));
 }
 
-void tst_Workgroup::scramVerifierMatchesTheServer()
+void TestWorkgroup::scramVerifierMatchesTheServer()
 {
     if (!EngineTest::isPostgres())
         QSKIP(serverOnly);
@@ -371,5 +371,5 @@ void tst_Workgroup::scramVerifierMatchesTheServer()
     QVERIFY(!error.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_Workgroup)
+QTEST_GUILESS_MAIN(TestWorkgroup)
 #include "tst_workgroup.moc"
