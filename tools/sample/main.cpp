@@ -8,6 +8,7 @@
 #include "core/data/ServerAccount.h"
 #include "core/data/TDM.h"
 #include "core/settings/TIniParams.h"
+#include "vantrel_version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

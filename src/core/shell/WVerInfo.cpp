@@ -1,8 +1,6 @@
 #include "core/shell/WVerInfo.h"
 
-#ifndef VANTREL_VERSION
-#error "VANTREL_VERSION must come from the build"
-#endif
+#include "vantrel_version.h"
 
 WVerInfo::WVerInfo() : m_table(builtInTable()) {}
 

@@ -2,6 +2,7 @@
 #include "core/data/SchemaBuilder.h"
 #include "core/data/TDM.h"
 
+#include "EngineTest.h"
 #include "WorkgroupDatabase.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 #include <thread>
 
 using Engine = TestDatabase::Engine;
-Q_DECLARE_METATYPE(Engine)
 
 namespace {
 
@@ -66,30 +66,22 @@ QStringList upgradeFromOtherProgram(const TestDatabase &tdb, const QString &name
 
 } // namespace
 
-class tst_Concurrency : public QObject
+class TestConcurrency : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void twoProgramsShareOneDatabase_data();
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void twoProgramsShareOneDatabase();
     void writersWaitForTheLock_data();
     void writersWaitForTheLock();
-    void twoProgramsUpgradeAtOnce_data();
     void twoProgramsUpgradeAtOnce();
 };
 
-void tst_Concurrency::twoProgramsShareOneDatabase_data()
+void TestConcurrency::twoProgramsShareOneDatabase()
 {
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    if (TestDatabase::postgresAvailable())
-        QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
-
-void tst_Concurrency::twoProgramsShareOneDatabase()
-{
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     WorkgroupDatabase shared(engine, sharedKey());
     QVERIFY(shared.ok());
     TDM a, b;
@@ -115,16 +107,18 @@ void tst_Concurrency::twoProgramsShareOneDatabase()
     QCOMPARE(names(b), (QStringList{"1=Ann", "2=Ben"}));
 }
 
-void tst_Concurrency::writersWaitForTheLock_data()
+void TestConcurrency::writersWaitForTheLock_data()
 {
     QTest::addColumn<bool>("transaction");
-    QTest::newRow("SQLite single statement") << false;
-    QTest::newRow("SQLite write transaction") << true;
+    QTest::newRow("single statement") << false;
+    QTest::newRow("write transaction") << true;
 }
 
-void tst_Concurrency::writersWaitForTheLock()
+void TestConcurrency::writersWaitForTheLock()
 {
     QFETCH(bool, transaction);
+    if (EngineTest::isPostgres())
+        QSKIP("SQLite's file lock: the server takes row locks");
     WorkgroupDatabase shared(Engine::SQLite, sharedKey());
     QVERIFY(shared.ok());
     TDM dm;
@@ -167,15 +161,9 @@ void tst_Concurrency::writersWaitForTheLock()
     QCOMPARE(names(dm), (QStringList{"1=Other", "2=Mine"}));
 }
 
-void tst_Concurrency::twoProgramsUpgradeAtOnce_data()
+void TestConcurrency::twoProgramsUpgradeAtOnce()
 {
-    twoProgramsShareOneDatabase_data();
-}
-
-void tst_Concurrency::twoProgramsUpgradeAtOnce()
-{
-    QFETCH(Engine, engine);
-    TestDatabase tdb(engine);
+    TestDatabase tdb(EngineTest::engine());
     QVERIFY(tdb.isOpen());
     QFile legacy(VANTREL_FIXTURES "/db/legacy_base.sql");
     QVERIFY(legacy.open(QIODevice::ReadOnly));
@@ -200,5 +188,5 @@ void tst_Concurrency::twoProgramsUpgradeAtOnce()
     QCOMPARE(q.value(0).toInt(), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_Concurrency)
+QTEST_GUILESS_MAIN(TestConcurrency)
 #include "tst_concurrency.moc"

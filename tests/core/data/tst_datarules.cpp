@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-class tst_DataRules : public QObject
+class TestDataRules : public QObject
 {
     Q_OBJECT
 
@@ -28,7 +28,7 @@ bool openSet(TestDatabase &tdb, DataSet &ds)
 }
 } // namespace
 
-void tst_DataRules::checkMandatory_data()
+void TestDataRules::checkMandatory_data()
 {
     QTest::addColumn<QVariant>("a");
     QTest::addColumn<QVariant>("b");
@@ -47,7 +47,7 @@ void tst_DataRules::checkMandatory_data()
         << "b";
 }
 
-void tst_DataRules::checkMandatory()
+void TestDataRules::checkMandatory()
 {
     QFETCH(QVariant, a);
     QFETCH(QVariant, b);
@@ -68,7 +68,7 @@ void tst_DataRules::checkMandatory()
     QTEST(first, "first");
 }
 
-void tst_DataRules::mandatoryMessage_data()
+void TestDataRules::mandatoryMessage_data()
 {
     QTest::addColumn<QString>("labels");
     QTest::addColumn<QString>("message");
@@ -77,13 +77,13 @@ void tst_DataRules::mandatoryMessage_data()
                          << "Field(s): Id, Last Name are mandatory!";
 }
 
-void tst_DataRules::mandatoryMessage()
+void TestDataRules::mandatoryMessage()
 {
     QFETCH(QString, labels);
     QTEST(DataRules::mandatoryMessage(labels), "message");
 }
 
-void tst_DataRules::nullIfEmptyAndSetOrNull()
+void TestDataRules::nullIfEmptyAndSetOrNull()
 {
     TestDatabase tdb(TestDatabase::Engine::SQLite);
     DataSet ds(tdb.db());
@@ -108,5 +108,5 @@ void tst_DataRules::nullIfEmptyAndSetOrNull()
     QVERIFY(ds.fieldByName("b").isNull());
 }
 
-QTEST_GUILESS_MAIN(tst_DataRules)
+QTEST_GUILESS_MAIN(TestDataRules)
 #include "tst_datarules.moc"

@@ -1,12 +1,12 @@
 #include "core/data/DataSet.h"
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 using Engine = TestDatabase::Engine;
-Q_DECLARE_METATYPE(TestDatabase::Engine)
 
 namespace {
 
@@ -93,24 +93,15 @@ struct Trace
     }
 };
 
-void addEngines()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
-
 } // namespace
 
-class tst_DataSet : public QObject
+class TestDataSet : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<TestDatabase> makeDb(Engine engine)
     {
-        if (engine == Engine::PostgreSQL && !TestDatabase::postgresAvailable())
-            return nullptr;
         auto tdb = std::make_unique<TestDatabase>(engine);
         if (!tdb->isOpen() || !tdb->exec(schemaScript(engine)))
             return nullptr;
@@ -118,30 +109,24 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void orderOfNotifications();
     void vetoes_data();
     void vetoes();
     void stateChangeHandlerMayCancel();
-    void writesByOriginalKey_data() { addEngines(); }
     void writesByOriginalKey();
-    void insertTakesCounter_data() { addEngines(); }
     void insertTakesCounter();
-    void duplicateKeyStaysInInsert_data() { addEngines(); }
     void duplicateKeyStaysInInsert();
-    void nullsAndKinds_data() { addEngines(); }
     void nullsAndKinds();
     void textOverSizeRefused();
-    void lookupAndCalculatedFields_data() { addEngines(); }
     void lookupAndCalculatedFields();
     void filterAndSort();
-    void masterDetail_data() { addEngines(); }
     void masterDetail();
-    void parametersAndLocate_data() { addEngines(); }
     void parametersAndLocate();
     void requeryKeepsPosition();
     void deleteMovesAndCounts();
     void namesAndNavigation();
-    void joinedColumnsAreNotWritten_data() { addEngines(); }
     void joinedColumnsAreNotWritten();
     void lookupsInsideCalculationsAndOldValues();
     void updateTableChangedAfterOpen();
@@ -149,15 +134,14 @@ private Q_SLOTS:
 
 #define NEED_DB(engine)                                                                                                \
     auto tdbHolder = makeDb(engine);                                                                                   \
-    if (!tdbHolder) {                                                                                                  \
-        if (engine == Engine::PostgreSQL && !TestDatabase::postgresAvailable())                                        \
-            QSKIP("VANTREL_TEST_PG is not set");                                                                       \
+    if (!tdbHolder)                                                                                                    \
         QFAIL("database setup failed");                                                                                \
-    }                                                                                                                  \
     TestDatabase &tdb = *tdbHolder
 
-void tst_DataSet::orderOfNotifications()
+void TestDataSet::orderOfNotifications()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -194,16 +178,18 @@ void tst_DataSet::orderOfNotifications()
     QCOMPARE(t.take(), QStringList({"beforeDelete", "beforeScroll", "afterDelete", "afterScroll"}));
 }
 
-void tst_DataSet::vetoes_data()
+void TestDataSet::vetoes_data()
 {
     QTest::addColumn<QString>("hook");
     for (const char *h : {"edit", "insert", "post", "delete", "scroll", "cancel"})
         QTest::newRow(h) << QString(h);
 }
 
-void tst_DataSet::vetoes()
+void TestDataSet::vetoes()
 {
     QFETCH(QString, hook);
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -254,9 +240,11 @@ void tst_DataSet::vetoes()
     QCOMPARE(errors, 0);
 }
 
-void tst_DataSet::stateChangeHandlerMayCancel()
+void TestDataSet::stateChangeHandlerMayCancel()
 {
     // The edit/insert confirmation answers No by cancelling from the state change.
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -276,9 +264,9 @@ void tst_DataSet::stateChangeHandlerMayCancel()
     QCOMPARE(ds.value("MedicNum"), QVariant("M1"));
 }
 
-void tst_DataSet::writesByOriginalKey()
+void TestDataSet::writesByOriginalKey()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -313,9 +301,9 @@ void tst_DataSet::writesByOriginalKey()
     QCOMPARE(ds.state(), DataSet::State::Edit);
 }
 
-void tst_DataSet::insertTakesCounter()
+void TestDataSet::insertTakesCounter()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet ds(tdb.db());
     ds.setTable("Certs", "CertName");
@@ -349,9 +337,9 @@ void tst_DataSet::insertTakesCounter()
     QCOMPARE(ds.value("Required"), QVariant(true));
 }
 
-void tst_DataSet::duplicateKeyStaysInInsert()
+void TestDataSet::duplicateKeyStaysInInsert()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -380,9 +368,9 @@ void tst_DataSet::duplicateKeyStaysInInsert()
     QCOMPARE(ds.state(), DataSet::State::Edit);
 }
 
-void tst_DataSet::nullsAndKinds()
+void TestDataSet::nullsAndKinds()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet ds(tdb.db());
     ds.setSql("SELECT MedicNum, LASTNAME, DOB, Status, Notes FROM Medics ORDER BY MedicNum");
@@ -418,8 +406,10 @@ void tst_DataSet::nullsAndKinds()
     QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM Medics WHERE MedicNum = 'M3' AND DOB IS NULL").toInt(), 1);
 }
 
-void tst_DataSet::textOverSizeRefused()
+void TestDataSet::textOverSizeRefused()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -444,9 +434,9 @@ void tst_DataSet::textOverSizeRefused()
     QCOMPARE(scalar(tdb, "SELECT LASTNAME FROM Medics WHERE MedicNum = 'M1'"), QVariant("smith"));
 }
 
-void tst_DataSet::lookupAndCalculatedFields()
+void TestDataSet::lookupAndCalculatedFields()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet certs(tdb.db());
     certs.setTable("Certs", "CertName");
@@ -499,8 +489,10 @@ void tst_DataSet::lookupAndCalculatedFields()
     QVERIFY(name.isNull());
 }
 
-void tst_DataSet::filterAndSort()
+void TestDataSet::filterAndSort()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -540,9 +532,9 @@ void tst_DataSet::filterAndSort()
     QVERIFY(ds.locate("MedicNum", "M3"));
 }
 
-void tst_DataSet::masterDetail()
+void TestDataSet::masterDetail()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet medics(tdb.db());
     medics.setTable("Medics", "MedicNum");
@@ -586,9 +578,9 @@ void tst_DataSet::masterDetail()
     QVERIFY(certs.isEmpty());
 }
 
-void tst_DataSet::parametersAndLocate()
+void TestDataSet::parametersAndLocate()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet ds(tdb.db());
     ds.setSql("SELECT MedicNum, LASTNAME, 'a:b' AS Lit FROM Medics\n"
@@ -624,8 +616,10 @@ void tst_DataSet::parametersAndLocate()
     QCOMPARE(bad.state(), DataSet::State::Inactive);
 }
 
-void tst_DataSet::requeryKeepsPosition()
+void TestDataSet::requeryKeepsPosition()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -647,8 +641,10 @@ void tst_DataSet::requeryKeepsPosition()
     QCOMPARE(scalar(tdb, "SELECT FIRSTNAME FROM Medics WHERE MedicNum = 'M4'"), QVariant("Dee"));
 }
 
-void tst_DataSet::deleteMovesAndCounts()
+void TestDataSet::deleteMovesAndCounts()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setTable("Medics", "MedicNum");
@@ -683,8 +679,10 @@ void tst_DataSet::deleteMovesAndCounts()
     QCOMPARE(ds.state(), DataSet::State::Insert);
 }
 
-void tst_DataSet::namesAndNavigation()
+void TestDataSet::namesAndNavigation()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setSql("select medicnum, Lastname from medics order by medicnum");
@@ -709,9 +707,9 @@ void tst_DataSet::namesAndNavigation()
     QVERIFY(ds.findField("Lastname"));
 }
 
-void tst_DataSet::joinedColumnsAreNotWritten()
+void TestDataSet::joinedColumnsAreNotWritten()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     DataSet ds(tdb.db());
     ds.setSql("SELECT x.MedicNum, x.CertID, x.Expires, c.CertFull FROM MedicXCert x "
@@ -731,8 +729,10 @@ void tst_DataSet::joinedColumnsAreNotWritten()
              1);
 }
 
-void tst_DataSet::lookupsInsideCalculationsAndOldValues()
+void TestDataSet::lookupsInsideCalculationsAndOldValues()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     // Each row read (sort, filter, views, a lookup over a source that itself
     // reads its rows) must come back to the row read before.
     NEED_DB(Engine::SQLite);
@@ -779,8 +779,10 @@ void tst_DataSet::lookupsInsideCalculationsAndOldValues()
     QCOMPARE(label.value(), QVariant("M1-EM"));
 }
 
-void tst_DataSet::updateTableChangedAfterOpen()
+void TestDataSet::updateTableChangedAfterOpen()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     NEED_DB(Engine::SQLite);
     DataSet ds(tdb.db());
     ds.setSql("SELECT MedicNum, LASTNAME, FIRSTNAME FROM Medics ORDER BY MedicNum");
@@ -806,5 +808,5 @@ void tst_DataSet::updateTableChangedAfterOpen()
     QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM Medics WHERE LASTNAME = 'Single'").toInt(), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_DataSet)
+QTEST_GUILESS_MAIN(TestDataSet)
 #include "tst_dataset.moc"

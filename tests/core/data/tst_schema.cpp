@@ -3,6 +3,7 @@
 #include "core/data/Schema.h"
 #include "core/data/SchemaBuilder.h"
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 
 #include <QSqlError>
@@ -14,14 +15,6 @@
 using Engine = TestDatabase::Engine;
 
 namespace {
-
-QList<Engine> engines()
-{
-    QList<Engine> list{Engine::SQLite};
-    if (TestDatabase::postgresAvailable())
-        list << Engine::PostgreSQL;
-    return list;
-}
 
 // A fresh database with the full schema.
 std::unique_ptr<TestDatabase> makeDatabase(Engine engine)
@@ -69,18 +62,16 @@ int count(const QSqlDatabase &db, const QString &sql, const QVariantList &values
 
 } // namespace
 
-Q_DECLARE_METATYPE(Engine)
-
-class tst_Schema : public QObject
+class TestSchema : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void everyTableAndColumn_data();
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void everyTableAndColumn();
     void textLengths_data();
     void textLengths();
-    void textsCompareAndSortWithoutCase_data();
     void textsCompareAndSortWithoutCase();
     void duplicateKeys_data();
     void duplicateKeys();
@@ -88,31 +79,13 @@ private Q_SLOTS:
     void otherErrorsKeepTheirState();
     void relationships_data();
     void relationships();
-    void countersAreNotReused_data();
     void countersAreNotReused();
-    void datesAreStoredAsWallClock_data();
     void datesAreStoredAsWallClock();
-
-private:
-    void addEngineRows();
 };
 
-void tst_Schema::addEngineRows()
+void TestSchema::everyTableAndColumn()
 {
-    QTest::addColumn<Engine>("engine");
-    for (Engine e : engines())
-        QTest::newRow(qPrintable(TestDatabase::engineName(e))) << e;
-}
-
-void tst_Schema::everyTableAndColumn_data()
-{
-    addEngineRows();
-}
-
-void tst_Schema::everyTableAndColumn()
-{
-    QFETCH(Engine, engine);
-    auto tdb = makeDatabase(engine);
+    auto tdb = makeDatabase(EngineTest::engine());
     QVERIFY(tdb->isOpen());
     const QSqlDatabase db = tdb->db();
     const Dialect dialect = Dialect::forDatabase(db);
@@ -135,45 +108,40 @@ void tst_Schema::everyTableAndColumn()
     QCOMPARE(count(db, "SELECT count(*) FROM output_source"), 0);
 }
 
-void tst_Schema::textLengths_data()
+void TestSchema::textLengths_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("columnName");
     QTest::addColumn<QString>("fill");
     QTest::addColumn<int>("size");
-    for (Engine e : engines()) {
-        const QString n = TestDatabase::engineName(e);
-        QTest::newRow(qPrintable(n + " Medics.MedicNum")) << e << "Medics"
-                                                          << "MedicNum"
-                                                          << "9" << 50;
-        QTest::newRow(qPrintable(n + " Medics.LASTNAME")) << e << "Medics"
-                                                          << "LASTNAME"
-                                                          << "x" << 50;
-        QTest::newRow(qPrintable(n + " Medics.SSN4")) << e << "Medics"
-                                                      << "SSN4"
-                                                      << "1" << 4;
-        QTest::newRow(qPrintable(n + " Sites.SiteZip")) << e << "Sites"
-                                                        << "SiteZip"
-                                                        << "0" << 10;
-        QTest::newRow(qPrintable(n + " Categories.CatName")) << e << "Categories"
-                                                             << "CatName"
-                                                             << "c" << 255;
-        // Characters, not bytes.
-        QTest::newRow(qPrintable(n + " accented")) << e << "Medics"
-                                                   << "FIRSTNAME"
-                                                   << "\u00e9" << 50;
-    }
+    QTest::newRow("Medics.MedicNum") << "Medics"
+                                     << "MedicNum"
+                                     << "9" << 50;
+    QTest::newRow("Medics.LASTNAME") << "Medics"
+                                     << "LASTNAME"
+                                     << "x" << 50;
+    QTest::newRow("Medics.SSN4") << "Medics"
+                                 << "SSN4"
+                                 << "1" << 4;
+    QTest::newRow("Sites.SiteZip") << "Sites"
+                                   << "SiteZip"
+                                   << "0" << 10;
+    QTest::newRow("Categories.CatName") << "Categories"
+                                        << "CatName"
+                                        << "c" << 255;
+    // Characters, not bytes.
+    QTest::newRow("accented") << "Medics"
+                              << "FIRSTNAME"
+                              << "\u00e9" << 50;
 }
 
-void tst_Schema::textLengths()
+void TestSchema::textLengths()
 {
-    QFETCH(Engine, engine);
     QFETCH(QString, table);
     QFETCH(QString, columnName);
     QFETCH(QString, fill);
     QFETCH(int, size);
-    auto tdb = makeDatabase(engine);
+    auto tdb = makeDatabase(EngineTest::engine());
     const QSqlDatabase db = tdb->db();
     const bool needsKey = table == "Medics" && columnName != "MedicNum";
     auto insert = [&](int length, const QString &key) {
@@ -190,15 +158,9 @@ void tst_Schema::textLengths()
     QCOMPARE(count(db, QString("SELECT count(*) FROM %1").arg(table)), 1);
 }
 
-void tst_Schema::textsCompareAndSortWithoutCase_data()
+void TestSchema::textsCompareAndSortWithoutCase()
 {
-    addEngineRows();
-}
-
-void tst_Schema::textsCompareAndSortWithoutCase()
-{
-    QFETCH(Engine, engine);
-    auto tdb = makeDatabase(engine);
+    auto tdb = makeDatabase(EngineTest::engine());
     const QSqlDatabase db = tdb->db();
     int n = 0;
     for (const QString name : {"carter", "ADAMSON", "Baker", "adams"})
@@ -213,27 +175,20 @@ void tst_Schema::textsCompareAndSortWithoutCase()
              (QStringList{"Baker", "carter"}));
 }
 
-void tst_Schema::duplicateKeys_data()
+void TestSchema::duplicateKeys_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("sql");
-    for (Engine e : engines()) {
-        const QString n = TestDatabase::engineName(e);
-        QTest::newRow(qPrintable(n + " medic number")) << e << "INSERT INTO Medics (MedicNum) VALUES ('A7')";
-        // The original's text keys ignore case, so "a7" is the same number.
-        QTest::newRow(qPrintable(n + " medic number other case")) << e << "INSERT INTO Medics (MedicNum) VALUES ('a7')";
-        QTest::newRow(qPrintable(n + " certification twice"))
-            << e << "INSERT INTO MedicXCert (MedicNum, CertID) VALUES ('A7', 1)";
-        QTest::newRow(qPrintable(n + " site twice"))
-            << e << "INSERT INTO MedicXSite (MedicNum, SiteID) VALUES ('A7', 1)";
-        QTest::newRow(qPrintable(n + " site twice by update"))
-            << e << "UPDATE MedicXSite SET SiteID = 1 WHERE SiteID = 2";
-    }
+    QTest::newRow("medic number") << "INSERT INTO Medics (MedicNum) VALUES ('A7')";
+    // The original's text keys ignore case, so "a7" is the same number.
+    QTest::newRow("medic number other case") << "INSERT INTO Medics (MedicNum) VALUES ('a7')";
+    QTest::newRow("certification twice") << "INSERT INTO MedicXCert (MedicNum, CertID) VALUES ('A7', 1)";
+    QTest::newRow("site twice") << "INSERT INTO MedicXSite (MedicNum, SiteID) VALUES ('A7', 1)";
+    QTest::newRow("site twice by update") << "UPDATE MedicXSite SET SiteID = 1 WHERE SiteID = 2";
 }
 
-void tst_Schema::duplicateKeys()
+void TestSchema::duplicateKeys()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     QFETCH(QString, sql);
     auto tdb = makeDatabase(engine);
     const QSqlDatabase db = tdb->db();
@@ -253,28 +208,19 @@ void tst_Schema::duplicateKeys()
     QCOMPARE(e.source, engine == Engine::SQLite ? QString("SQLite") : QString("PostgreSQL"));
 }
 
-void tst_Schema::otherErrorsKeepTheirState_data()
+void TestSchema::otherErrorsKeepTheirState_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("sql");
-    for (Engine e : engines()) {
-        const QString n = TestDatabase::engineName(e);
-        QTest::newRow(qPrintable(n + " required column"))
-            << e << "INSERT INTO Certs (CertFull, RenewalCycle) VALUES ('no name', 1)";
-        QTest::newRow(qPrintable(n + " unknown medic"))
-            << e << "INSERT INTO MedicXCert (MedicNum, CertID) VALUES ('zz', 1)";
-        QTest::newRow(qPrintable(n + " unknown site"))
-            << e << "INSERT INTO MedicXSite (MedicNum, SiteID) VALUES ('A7', 99)";
-        QTest::newRow(qPrintable(n + " text too long"))
-            << e << "INSERT INTO Medics (MedicNum, SSN4) VALUES ('B1', '12345')";
-    }
+    QTest::newRow("required column") << "INSERT INTO Certs (CertFull, RenewalCycle) VALUES ('no name', 1)";
+    QTest::newRow("unknown medic") << "INSERT INTO MedicXCert (MedicNum, CertID) VALUES ('zz', 1)";
+    QTest::newRow("unknown site") << "INSERT INTO MedicXSite (MedicNum, SiteID) VALUES ('A7', 99)";
+    QTest::newRow("text too long") << "INSERT INTO Medics (MedicNum, SSN4) VALUES ('B1', '12345')";
 }
 
-void tst_Schema::otherErrorsKeepTheirState()
+void TestSchema::otherErrorsKeepTheirState()
 {
-    QFETCH(Engine, engine);
     QFETCH(QString, sql);
-    auto tdb = makeDatabase(engine);
+    auto tdb = makeDatabase(EngineTest::engine());
     QVERIFY(tdb->exec("INSERT INTO Medics (MedicNum) VALUES ('A7');\n"
                       "INSERT INTO Certs (CertName, CertFull, RenewalCycle) VALUES ('CPR', 'CPR full', 2)"));
     const DbError e = run(tdb->db(), sql);
@@ -285,49 +231,41 @@ void tst_Schema::otherErrorsKeepTheirState()
     QVERIFY(!e.nativeNumber.isEmpty());
 }
 
-void tst_Schema::relationships_data()
+void TestSchema::relationships_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("check");
     QTest::addColumn<QStringList>("expected");
-    for (Engine e : engines()) {
-        const QString n = TestDatabase::engineName(e);
-        QTest::newRow(qPrintable(n + " delete certification type"))
-            << e << "DELETE FROM Certs WHERE CertName = 'CPR'"
-            << "SELECT MedicNum || '/' || CertID FROM MedicXCert ORDER BY MedicNum, CertID" << QStringList{"A7/2"};
-        QTest::newRow(qPrintable(n + " delete site"))
-            << e << "DELETE FROM Sites WHERE Site = 'N1'"
-            << "SELECT MedicNum || '/' || SiteID FROM MedicXSite ORDER BY MedicNum, SiteID" << QStringList{"B8/2"};
-        QTest::newRow(qPrintable(n + " delete medic"))
-            << e << "DELETE FROM Medics WHERE MedicNum = 'A7'"
-            << "SELECT (SELECT count(*) FROM MedicXCert) || ',' || (SELECT count(*) FROM MedicXSite) || ','"
-               " || (SELECT count(*) FROM MedicCEUs)"
-            << QStringList{"0,1,0"};
-        QTest::newRow(qPrintable(n + " renumber medic"))
-            << e << "UPDATE Medics SET MedicNum = 'A70' WHERE MedicNum = 'A7'"
-            << "SELECT (SELECT count(*) FROM MedicXCert WHERE MedicNum = 'A70') || ','"
-               " || (SELECT count(*) FROM MedicXSite WHERE MedicNum = 'A70') || ','"
-               " || (SELECT count(*) FROM MedicCEUs WHERE MedicNum = 'A70')"
-            << QStringList{"2,1,1"};
-        // CEU record's category / class, then the classes left without a category.
-        const QString ceuLinks
-            = "SELECT COALESCE(CAST(CategoryID AS TEXT), 'null') || '/' || COALESCE(CAST(ClassID AS TEXT), 'null')"
-              " || '/' || (SELECT count(*) FROM Classes WHERE CategoryID IS NULL) FROM MedicCEUs";
-        QTest::newRow(qPrintable(n + " delete category"))
-            << e << "DELETE FROM Categories" << ceuLinks << QStringList{"null/1/1"};
-        QTest::newRow(qPrintable(n + " delete class"))
-            << e << "DELETE FROM Classes" << ceuLinks << QStringList{"1/null/0"};
-    }
+    QTest::newRow("delete certification type")
+        << "DELETE FROM Certs WHERE CertName = 'CPR'"
+        << "SELECT MedicNum || '/' || CertID FROM MedicXCert ORDER BY MedicNum, CertID" << QStringList{"A7/2"};
+    QTest::newRow("delete site") << "DELETE FROM Sites WHERE Site = 'N1'"
+                                 << "SELECT MedicNum || '/' || SiteID FROM MedicXSite ORDER BY MedicNum, SiteID"
+                                 << QStringList{"B8/2"};
+    QTest::newRow("delete medic")
+        << "DELETE FROM Medics WHERE MedicNum = 'A7'"
+        << "SELECT (SELECT count(*) FROM MedicXCert) || ',' || (SELECT count(*) FROM MedicXSite) || ','"
+           " || (SELECT count(*) FROM MedicCEUs)"
+        << QStringList{"0,1,0"};
+    QTest::newRow("renumber medic") << "UPDATE Medics SET MedicNum = 'A70' WHERE MedicNum = 'A7'"
+                                    << "SELECT (SELECT count(*) FROM MedicXCert WHERE MedicNum = 'A70') || ','"
+                                       " || (SELECT count(*) FROM MedicXSite WHERE MedicNum = 'A70') || ','"
+                                       " || (SELECT count(*) FROM MedicCEUs WHERE MedicNum = 'A70')"
+                                    << QStringList{"2,1,1"};
+    // CEU record's category / class, then the classes left without a category.
+    const QString ceuLinks
+        = "SELECT COALESCE(CAST(CategoryID AS TEXT), 'null') || '/' || COALESCE(CAST(ClassID AS TEXT), 'null')"
+          " || '/' || (SELECT count(*) FROM Classes WHERE CategoryID IS NULL) FROM MedicCEUs";
+    QTest::newRow("delete category") << "DELETE FROM Categories" << ceuLinks << QStringList{"null/1/1"};
+    QTest::newRow("delete class") << "DELETE FROM Classes" << ceuLinks << QStringList{"1/null/0"};
 }
 
-void tst_Schema::relationships()
+void TestSchema::relationships()
 {
-    QFETCH(Engine, engine);
     QFETCH(QString, change);
     QFETCH(QString, check);
     QFETCH(QStringList, expected);
-    auto tdb = makeDatabase(engine);
+    auto tdb = makeDatabase(EngineTest::engine());
     QVERIFY(tdb->exec("INSERT INTO Medics (MedicNum) VALUES ('A7');\n"
                       "INSERT INTO Medics (MedicNum) VALUES ('B8');\n"
                       "INSERT INTO Certs (CertName, CertFull, RenewalCycle) VALUES ('CPR', 'CPR full', 2);\n"
@@ -346,15 +284,9 @@ void tst_Schema::relationships()
     QCOMPARE(column(tdb->db(), check), expected);
 }
 
-void tst_Schema::countersAreNotReused_data()
+void TestSchema::countersAreNotReused()
 {
-    addEngineRows();
-}
-
-void tst_Schema::countersAreNotReused()
-{
-    QFETCH(Engine, engine);
-    auto tdb = makeDatabase(engine);
+    auto tdb = makeDatabase(EngineTest::engine());
     const QSqlDatabase db = tdb->db();
     for (const QString name : {"CPR", "ACLS", "PALS"})
         QVERIFY(
@@ -365,15 +297,9 @@ void tst_Schema::countersAreNotReused()
     QCOMPARE(column(db, "SELECT CertID FROM Certs WHERE CertName = 'BTLS'"), QStringList{"4"});
 }
 
-void tst_Schema::datesAreStoredAsWallClock_data()
+void TestSchema::datesAreStoredAsWallClock()
 {
-    addEngineRows();
-}
-
-void tst_Schema::datesAreStoredAsWallClock()
-{
-    QFETCH(Engine, engine);
-    auto tdb = makeDatabase(engine);
+    auto tdb = makeDatabase(EngineTest::engine());
     const QSqlDatabase db = tdb->db();
     const Dialect d = Dialect::forDatabase(db);
     // Whatever the session's time zone (the test server's is UTC, the program's New York).
@@ -387,5 +313,5 @@ void tst_Schema::datesAreStoredAsWallClock()
              1);
 }
 
-QTEST_GUILESS_MAIN(tst_Schema)
+QTEST_GUILESS_MAIN(TestSchema)
 #include "tst_schema.moc"

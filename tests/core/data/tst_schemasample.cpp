@@ -3,6 +3,7 @@
 #include "core/data/TDM.h"
 #include "core/data/WorkgroupFile.h"
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 
 #include <QCryptographicHash>
@@ -72,14 +73,18 @@ QByteArray digest(const QString &path)
 
 const QDate kToday(2025, 6, 15);
 
+const char *const fileOnly = "The tool writes medic.mdb, an SQLite file, unless --server is given";
+
 } // namespace
 
-class tst_SchemaSample : public QObject
+class TestSchemaSample : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
     void initTestCase();
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void demoHasEveryCase();
     void sameArgumentsSameData();
     void neverOverwrites();
@@ -94,12 +99,12 @@ private:
     void verifyDemo(const QSqlDatabase &db, const Dialect &d, int medics);
 };
 
-void tst_SchemaSample::initTestCase()
+void TestSchemaSample::initTestCase()
 {
     QVERIFY2(QFileInfo(kTool).isExecutable(), "build the target vantrel-sample first");
 }
 
-void tst_SchemaSample::verifyDemo(const QSqlDatabase &db, const Dialect &d, int medics)
+void TestSchemaSample::verifyDemo(const QSqlDatabase &db, const Dialect &d, int medics)
 {
     QCOMPARE(number(db, "SELECT count(*) FROM Medics"), medics);
     QCOMPARE(number(db, "SELECT count(*) FROM Sites"), 6);
@@ -157,8 +162,10 @@ void tst_SchemaSample::verifyDemo(const QSqlDatabase &db, const Dialect &d, int 
     QCOMPARE(number(db, "SELECT count(*) FROM Utils"), 1);
 }
 
-void tst_SchemaSample::demoHasEveryCase()
+void TestSchemaSample::demoHasEveryCase()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir dir;
     const Run r = runTool({"--today", "2025-06-15"}, dir.path());
     QVERIFY2(r.exitCode == 0, qPrintable(r.output));
@@ -170,8 +177,10 @@ void tst_SchemaSample::demoHasEveryCase()
     QVERIFY(!dm.isPasswordSet());
 }
 
-void tst_SchemaSample::sameArgumentsSameData()
+void TestSchemaSample::sameArgumentsSameData()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir one, two;
     QCOMPARE(runTool({"--today", "2025-06-15", "--out", one.path()}).exitCode, 0);
     QCOMPARE(runTool({"--today", "2025-06-15", "--out", two.path()}).exitCode, 0);
@@ -189,8 +198,10 @@ void tst_SchemaSample::sameArgumentsSameData()
     }
 }
 
-void tst_SchemaSample::neverOverwrites()
+void TestSchemaSample::neverOverwrites()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir dir;
     QCOMPARE(runTool({"--out", dir.path(), "--medics", "3"}).exitCode, 0);
     const QByteArray before = digest(dir.filePath("medic.mdb"));
@@ -202,8 +213,10 @@ void tst_SchemaSample::neverOverwrites()
     QCOMPARE(digest(dir.filePath("medic.mdw")), mdw);
 }
 
-void tst_SchemaSample::emptySeedDatabase()
+void TestSchemaSample::emptySeedDatabase()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir dir;
     const Run r = runTool({"--empty", "--out", dir.path() + "/seed"});
     QVERIFY2(r.exitCode == 0, qPrintable(r.output));
@@ -217,8 +230,10 @@ void tst_SchemaSample::emptySeedDatabase()
     QCOMPARE(SchemaBuilder::version(dm.ADOConnection()), Schema::currentVersion());
 }
 
-void tst_SchemaSample::keyNamesTheAccount()
+void TestSchemaSample::keyNamesTheAccount()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir dir;
     QCOMPARE(runTool({"--empty", "--key", "Other-Key-123456", "--out", dir.path()}).exitCode, 0);
     const auto mine = TDM::workgroupLogin("Other-Key-123456");
@@ -229,7 +244,7 @@ void tst_SchemaSample::keyNamesTheAccount()
     QVERIFY2(dm.open(mine.first, mine.second, dir.path()), qPrintable(dm.openError()));
 }
 
-void tst_SchemaSample::badArguments_data()
+void TestSchemaSample::badArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("impossible date") << QStringList{"--today", "2025-13-01"};
@@ -239,8 +254,10 @@ void tst_SchemaSample::badArguments_data()
     QTest::newRow("server without database") << QStringList{"--server", "host=h"};
 }
 
-void tst_SchemaSample::badArguments()
+void TestSchemaSample::badArguments()
 {
+    if (EngineTest::isPostgres())
+        QSKIP("Refused before any database is touched");
     QFETCH(QStringList, arguments);
     QTemporaryDir dir;
     const Run r = runTool(arguments, dir.path());
@@ -249,8 +266,10 @@ void tst_SchemaSample::badArguments()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
-void tst_SchemaSample::manyMedics()
+void TestSchemaSample::manyMedics()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir dir;
     const Run r = runTool({"--medics", "10000", "--today", "2025-06-15", "--out", dir.path()});
     QVERIFY2(r.exitCode == 0, qPrintable(r.output));
@@ -260,10 +279,10 @@ void tst_SchemaSample::manyMedics()
     verifyDemo(dm.ADOConnection(), dm.dialect(), 10000);
 }
 
-void tst_SchemaSample::serverInstallation()
+void TestSchemaSample::serverInstallation()
 {
-    if (!TestDatabase::postgresAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
+    if (!EngineTest::isPostgres())
+        QSKIP("The server installation needs a server");
     const QString key = QStringLiteral("tst-sample-%1").arg(QCoreApplication::applicationPid());
     const auto login = TDM::workgroupLogin(key);
     {
@@ -306,5 +325,5 @@ void tst_SchemaSample::serverInstallation()
     QSqlDatabase::removeDatabase(name);
 }
 
-QTEST_GUILESS_MAIN(tst_SchemaSample)
+QTEST_GUILESS_MAIN(TestSchemaSample)
 #include "tst_schemasample.moc"

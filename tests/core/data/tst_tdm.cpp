@@ -2,6 +2,7 @@
 #include "core/data/SchemaBuilder.h"
 #include "core/data/TDM.h"
 
+#include "EngineTest.h"
 #include "WorkgroupDatabase.h"
 
 #include <QCryptographicHash>
@@ -13,12 +14,13 @@
 #include <QtTest>
 
 using Engine = TestDatabase::Engine;
-Q_DECLARE_METATYPE(Engine)
 
 namespace {
 
 const QString kUser = QStringLiteral("1a0060ba90");
 const QString kPassword = QStringLiteral("33ab94e2e5");
+
+const char *const fileOnly = "The medic.mdb file: SQLite only";
 
 QByteArray digest(const QString &path)
 {
@@ -66,11 +68,13 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &p
 
 } // namespace
 
-class tst_TDM : public QObject
+class TestTDM : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void openRefusesWhatIsNotADatabase_data();
     void openRefusesWhatIsNotADatabase();
     void openSetsUpTheConnection();
@@ -78,48 +82,36 @@ private Q_SLOTS:
     void isPasswordSet_data();
     void isPasswordSet();
     void isPasswordSetFailsClosed();
-    void executeBindsNamedParameters_data();
     void executeBindsNamedParameters();
-    void executeReportsDuplicateKeys_data();
     void executeReportsDuplicateKeys();
-    void datesAndBooleansRoundTrip_data();
     void datesAndBooleansRoundTrip();
     void upgradeOfALegacyFile();
-
-private:
-    void addEngineRows();
 };
 
-void tst_TDM::addEngineRows()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    if (TestDatabase::postgresAvailable())
-        QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
-
-void tst_TDM::openRefusesWhatIsNotADatabase_data()
+void TestTDM::openRefusesWhatIsNotADatabase_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("SQLite missing") << "missing"
-                                    << "does not exist";
-    QTest::newRow("SQLite folder named medic.mdb") << "folder"
-                                                   << "is not a file";
-    QTest::newRow("SQLite text file") << "text"
-                                      << "is not a Vantrel database";
-    QTest::newRow("SQLite empty file") << "empty"
-                                       << "is not a Vantrel database";
-    QTest::newRow("SQLite other program's database") << "foreign"
-                                                     << "has no table Medics";
-    QTest::newRow("SQLite read-only") << "readonly"
-                                      << "is read-only";
+    QTest::newRow("missing") << "missing"
+                             << "does not exist";
+    QTest::newRow("folder named medic.mdb") << "folder"
+                                            << "is not a file";
+    QTest::newRow("text file") << "text"
+                               << "is not a Vantrel database";
+    QTest::newRow("empty file") << "empty"
+                                << "is not a Vantrel database";
+    QTest::newRow("other program's database") << "foreign"
+                                              << "has no table Medics";
+    QTest::newRow("read-only") << "readonly"
+                               << "is read-only";
 }
 
-void tst_TDM::openRefusesWhatIsNotADatabase()
+void TestTDM::openRefusesWhatIsNotADatabase()
 {
     QFETCH(QString, kind);
     QFETCH(QString, expected);
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir dir;
     QVERIFY(TDM::createDatabase(dir.path(), kUser, kPassword, nullptr));
     const QString path = dir.filePath("medic.mdb");
@@ -158,8 +150,10 @@ void tst_TDM::openRefusesWhatIsNotADatabase()
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-void tst_TDM::openSetsUpTheConnection()
+void TestTDM::openSetsUpTheConnection()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir dir;
     QVERIFY(TDM::createDatabase(dir.path(), kUser, kPassword, nullptr));
     // A file another tool left in WAL mode goes back to the rollback journal.
@@ -185,8 +179,10 @@ void tst_TDM::openSetsUpTheConnection()
     QVERIFY(!QFileInfo::exists(dir.filePath("medic.mdb-wal")));
 }
 
-void tst_TDM::eachTdmHasItsOwnConnection()
+void TestTDM::eachTdmHasItsOwnConnection()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir dir;
     QVERIFY(TDM::createDatabase(dir.path(), kUser, kPassword, nullptr));
     TDM a, b;
@@ -199,41 +195,32 @@ void tst_TDM::eachTdmHasItsOwnConnection()
     QVERIFY(b.execute("INSERT INTO Medics (MedicNum) VALUES ('1')"));
 }
 
-void tst_TDM::isPasswordSet_data()
+void TestTDM::isPasswordSet_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("script");
     QTest::addColumn<bool>("set");
-    QList<Engine> list{Engine::SQLite};
-    if (TestDatabase::postgresAvailable())
-        list << Engine::PostgreSQL;
-    for (Engine e : list) {
-        const QString n = TestDatabase::engineName(e);
-        QTest::newRow(qPrintable(n + " null")) << e << "" << false;
-        QTest::newRow(qPrintable(n + " empty")) << e << "UPDATE Utils SET id = ''" << false;
-        QTest::newRow(qPrintable(n + " no row")) << e << "DELETE FROM Utils" << false;
-        QTest::newRow(qPrintable(n + " digest"))
-            << e << "UPDATE Utils SET id = '5f4dcc3b5aa765d61d8327deb882cf99'" << true;
-        QTest::newRow(qPrintable(n + " no table")) << e << "DROP TABLE Utils" << false;
-    }
+    QTest::newRow("null") << "" << false;
+    QTest::newRow("empty") << "UPDATE Utils SET id = ''" << false;
+    QTest::newRow("no row") << "DELETE FROM Utils" << false;
+    QTest::newRow("digest") << "UPDATE Utils SET id = '5f4dcc3b5aa765d61d8327deb882cf99'" << true;
+    QTest::newRow("no table") << "DROP TABLE Utils" << false;
 }
 
-void tst_TDM::isPasswordSet()
+void TestTDM::isPasswordSet()
 {
-    QFETCH(Engine, engine);
     QFETCH(QString, script);
     QFETCH(bool, set);
-    OpenTdm t(engine);
+    OpenTdm t(EngineTest::engine());
     QVERIFY(t.ok());
     if (!script.isEmpty())
         QVERIFY(t.dm.execute(script));
     QCOMPARE(t.dm.isPasswordSet(), set);
 }
 
-void tst_TDM::isPasswordSetFailsClosed()
+void TestTDM::isPasswordSetFailsClosed()
 {
-    if (!TestDatabase::postgresAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
+    if (!EngineTest::isPostgres())
+        QSKIP("SQLite has no table rights");
     OpenTdm t(Engine::PostgreSQL);
     QVERIFY(t.ok());
     const QString role
@@ -243,15 +230,9 @@ void tst_TDM::isPasswordSetFailsClosed()
     QVERIFY(t.dm.isPasswordSet());
 }
 
-void tst_TDM::executeBindsNamedParameters_data()
+void TestTDM::executeBindsNamedParameters()
 {
-    addEngineRows();
-}
-
-void tst_TDM::executeBindsNamedParameters()
-{
-    QFETCH(Engine, engine);
-    OpenTdm t(engine);
+    OpenTdm t(EngineTest::engine());
     QVERIFY2(t.ok(), qPrintable(t.dm.openError()));
     // A value that would end the statement if it were joined into the text.
     const QString tricky = "O'Brien'); DELETE FROM Medics; --";
@@ -265,15 +246,9 @@ void tst_TDM::executeBindsNamedParameters()
     QVERIFY(!t.dm.lastProviderError().isValid());
 }
 
-void tst_TDM::executeReportsDuplicateKeys_data()
+void TestTDM::executeReportsDuplicateKeys()
 {
-    addEngineRows();
-}
-
-void tst_TDM::executeReportsDuplicateKeys()
-{
-    QFETCH(Engine, engine);
-    OpenTdm t(engine);
+    OpenTdm t(EngineTest::engine());
     QVERIFY2(t.ok(), qPrintable(t.dm.openError()));
     QVERIFY(t.dm.execute("INSERT INTO Medics (MedicNum) VALUES (:n)", {{"n", "42"}}));
     DbError error;
@@ -291,15 +266,9 @@ void tst_TDM::executeReportsDuplicateKeys()
     QCOMPARE(t.dm.lastProviderError().description, QString("set by a data set"));
 }
 
-void tst_TDM::datesAndBooleansRoundTrip_data()
+void TestTDM::datesAndBooleansRoundTrip()
 {
-    addEngineRows();
-}
-
-void tst_TDM::datesAndBooleansRoundTrip()
-{
-    QFETCH(Engine, engine);
-    OpenTdm t(engine);
+    OpenTdm t(EngineTest::engine());
     QVERIFY2(t.ok(), qPrintable(t.dm.openError()));
     const Dialect &d = t.dm.dialect();
     const QDateTime issued(QDate(2024, 3, 10), QTime(0, 0)); // the day the clocks change in New York
@@ -336,8 +305,10 @@ void tst_TDM::datesAndBooleansRoundTrip()
         1);
 }
 
-void tst_TDM::upgradeOfALegacyFile()
+void TestTDM::upgradeOfALegacyFile()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir dir;
     QVERIFY(TDM::createDatabase(dir.path(), kUser, kPassword, nullptr));
     QVERIFY(QFile::remove(dir.filePath("medic.mdb")));
@@ -359,5 +330,5 @@ void tst_TDM::upgradeOfALegacyFile()
     QCOMPARE(SchemaBuilder::version(dm.ADOConnection()), Schema::currentVersion());
 }
 
-QTEST_GUILESS_MAIN(tst_TDM)
+QTEST_GUILESS_MAIN(TestTDM)
 #include "tst_tdm.moc"

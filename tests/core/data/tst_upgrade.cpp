@@ -3,6 +3,7 @@
 #include "core/data/SchemaBuilder.h"
 #include "core/data/UpgradeStep.h"
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <memory>
 
 using Engine = TestDatabase::Engine;
-Q_DECLARE_METATYPE(Engine)
 
 namespace {
 
@@ -133,76 +133,54 @@ QString nextNumber(const QSqlDatabase &db, const QString &table, const QString &
 
 } // namespace
 
-class tst_Upgrade : public QObject
+class TestUpgrade : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void legacyDatabaseGainsEverything_data();
     void legacyDatabaseGainsEverything();
-    void currentDatabaseIsOnlyRead_data();
     void currentDatabaseIsOnlyRead();
-    void failuresAreReturnedNotSwallowed_data();
     void failuresAreReturnedNotSwallowed();
-    void oneFailedStepDoesNotStopTheOthers_data();
     void oneFailedStepDoesNotStopTheOthers();
     void lockedFileIsReported();
     void legacyDatabaseGainsTheRulesOfANewOne_data();
     void legacyDatabaseGainsTheRulesOfANewOne();
-    void danglingLinksAreKeptAside_data();
     void danglingLinksAreKeptAside();
     void rebuildKeepsWhatTheTableHad();
-    void failedStepIsUndoneAndStops_data();
     void failedStepIsUndoneAndStops();
-
-private:
-    void addEngineRows();
 };
 
-void tst_Upgrade::addEngineRows()
+void TestUpgrade::legacyDatabaseGainsEverything_data()
 {
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    if (TestDatabase::postgresAvailable())
-        QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
-
-void tst_Upgrade::legacyDatabaseGainsEverything_data()
-{
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("upgraded"); // fixture run after the base schema, if any
     QTest::addColumn<QString>("ssn4");
     QTest::addColumn<QString>("certNum");
     QTest::addColumn<QString>("categories");
-    QList<Engine> list{Engine::SQLite};
-    if (TestDatabase::postgresAvailable())
-        list << Engine::PostgreSQL;
-    for (Engine e : list) {
-        const QString n = TestDatabase::engineName(e);
-        QTest::newRow(qPrintable(n + " base schema only")) << e << ""
-                                                           << "<null>"
-                                                           << "<null>"
-                                                           << "0";
-        QTest::newRow(qPrintable(n + " some upgraded columns")) << e << "legacy_partial.sql"
-                                                                << "4321"
-                                                                << "C-77"
-                                                                << "1";
-        // Every statement of the old program already ran; only the version is new.
-        QTest::newRow(qPrintable(n + " current, no version yet")) << e << "legacy_current.sql"
-                                                                  << "9876"
-                                                                  << "C-12"
-                                                                  << "2";
-    }
+    QTest::newRow("base schema only") << ""
+                                      << "<null>"
+                                      << "<null>"
+                                      << "0";
+    QTest::newRow("some upgraded columns") << "legacy_partial.sql"
+                                           << "4321"
+                                           << "C-77"
+                                           << "1";
+    // Every statement of the old program already ran; only the version is new.
+    QTest::newRow("current, no version yet") << "legacy_current.sql"
+                                             << "9876"
+                                             << "C-12"
+                                             << "2";
 }
 
-void tst_Upgrade::legacyDatabaseGainsEverything()
+void TestUpgrade::legacyDatabaseGainsEverything()
 {
-    QFETCH(Engine, engine);
     QFETCH(QString, upgraded);
     QFETCH(QString, ssn4);
     QFETCH(QString, certNum);
     QFETCH(QString, categories);
-    TestDatabase tdb(engine);
+    TestDatabase tdb(EngineTest::engine());
     QVERIFY(tdb.exec(fixture("legacy_base.sql")));
     if (!upgraded.isEmpty())
         QVERIFY(tdb.exec(fixture(upgraded)));
@@ -266,15 +244,9 @@ void tst_Upgrade::legacyDatabaseGainsEverything()
     QCOMPARE(value(db, "SELECT count(*) FROM MedicCEUs").toInt(), upgraded.isEmpty() ? 0 : ceus);
 }
 
-void tst_Upgrade::currentDatabaseIsOnlyRead_data()
+void TestUpgrade::currentDatabaseIsOnlyRead()
 {
-    addEngineRows();
-}
-
-void tst_Upgrade::currentDatabaseIsOnlyRead()
-{
-    QFETCH(Engine, engine);
-    TestDatabase tdb(engine);
+    TestDatabase tdb(EngineTest::engine());
     QString error;
     QVERIFY2(SchemaBuilder::create(tdb.db(), &error), qPrintable(error));
     ReadOnlyAccess readOnly(tdb);
@@ -282,15 +254,9 @@ void tst_Upgrade::currentDatabaseIsOnlyRead()
     QCOMPARE(SchemaBuilder::version(readOnly.db()), Schema::currentVersion());
 }
 
-void tst_Upgrade::failuresAreReturnedNotSwallowed_data()
+void TestUpgrade::failuresAreReturnedNotSwallowed()
 {
-    addEngineRows();
-}
-
-void tst_Upgrade::failuresAreReturnedNotSwallowed()
-{
-    QFETCH(Engine, engine);
-    TestDatabase tdb(engine);
+    TestDatabase tdb(EngineTest::engine());
     QVERIFY(tdb.exec(fixture("legacy_base.sql")));
     QStringList failures;
     {
@@ -306,15 +272,9 @@ void tst_Upgrade::failuresAreReturnedNotSwallowed()
     verifyCurrent(tdb.db());
 }
 
-void tst_Upgrade::oneFailedStepDoesNotStopTheOthers_data()
+void TestUpgrade::oneFailedStepDoesNotStopTheOthers()
 {
-    addEngineRows();
-}
-
-void tst_Upgrade::oneFailedStepDoesNotStopTheOthers()
-{
-    QFETCH(Engine, engine);
-    TestDatabase tdb(engine);
+    TestDatabase tdb(EngineTest::engine());
     QVERIFY(tdb.exec(fixture("legacy_base.sql")));
     // A view in the way of a table the upgrade has to create.
     QVERIFY(tdb.exec("DROP TABLE output_source;\nCREATE VIEW output_source AS SELECT MedicNum FROM Medics"));
@@ -328,8 +288,10 @@ void tst_Upgrade::oneFailedStepDoesNotStopTheOthers()
     QCOMPARE(SchemaBuilder::upgrade(tdb.db()).size(), 1);
 }
 
-void tst_Upgrade::lockedFileIsReported()
+void TestUpgrade::lockedFileIsReported()
 {
+    if (EngineTest::isPostgres())
+        QSKIP("SQLite's file lock: the server takes row locks");
     TestDatabase tdb(Engine::SQLite);
     QVERIFY(tdb.exec(fixture("legacy_base.sql")));
     // Another program holds the write lock longer than this one waits.
@@ -354,28 +316,18 @@ void tst_Upgrade::lockedFileIsReported()
     verifyCurrent(tdb.db());
 }
 
-void tst_Upgrade::legacyDatabaseGainsTheRulesOfANewOne_data()
+void TestUpgrade::legacyDatabaseGainsTheRulesOfANewOne_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("upgraded"); // fixture run after the base schema, if any
     QTest::addColumn<QString>("nextCategory");
-    QList<Engine> list{Engine::SQLite};
-    if (TestDatabase::postgresAvailable())
-        list << Engine::PostgreSQL;
-    for (Engine e : list) {
-        const QString n = TestDatabase::engineName(e);
-        QTest::newRow(qPrintable(n + " base schema only")) << e << ""
-                                                           << "1";
-        QTest::newRow(qPrintable(n + " some upgraded columns")) << e << "legacy_partial.sql"
-                                                                << "2";
-        QTest::newRow(qPrintable(n + " current, no version yet")) << e << "legacy_current.sql"
-                                                                  << "3";
-    }
+    QTest::newRow("base schema only") << "" << "1";
+    QTest::newRow("some upgraded columns") << "legacy_partial.sql" << "2";
+    QTest::newRow("current, no version yet") << "legacy_current.sql" << "3";
 }
 
-void tst_Upgrade::legacyDatabaseGainsTheRulesOfANewOne()
+void TestUpgrade::legacyDatabaseGainsTheRulesOfANewOne()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     QFETCH(QString, upgraded);
     QFETCH(QString, nextCategory);
     TestDatabase tdb(engine);
@@ -446,14 +398,9 @@ void tst_Upgrade::legacyDatabaseGainsTheRulesOfANewOne()
              QString("0"));
 }
 
-void tst_Upgrade::danglingLinksAreKeptAside_data()
+void TestUpgrade::danglingLinksAreKeptAside()
 {
-    addEngineRows();
-}
-
-void tst_Upgrade::danglingLinksAreKeptAside()
-{
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     TestDatabase tdb(engine);
     QVERIFY(tdb.exec(fixture("legacy_base.sql")));
     QVERIFY(tdb.exec(fixture("legacy_current.sql")));
@@ -506,8 +453,10 @@ void tst_Upgrade::danglingLinksAreKeptAside()
     QCOMPARE(value(db, "SELECT count(*) FROM MedicXCert"), QString("1"));
 }
 
-void tst_Upgrade::rebuildKeepsWhatTheTableHad()
+void TestUpgrade::rebuildKeepsWhatTheTableHad()
 {
+    if (EngineTest::isPostgres())
+        QSKIP("A table rebuild happens on SQLite only");
     TestDatabase tdb(Engine::SQLite);
     QVERIFY(tdb.exec(fixture("legacy_base.sql")));
     // A counter whose highest numbers were deleted, a column and objects of
@@ -543,14 +492,9 @@ void tst_Upgrade::rebuildKeepsWhatTheTableHad()
     QCOMPARE(value(db, "SELECT count(*) FROM pragma_foreign_key_check"), QString("0"));
 }
 
-void tst_Upgrade::failedStepIsUndoneAndStops_data()
+void TestUpgrade::failedStepIsUndoneAndStops()
 {
-    addEngineRows();
-}
-
-void tst_Upgrade::failedStepIsUndoneAndStops()
-{
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     TestDatabase tdb(engine);
     QVERIFY(tdb.exec(fixture("legacy_base.sql")));
     const QSqlDatabase db = tdb.db();
@@ -616,5 +560,5 @@ void tst_Upgrade::failedStepIsUndoneAndStops()
     QCOMPARE(firstRuns, 1);
 }
 
-QTEST_GUILESS_MAIN(tst_Upgrade)
+QTEST_GUILESS_MAIN(TestUpgrade)
 #include "tst_upgrade.moc"

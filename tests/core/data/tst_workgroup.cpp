@@ -4,6 +4,7 @@
 #include "core/data/TDM.h"
 #include "core/data/WorkgroupFile.h"
 
+#include "EngineTest.h"
 #include "WorkgroupDatabase.h"
 
 #include <QDir>
@@ -27,6 +28,9 @@ bool writeText(const QString &path, const QString &text)
     return writeFile(path, text.toUtf8());
 }
 
+const char *const fileOnly = "The workgroup file over medic.mdb, an SQLite file";
+const char *const serverOnly = "Server logins and roles";
+
 QString roleKey()
 {
     return QStringLiteral("tst-wg-%1").arg(QCoreApplication::applicationPid());
@@ -34,11 +38,13 @@ QString roleKey()
 
 } // namespace
 
-class tst_Workgroup : public QObject
+class TestWorkgroup : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void workgroupLogin_data();
     void workgroupLogin();
     void login_data();
@@ -55,7 +61,7 @@ private Q_SLOTS:
     void scramVerifierMatchesTheServer();
 };
 
-void tst_Workgroup::workgroupLogin_data()
+void TestWorkgroup::workgroupLogin_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("user");
@@ -70,8 +76,10 @@ void tst_Workgroup::workgroupLogin_data()
                                << "5123906e58";
 }
 
-void tst_Workgroup::workgroupLogin()
+void TestWorkgroup::workgroupLogin()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     QFETCH(QString, key);
     QFETCH(QString, user);
     QFETCH(QString, password);
@@ -80,7 +88,7 @@ void tst_Workgroup::workgroupLogin()
     QCOMPARE(login.second, password);
 }
 
-void tst_Workgroup::login_data()
+void TestWorkgroup::login_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
@@ -117,8 +125,10 @@ void tst_Workgroup::login_data()
                                          << false;
 }
 
-void tst_Workgroup::login()
+void TestWorkgroup::login()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QFETCH(QString, user);
     QFETCH(QString, password);
     QFETCH(QString, workgroup);
@@ -144,8 +154,10 @@ void tst_Workgroup::login()
     }
 }
 
-void tst_Workgroup::verifierIsASaltedArgon2idHash()
+void TestWorkgroup::verifierIsASaltedArgon2idHash()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QTemporaryDir one, two;
     QVERIFY(TDM::createDatabase(one.path(), "1a0060ba90", "33ab94e2e5", nullptr));
     QVERIFY(TDM::createDatabase(two.path(), "1a0060ba90", "33ab94e2e5", nullptr));
@@ -163,8 +175,10 @@ void tst_Workgroup::verifierIsASaltedArgon2idHash()
     QCOMPARE(a.account(), QString("1a0060ba90"));
 }
 
-void tst_Workgroup::profileFormat()
+void TestWorkgroup::profileFormat()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     QTemporaryDir dir;
     const QString path = dir.filePath("medic.mdw");
     QVERIFY(
@@ -185,7 +199,7 @@ void tst_Workgroup::profileFormat()
     QVERIFY(!error.isEmpty());
 }
 
-void tst_Workgroup::serverSection_data()
+void TestWorkgroup::serverSection_data()
 {
     QTest::addColumn<QString>("section");
     QTest::addColumn<bool>("valid");
@@ -202,8 +216,10 @@ void tst_Workgroup::serverSection_data()
                                                << false << "" << 0;
 }
 
-void tst_Workgroup::serverSection()
+void TestWorkgroup::serverSection()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     QFETCH(QString, section);
     QFETCH(bool, valid);
     QFETCH(QString, sslmode);
@@ -228,15 +244,17 @@ void tst_Workgroup::serverSection()
     QCOMPARE(server.host, QString("db"));
 }
 
-void tst_Workgroup::createDatabaseNeverReplacesFiles_data()
+void TestWorkgroup::createDatabaseNeverReplacesFiles_data()
 {
     QTest::addColumn<QString>("existing");
     QTest::newRow("database exists") << "medic.mdb";
     QTest::newRow("workgroup file exists") << "medic.mdw";
 }
 
-void tst_Workgroup::createDatabaseNeverReplacesFiles()
+void TestWorkgroup::createDatabaseNeverReplacesFiles()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
     QFETCH(QString, existing);
     QTemporaryDir dir;
     QVERIFY(writeText(dir.filePath(existing), "precious"));
@@ -256,7 +274,7 @@ void tst_Workgroup::createDatabaseNeverReplacesFiles()
     QVERIFY(!TDM::createDatabase(fresh.path() + "/nowhere", "1a0060ba90", "33ab94e2e5", &error));
 }
 
-void tst_Workgroup::serverLogin_data()
+void TestWorkgroup::serverLogin_data()
 {
     QTest::addColumn<QString>("user");     // "" : the built role
     QTest::addColumn<QString>("database"); // "" : the test database
@@ -275,10 +293,10 @@ void tst_Workgroup::serverLogin_data()
                                << "is not a Vantrel database";
 }
 
-void tst_Workgroup::serverLogin()
+void TestWorkgroup::serverLogin()
 {
-    if (!TestDatabase::postgresAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
+    if (!EngineTest::isPostgres())
+        QSKIP(serverOnly);
     QFETCH(QString, user);
     QFETCH(QString, database);
     QFETCH(QString, expected);
@@ -303,10 +321,10 @@ void tst_Workgroup::serverLogin()
     QVERIFY(!QFileInfo::exists(dir.filePath("medic.mdb")));
 }
 
-void tst_Workgroup::serverSchemaBelongsToTheBuiltRole()
+void TestWorkgroup::serverSchemaBelongsToTheBuiltRole()
 {
-    if (!TestDatabase::postgresAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
+    if (!EngineTest::isPostgres())
+        QSKIP(serverOnly);
     const ServerRole role(roleKey());
     TestDatabase tdb(TestDatabase::Engine::PostgreSQL);
     QString error;
@@ -326,10 +344,10 @@ void tst_Workgroup::serverSchemaBelongsToTheBuiltRole()
     QVERIFY(dm.execute("UPDATE Medics SET InitialCertDate = NULL"));
 }
 
-void tst_Workgroup::scramVerifierMatchesTheServer()
+void TestWorkgroup::scramVerifierMatchesTheServer()
 {
-    if (!TestDatabase::postgresAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
+    if (!EngineTest::isPostgres())
+        QSKIP(serverOnly);
     const QString role = QStringLiteral("vt_scram_%1").arg(QCoreApplication::applicationPid());
     QVERIFY(TestDatabase::adminExec(
         QStringLiteral("SET password_encryption = 'scram-sha-256'; CREATE ROLE %1 PASSWORD '33ab94e2e5'").arg(role)));
@@ -353,5 +371,5 @@ void tst_Workgroup::scramVerifierMatchesTheServer()
     QVERIFY(!error.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_Workgroup)
+QTEST_GUILESS_MAIN(TestWorkgroup)
 #include "tst_workgroup.moc"

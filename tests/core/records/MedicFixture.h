@@ -149,20 +149,3 @@ private:
     std::unique_ptr<TestDatabase> m_pg;
     std::unique_ptr<TDM> m_dm;
 };
-
-// Rows per engine: SQLite always, PostgreSQL when a server is configured.
-inline void addEngineRows()
-{
-    QTest::addColumn<int>("engine");
-    QTest::newRow("SQLite") << int(TestDatabase::Engine::SQLite);
-    if (TestDatabase::postgresAvailable())
-        QTest::newRow("PostgreSQL") << int(TestDatabase::Engine::PostgreSQL);
-}
-
-inline QList<std::pair<QByteArray, MedicFixture::Engine>> engines()
-{
-    QList<std::pair<QByteArray, MedicFixture::Engine>> out{{"SQLite", MedicFixture::Engine::SQLite}};
-    if (TestDatabase::postgresAvailable())
-        out.append({"PostgreSQL", MedicFixture::Engine::PostgreSQL});
-    return out;
-}

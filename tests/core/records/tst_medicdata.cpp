@@ -1,3 +1,4 @@
+#include "EngineTest.h"
 #include "MedicFixture.h"
 #include "core/common/Clock.h"
 #include "core/records/MedicData.h"
@@ -26,20 +27,17 @@ class TestMedicData : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void certLists_data();
     void certLists();
     void certListsFollowTheMedic();
     void ceuSummary_data();
     void ceuSummary();
-    void findByLists_data() { addEngineRows(); }
     void findByLists();
-    void makeMainLeavesExactlyOneMainRow_data() { addEngineRows(); }
     void makeMainLeavesExactlyOneMainRow();
-    void makeMainRefusedRowChangesNothing_data() { addEngineRows(); }
     void makeMainRefusedRowChangesNothing();
-    void duplicatesAreReportedAs3022_data() { addEngineRows(); }
     void duplicatesAreReportedAs3022();
-    void siteListWritableOnlyWhenAsked_data() { addEngineRows(); }
     void siteListWritableOnlyWhenAsked();
 };
 
@@ -67,52 +65,48 @@ void TestMedicData::certLists()
     QFETCH(bool, showAll);
     QFETCH(QString, list);
 
-    for (const auto &[name, engine] : engines()) {
-        MedicFixture fx(engine);
-        fx.addMedic("M1", "Ann", "Adams");
-        const int cert = fx.addCert("CPR", required);
-        fx.holds("M1", cert, expiresIn == 9999 ? QDate() : today.addDays(expiresIn));
-        FixedClock clock(QDateTime(today, QTime(15, 30)));
-        MedicData data(fx.dm(), clock);
-        QVERIFY2(data.open(), qPrintable(data.lastError().description));
-        if (showAll)
-            QVERIFY(data.setShow(MedicSql::Show::All));
-        QCOMPARE(data.ADOQueryCurrentCerts->recordCount(), list == "current" ? 1 : 0);
-        QCOMPARE(data.ADOQueryODue->recordCount(), list == "overdue" ? 1 : 0);
-        if (list == "current")
-            QCOMPARE(data.ADOQueryCurrentCerts->value("CertCurrent").toString(), QString("CPR"));
-        if (list == "overdue")
-            QCOMPARE(data.ADOQueryODue->value("CertODue").toString(), QString("CPR"));
-    }
+    MedicFixture fx(EngineTest::engine());
+    fx.addMedic("M1", "Ann", "Adams");
+    const int cert = fx.addCert("CPR", required);
+    fx.holds("M1", cert, expiresIn == 9999 ? QDate() : today.addDays(expiresIn));
+    FixedClock clock(QDateTime(today, QTime(15, 30)));
+    MedicData data(fx.dm(), clock);
+    QVERIFY2(data.open(), qPrintable(data.lastError().description));
+    if (showAll)
+        QVERIFY(data.setShow(MedicSql::Show::All));
+    QCOMPARE(data.ADOQueryCurrentCerts->recordCount(), list == "current" ? 1 : 0);
+    QCOMPARE(data.ADOQueryODue->recordCount(), list == "overdue" ? 1 : 0);
+    if (list == "current")
+        QCOMPARE(data.ADOQueryCurrentCerts->value("CertCurrent").toString(), QString("CPR"));
+    if (list == "overdue")
+        QCOMPARE(data.ADOQueryODue->value("CertODue").toString(), QString("CPR"));
 }
 
 void TestMedicData::certListsFollowTheMedic()
 {
-    for (const auto &[name, engine] : engines()) {
-        MedicFixture fx(engine);
-        fx.addMedic("M1", "Ann", "Adams");
-        fx.addMedic("M2", "Bob", "Brown");
-        const int cpr = fx.addCert("CPR", true), acls = fx.addCert("ACLS", true), pals = fx.addCert("PALS", true);
-        fx.holds("M1", cpr, today.addDays(40));
-        fx.holds("M1", acls, today.addDays(5));
-        fx.holds("M2", pals, today.addDays(-5));
-        FixedClock clock(today);
-        MedicData data(fx.dm(), clock);
-        QVERIFY(data.open());
-        QCOMPARE(data.ADOQueryMedic->value("MedicNum").toString(), QString("M1"));
-        // Earliest expiry first.
-        QCOMPARE(column(data.ADOQueryCurrentCerts, "CertCurrent"), QStringList({"ACLS", "CPR"}));
-        QVERIFY(data.ADOQueryODue->isEmpty());
-        QVERIFY(data.ADOQueryMedic->next());
-        QVERIFY(data.ADOQueryCurrentCerts->isEmpty());
-        QCOMPARE(column(data.ADOQueryODue, "CertODue"), QStringList({"PALS"}));
+    MedicFixture fx(EngineTest::engine());
+    fx.addMedic("M1", "Ann", "Adams");
+    fx.addMedic("M2", "Bob", "Brown");
+    const int cpr = fx.addCert("CPR", true), acls = fx.addCert("ACLS", true), pals = fx.addCert("PALS", true);
+    fx.holds("M1", cpr, today.addDays(40));
+    fx.holds("M1", acls, today.addDays(5));
+    fx.holds("M2", pals, today.addDays(-5));
+    FixedClock clock(today);
+    MedicData data(fx.dm(), clock);
+    QVERIFY(data.open());
+    QCOMPARE(data.ADOQueryMedic->value("MedicNum").toString(), QString("M1"));
+    // Earliest expiry first.
+    QCOMPARE(column(data.ADOQueryCurrentCerts, "CertCurrent"), QStringList({"ACLS", "CPR"}));
+    QVERIFY(data.ADOQueryODue->isEmpty());
+    QVERIFY(data.ADOQueryMedic->next());
+    QVERIFY(data.ADOQueryCurrentCerts->isEmpty());
+    QCOMPARE(column(data.ADOQueryODue, "CertODue"), QStringList({"PALS"}));
 
-        // A new day moves a certification over once the lists are re-queried.
-        QVERIFY(data.ADOQueryMedic->first());
-        clock.set(today.addDays(5));
-        QVERIFY(data.requeryCerts());
-        QCOMPARE(column(data.ADOQueryODue, "CertODue"), QStringList({"ACLS"}));
-    }
+    // A new day moves a certification over once the lists are re-queried.
+    QVERIFY(data.ADOQueryMedic->first());
+    clock.set(today.addDays(5));
+    QVERIFY(data.requeryCerts());
+    QCOMPARE(column(data.ADOQueryODue, "CertODue"), QStringList({"ACLS"}));
 }
 
 void TestMedicData::ceuSummary_data()
@@ -133,39 +127,36 @@ void TestMedicData::ceuSummary()
     QFETCH(QStringList, classes);
     QFETCH(QString, total);
 
-    for (const auto &[name, engine] : engines()) {
-        MedicFixture fx(engine);
-        const QDate recert(2025, 6, 1);
-        fx.addMedic("M1", "Ann", "Adams", QVariant(), recertSet ? QVariant(recert) : QVariant());
-        fx.addMedic("M2", "Bob", "Brown", QVariant(), recert);
-        const int airway = fx.addCategory("Airway"), trauma = fx.addCategory("Trauma");
-        const int cpr = fx.addClass("CPR update", airway), burns = fx.addClass("Burns", trauma),
-                  splints = fx.addClass("Splints", trauma), old = fx.addClass("Old class", airway);
-        fx.addCeu("M1", cpr, airway, 2, recert); // on the recert day counts
-        fx.addCeu("M1", burns, trauma, 3, recert.addDays(30));
-        fx.addCeu("M1", splints, trauma, 1, recert.addDays(60));
-        fx.addCeu("M1", old, airway, 8, recert.addDays(-1));
-        fx.addCeu("M2", cpr, airway, 5, recert.addDays(5));
+    MedicFixture fx(EngineTest::engine());
+    const QDate recert(2025, 6, 1);
+    fx.addMedic("M1", "Ann", "Adams", QVariant(), recertSet ? QVariant(recert) : QVariant());
+    fx.addMedic("M2", "Bob", "Brown", QVariant(), recert);
+    const int airway = fx.addCategory("Airway"), trauma = fx.addCategory("Trauma");
+    const int cpr = fx.addClass("CPR update", airway), burns = fx.addClass("Burns", trauma),
+              splints = fx.addClass("Splints", trauma), old = fx.addClass("Old class", airway);
+    fx.addCeu("M1", cpr, airway, 2, recert); // on the recert day counts
+    fx.addCeu("M1", burns, trauma, 3, recert.addDays(30));
+    fx.addCeu("M1", splints, trauma, 1, recert.addDays(60));
+    fx.addCeu("M1", old, airway, 8, recert.addDays(-1));
+    fx.addCeu("M2", cpr, airway, 5, recert.addDays(5));
 
-        FixedClock clock(today);
-        MedicData data(fx.dm(), clock);
-        QVERIFY(data.open());
-        QCOMPARE(column(data.ADOQueryCategorySumary, "CatName"), categories);
-        QCOMPARE(column(data.ADOQueryClasses, "ClassTitle"), classes);
-        QCOMPARE(MedicRules::formatTotalCEUs(data.totalCEUs()), total);
-        if (recertSet) {
-            QCOMPARE(column(data.ADOQueryCategorySumary, "Total Hours"), QStringList({"2", "4"}));
-            QCOMPARE(data.ADOQueryCategorySumary->fieldByName("CatName").label(), QString("Category"));
-        }
-        QVERIFY(data.ADOQueryMedic->next());
-        QCOMPARE(MedicRules::formatTotalCEUs(data.totalCEUs()), QString("5.0"));
+    FixedClock clock(today);
+    MedicData data(fx.dm(), clock);
+    QVERIFY(data.open());
+    QCOMPARE(column(data.ADOQueryCategorySumary, "CatName"), categories);
+    QCOMPARE(column(data.ADOQueryClasses, "ClassTitle"), classes);
+    QCOMPARE(MedicRules::formatTotalCEUs(data.totalCEUs()), total);
+    if (recertSet) {
+        QCOMPARE(column(data.ADOQueryCategorySumary, "Total Hours"), QStringList({"2", "4"}));
+        QCOMPARE(data.ADOQueryCategorySumary->fieldByName("CatName").label(), QString("Category"));
     }
+    QVERIFY(data.ADOQueryMedic->next());
+    QCOMPARE(MedicRules::formatTotalCEUs(data.totalCEUs()), QString("5.0"));
 }
 
 void TestMedicData::findByLists()
 {
-    QFETCH(int, engine);
-    MedicFixture fx(static_cast<MedicFixture::Engine>(engine));
+    MedicFixture fx(EngineTest::engine());
     fx.addMedic("30", "Cy", "adams");
     fx.addMedic("10", "Di", "Carter");
     fx.addMedic("20", "Ed", "Baker");
@@ -185,8 +176,7 @@ void TestMedicData::findByLists()
 
 void TestMedicData::makeMainLeavesExactlyOneMainRow()
 {
-    QFETCH(int, engine);
-    MedicFixture fx(static_cast<MedicFixture::Engine>(engine));
+    MedicFixture fx(EngineTest::engine());
     fx.addMedic("M'1", "Ann", "Adams"); // a quote in the number must not matter
     fx.addMedic("M2", "Bob", "Brown");
     const int a = fx.addSite("A"), b = fx.addSite("B"), c = fx.addSite("C");
@@ -218,8 +208,7 @@ void TestMedicData::makeMainLeavesExactlyOneMainRow()
 
 void TestMedicData::makeMainRefusedRowChangesNothing()
 {
-    QFETCH(int, engine);
-    MedicFixture fx(static_cast<MedicFixture::Engine>(engine));
+    MedicFixture fx(EngineTest::engine());
     fx.addMedic("M1", "Ann", "Adams");
     const int a = fx.addSite("A"), b = fx.addSite("B");
     fx.link("M1", a, true);
@@ -241,8 +230,7 @@ void TestMedicData::makeMainRefusedRowChangesNothing()
 
 void TestMedicData::duplicatesAreReportedAs3022()
 {
-    QFETCH(int, engine);
-    MedicFixture fx(static_cast<MedicFixture::Engine>(engine));
+    MedicFixture fx(EngineTest::engine());
     fx.addMedic("M1", "Ann", "Adams");
     fx.addMedic("M2", "Bob", "Brown");
     const int a = fx.addSite("A");
@@ -279,8 +267,7 @@ void TestMedicData::duplicatesAreReportedAs3022()
 
 void TestMedicData::siteListWritableOnlyWhenAsked()
 {
-    QFETCH(int, engine);
-    MedicFixture fx(static_cast<MedicFixture::Engine>(engine));
+    MedicFixture fx(EngineTest::engine());
     fx.addMedic("M1", "Ann", "Adams");
     fx.link("M1", fx.addSite("A"), true);
     FixedClock clock(today);

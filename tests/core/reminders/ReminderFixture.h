@@ -166,12 +166,3 @@ private:
     std::unique_ptr<TestDatabase> m_pg;
     QSqlDatabase m_db;
 };
-
-// Rows per engine: SQLite always, PostgreSQL when a server is configured.
-inline QList<std::pair<QByteArray, ReminderFixture::Engine>> engines()
-{
-    QList<std::pair<QByteArray, ReminderFixture::Engine>> out{{"SQLite", ReminderFixture::Engine::SQLite}};
-    if (TestDatabase::postgresAvailable())
-        out.append({"PostgreSQL", ReminderFixture::Engine::PostgreSQL});
-    return out;
-}

@@ -1,3 +1,4 @@
+#include "EngineTest.h"
 #include "ReminderFixture.h"
 #include "core/reminders/OutputSource.h"
 
@@ -31,6 +32,8 @@ class TestOutputSource : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void categoryTexts();
     void categoryLineText_data();
     void categoryLineText();
@@ -44,37 +47,35 @@ private Q_SLOTS:
 
 void TestOutputSource::categoryTexts()
 {
-    for (const auto &[name, engine] : engines()) {
-        ReminderFixture fx(engine);
-        const int cpr = fx.addCert("CPR"), acls = fx.addCert("ACLS"), pals = fx.addCert("PALS"),
-                  bls = fx.addCert("BLS"), emt = fx.addCert("EMT");
-        fx.addMedic("M1", "Ann", QVariant(), "Adams");
-        fx.holds("M1", cpr, at(-3));
-        fx.holds("M1", pals, at(45));
-        fx.holds("M1", acls, at(10));
-        fx.holds("M1", bls, at(20));
-        fx.holds("M1", emt, at(200));
-        fx.addMedic("M2", "Bob", QVariant(), "Brown");
-        fx.holds("M2", emt, at(75));
-        fx.addMedic("M3", "Cy", QVariant(), "Cole");
-        fx.holds("M3", emt, at(120));
+    ReminderFixture fx(EngineTest::engine());
+    const int cpr = fx.addCert("CPR"), acls = fx.addCert("ACLS"), pals = fx.addCert("PALS"), bls = fx.addCert("BLS"),
+              emt = fx.addCert("EMT");
+    fx.addMedic("M1", "Ann", QVariant(), "Adams");
+    fx.holds("M1", cpr, at(-3));
+    fx.holds("M1", pals, at(45));
+    fx.holds("M1", acls, at(10));
+    fx.holds("M1", bls, at(20));
+    fx.holds("M1", emt, at(200));
+    fx.addMedic("M2", "Bob", QVariant(), "Brown");
+    fx.holds("M2", emt, at(75));
+    fx.addMedic("M3", "Cy", QVariant(), "Cole");
+    fx.holds("M3", emt, at(120));
 
-        OutputSource out(fx.db());
-        QVERIFY2(out.fillOutputSource(ReminderSql(), today), qPrintable(out.lastError().description));
-        QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source"), 2);
-        QCOMPARE(out.rows().size(), 2);
-        const QVariantMap m1 = rowOf(out, "M1");
-        QCOMPARE(m1.value("certOD").toString(), line("CPR", -3));
-        // Two in one category: one text of two lines, by certification name.
-        QCOMPARE(m1.value("cert30").toString(), line("ACLS", 10) + line("BLS", 20));
-        QCOMPARE(m1.value("cert60").toString(), line("PALS", 45));
-        QVERIFY(m1.value("cert90").isNull());
-        const QVariantMap m2 = rowOf(out, "M2");
-        QVERIFY(m2.value("certOD").isNull());
-        QVERIFY(m2.value("cert30").isNull());
-        QVERIFY(m2.value("cert60").isNull());
-        QCOMPARE(m2.value("cert90").toString(), line("EMT", 75));
-    }
+    OutputSource out(fx.db());
+    QVERIFY2(out.fillOutputSource(ReminderSql(), today), qPrintable(out.lastError().description));
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source"), 2);
+    QCOMPARE(out.rows().size(), 2);
+    const QVariantMap m1 = rowOf(out, "M1");
+    QCOMPARE(m1.value("certOD").toString(), line("CPR", -3));
+    // Two in one category: one text of two lines, by certification name.
+    QCOMPARE(m1.value("cert30").toString(), line("ACLS", 10) + line("BLS", 20));
+    QCOMPARE(m1.value("cert60").toString(), line("PALS", 45));
+    QVERIFY(m1.value("cert90").isNull());
+    const QVariantMap m2 = rowOf(out, "M2");
+    QVERIFY(m2.value("certOD").isNull());
+    QVERIFY(m2.value("cert30").isNull());
+    QVERIFY(m2.value("cert60").isNull());
+    QCOMPARE(m2.value("cert90").toString(), line("EMT", 75));
 }
 
 void TestOutputSource::categoryLineText_data()
@@ -89,6 +90,8 @@ void TestOutputSource::categoryLineText()
 {
     QFETCH(QDateTime, expires);
     QFETCH(QString, text);
+    if (EngineTest::isPostgres())
+        QSKIP("How an expiry date is written: engine-independent, checked on SQLite");
     ReminderFixture fx(ReminderFixture::Engine::SQLite);
     fx.addMedic("M1", "Ann", QVariant(), "Adams");
     fx.holds("M1", fx.addCert("CPR"), expires);
@@ -110,183 +113,175 @@ void TestOutputSource::fullName()
 {
     QFETCH(QVariant, middle);
     QFETCH(QString, fullName);
-    for (const auto &[name, engine] : engines()) {
-        ReminderFixture fx(engine);
-        fx.addMedic("M1", "Ann", middle, "Adams");
-        fx.holds("M1", fx.addCert("CPR"), at(1));
-        OutputSource out(fx.db());
-        QVERIFY(out.fillOutputSource(ReminderSql(), today));
-        QCOMPARE(out.rows().value(0).value("FullName").toString(), fullName);
-        QCOMPARE(out.rows().value(0).value("FIRSTNAME").toString(), QString("Ann"));
-    }
+    ReminderFixture fx(EngineTest::engine());
+    fx.addMedic("M1", "Ann", middle, "Adams");
+    fx.holds("M1", fx.addCert("CPR"), at(1));
+    OutputSource out(fx.db());
+    QVERIFY(out.fillOutputSource(ReminderSql(), today));
+    QCOMPARE(out.rows().value(0).value("FullName").toString(), fullName);
+    QCOMPARE(out.rows().value(0).value("FIRSTNAME").toString(), QString("Ann"));
 }
 
 void TestOutputSource::mainSiteAndSplit()
 {
-    for (const auto &[name, engine] : engines()) {
-        ReminderFixture fx(engine);
-        const int cpr = fx.addCert("CPR");
-        const int withMail = fx.addSite("N", "north@example.org", "Nora", "North");
-        const int other = fx.addSite("S", "south@example.org", "Sam", "South");
-        const int noMail = fx.addSite("W", QVariant(), "Walt", "West");
-        // E1: both addresses -> e-mails; the non-main site is not used.
-        fx.addMedic("E1", "Eve", QVariant(), "Evans", "eve@example.org");
-        fx.link("E1", other, false);
-        fx.link("E1", withMail, true);
-        // L1: no main site; L2: main site without e-mail; L3: no own e-mail.
-        fx.addMedic("L1", "Lou", QVariant(), "Lee", "lou@example.org");
-        fx.link("L1", other, false);
-        fx.addMedic("L2", "Liz", QVariant(), "Lane", "liz@example.org");
-        fx.link("L2", noMail, true);
-        fx.addMedic("L3", "Lyn", QVariant(), "Lowe");
-        fx.link("L3", withMail, true);
-        for (const QString m : {"E1", "L1", "L2", "L3"})
-            fx.holds(m, cpr, at(3));
+    ReminderFixture fx(EngineTest::engine());
+    const int cpr = fx.addCert("CPR");
+    const int withMail = fx.addSite("N", "north@example.org", "Nora", "North");
+    const int other = fx.addSite("S", "south@example.org", "Sam", "South");
+    const int noMail = fx.addSite("W", QVariant(), "Walt", "West");
+    // E1: both addresses -> e-mails; the non-main site is not used.
+    fx.addMedic("E1", "Eve", QVariant(), "Evans", "eve@example.org");
+    fx.link("E1", other, false);
+    fx.link("E1", withMail, true);
+    // L1: no main site; L2: main site without e-mail; L3: no own e-mail.
+    fx.addMedic("L1", "Lou", QVariant(), "Lee", "lou@example.org");
+    fx.link("L1", other, false);
+    fx.addMedic("L2", "Liz", QVariant(), "Lane", "liz@example.org");
+    fx.link("L2", noMail, true);
+    fx.addMedic("L3", "Lyn", QVariant(), "Lowe");
+    fx.link("L3", withMail, true);
+    for (const QString m : {"E1", "L1", "L2", "L3"})
+        fx.holds(m, cpr, at(3));
 
-        OutputSource out(fx.db());
-        QVERIFY(out.fillOutputSource(ReminderSql(), today));
-        QCOMPARE(out.countOutputSource(OutputSource::Split::Letters), 3);
-        QCOMPARE(out.countOutputSource(OutputSource::Split::Emails), 1);
-        QCOMPARE(out.emailRows().size(), 1);
-        QCOMPARE(out.emailRows().first().value("MedicNum").toString(), QString("E1"));
-        QStringList letters;
-        for (const QVariantMap &row : out.letterRows())
-            letters << row.value("MedicNum").toString();
-        letters.sort();
-        QCOMPARE(letters, (QStringList{"L1", "L2", "L3"}));
+    OutputSource out(fx.db());
+    QVERIFY(out.fillOutputSource(ReminderSql(), today));
+    QCOMPARE(out.countOutputSource(OutputSource::Split::Letters), 3);
+    QCOMPARE(out.countOutputSource(OutputSource::Split::Emails), 1);
+    QCOMPARE(out.emailRows().size(), 1);
+    QCOMPARE(out.emailRows().first().value("MedicNum").toString(), QString("E1"));
+    QStringList letters;
+    for (const QVariantMap &row : out.letterRows())
+        letters << row.value("MedicNum").toString();
+    letters.sort();
+    QCOMPARE(letters, (QStringList{"L1", "L2", "L3"}));
 
-        const QVariantMap e1 = rowOf(out, "E1");
-        QCOMPARE(e1.value("Site").toString(), QString("N"));
-        QCOMPARE(e1.value("SiteName").toString(), QString("N station"));
-        QCOMPARE(e1.value("SupervisorFirst").toString(), QString("Nora"));
-        QCOMPARE(e1.value("SupervisorName").toString(), QString("North"));
-        QCOMPARE(e1.value("Supervisoremail").toString(), QString("north@example.org"));
-        QCOMPARE(e1.value("SiteAddress").toString(), QString("1 Main St"));
-        QCOMPARE(e1.value("SiteCity").toString(), QString("Shelbyville"));
-        QCOMPARE(e1.value("SiteState").toString(), QString("IL"));
-        QCOMPARE(e1.value("SiteZip").toString(), QString("62565"));
-        QCOMPARE(e1.value("CITY").toString(), QString("Springfield"));
-        const QVariantMap l1 = rowOf(out, "L1");
-        for (const QString c : {"Site", "SiteName", "SupervisorFirst", "SupervisorName", "Supervisoremail",
-                                "SiteAddress", "SiteCity", "SiteState", "SiteZip"})
-            QVERIFY2(l1.value(c).isNull(), qPrintable(c));
-        QCOMPARE(rowOf(out, "L2").value("SupervisorFirst").toString(), QString("Walt"));
-        QVERIFY(rowOf(out, "L2").value("Supervisoremail").isNull());
-        QVERIFY(rowOf(out, "L3").value("email").isNull());
-        QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source WHERE (email IS NULL) OR (supervisoremail IS NULL)"), 3);
-    }
+    const QVariantMap e1 = rowOf(out, "E1");
+    QCOMPARE(e1.value("Site").toString(), QString("N"));
+    QCOMPARE(e1.value("SiteName").toString(), QString("N station"));
+    QCOMPARE(e1.value("SupervisorFirst").toString(), QString("Nora"));
+    QCOMPARE(e1.value("SupervisorName").toString(), QString("North"));
+    QCOMPARE(e1.value("Supervisoremail").toString(), QString("north@example.org"));
+    QCOMPARE(e1.value("SiteAddress").toString(), QString("1 Main St"));
+    QCOMPARE(e1.value("SiteCity").toString(), QString("Shelbyville"));
+    QCOMPARE(e1.value("SiteState").toString(), QString("IL"));
+    QCOMPARE(e1.value("SiteZip").toString(), QString("62565"));
+    QCOMPARE(e1.value("CITY").toString(), QString("Springfield"));
+    const QVariantMap l1 = rowOf(out, "L1");
+    for (const QString c : {"Site", "SiteName", "SupervisorFirst", "SupervisorName", "Supervisoremail", "SiteAddress",
+                            "SiteCity", "SiteState", "SiteZip"})
+        QVERIFY2(l1.value(c).isNull(), qPrintable(c));
+    QCOMPARE(rowOf(out, "L2").value("SupervisorFirst").toString(), QString("Walt"));
+    QVERIFY(rowOf(out, "L2").value("Supervisoremail").isNull());
+    QVERIFY(rowOf(out, "L3").value("email").isNull());
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source WHERE (email IS NULL) OR (supervisoremail IS NULL)"), 3);
 }
 
 void TestOutputSource::emptyTextsBecomeNull()
 {
-    for (const auto &[name, engine] : engines()) {
-        ReminderFixture fx(engine);
-        fx.addMedic("M1", QString(""), QVariant(), "Adams", QString(""), QString(""));
-        fx.link("M1", fx.addSite("X", QString("")), true);
-        fx.holds("M1", fx.addCert("CPR"), at(1));
-        OutputSource out(fx.db());
-        QVERIFY(out.fillOutputSource(ReminderSql(), today));
-        QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source WHERE FIRSTNAME IS NULL AND email IS NULL AND "
-                          "ADDRESS IS NULL AND Supervisoremail IS NULL AND certOD IS NULL"),
-                 1);
-        QCOMPARE(out.rows().value(0).value("FullName").toString(), QString(" Adams"));
-        QCOMPARE(out.countOutputSource(OutputSource::Split::Letters), 1);
-    }
+    ReminderFixture fx(EngineTest::engine());
+    fx.addMedic("M1", QString(""), QVariant(), "Adams", QString(""), QString(""));
+    fx.link("M1", fx.addSite("X", QString("")), true);
+    fx.holds("M1", fx.addCert("CPR"), at(1));
+    OutputSource out(fx.db());
+    QVERIFY(out.fillOutputSource(ReminderSql(), today));
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source WHERE FIRSTNAME IS NULL AND email IS NULL AND "
+                      "ADDRESS IS NULL AND Supervisoremail IS NULL AND certOD IS NULL"),
+             1);
+    QCOMPARE(out.rows().value(0).value("FullName").toString(), QString(" Adams"));
+    QCOMPARE(out.countOutputSource(OutputSource::Split::Letters), 1);
 }
 
 void TestOutputSource::failedFillKeepsTable()
 {
-    for (const auto &[name, engine] : engines()) {
-        ReminderFixture fx(engine);
-        const int cpr = fx.addCert("CPR");
-        for (const QString m : {"M1", "M3"}) {
-            fx.addMedic(m, "Ann", QVariant(), "Adams");
-            fx.holds(m, cpr, at(1));
-        }
-        OutputSource out(fx.db());
-        QVERIFY(out.fillOutputSource(ReminderSql(), today));
-        const QList<QVariantMap> before = out.rows();
-
-        // The database refuses the second medic's row, after the first went in.
-        if (engine == ReminderFixture::Engine::SQLite)
-            fx.run("CREATE TRIGGER refuse BEFORE INSERT ON output_source WHEN NEW.MedicNum = 'M2' "
-                   "BEGIN SELECT RAISE(ABORT, 'row refused'); END");
-        else
-            fx.run("ALTER TABLE output_source ADD CONSTRAINT refuse CHECK (MedicNum <> 'M2')");
-        fx.addMedic("M2", "Bob", QVariant(), "Brown");
-        fx.holds("M2", cpr, at(2));
-        QVERIFY(!out.fillOutputSource(ReminderSql(), today));
-        QVERIFY(out.lastError().isValid());
-        QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source"), 2);
-        QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source WHERE MedicNum = 'M2'"), 0);
-        QCOMPARE(out.rows(), before);
-        // The connection is usable again: no transaction left open.
-        QVERIFY(fx.run("DELETE FROM MedicXCert WHERE MedicNum = 'M2'"));
-        QVERIFY(out.fillOutputSource(ReminderSql(), today));
+    const ReminderFixture::Engine engine = EngineTest::engine();
+    ReminderFixture fx(engine);
+    const int cpr = fx.addCert("CPR");
+    for (const QString m : {"M1", "M3"}) {
+        fx.addMedic(m, "Ann", QVariant(), "Adams");
+        fx.holds(m, cpr, at(1));
     }
+    OutputSource out(fx.db());
+    QVERIFY(out.fillOutputSource(ReminderSql(), today));
+    const QList<QVariantMap> before = out.rows();
+
+    // The database refuses the second medic's row, after the first went in.
+    if (engine == ReminderFixture::Engine::SQLite)
+        fx.run("CREATE TRIGGER refuse BEFORE INSERT ON output_source WHEN NEW.MedicNum = 'M2' "
+               "BEGIN SELECT RAISE(ABORT, 'row refused'); END");
+    else
+        fx.run("ALTER TABLE output_source ADD CONSTRAINT refuse CHECK (MedicNum <> 'M2')");
+    fx.addMedic("M2", "Bob", QVariant(), "Brown");
+    fx.holds("M2", cpr, at(2));
+    QVERIFY(!out.fillOutputSource(ReminderSql(), today));
+    QVERIFY(out.lastError().isValid());
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source"), 2);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source WHERE MedicNum = 'M2'"), 0);
+    QCOMPARE(out.rows(), before);
+    // The connection is usable again: no transaction left open.
+    QVERIFY(fx.run("DELETE FROM MedicXCert WHERE MedicNum = 'M2'"));
+    QVERIFY(out.fillOutputSource(ReminderSql(), today));
 }
 
 void TestOutputSource::twoCopiesKeepTheirOwnRows()
 {
-    for (const auto &[name, engine] : engines()) {
-        ReminderFixture fx(engine);
-        const int cpr = fx.addCert("CPR"), acls = fx.addCert("ACLS");
-        const int site = fx.addSite("N", "north@example.org");
-        for (int i = 0; i < 60; ++i) {
-            const QString m = QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0'));
-            fx.addMedic(m, "Ann", QVariant(), "Adams", i % 2 ? QVariant("a@example.org") : QVariant());
-            fx.link(m, site, true);
-            fx.holds(m, cpr, at(i));
-            fx.holds(m, acls, at(i + 20));
-        }
-        // Two copies whose clocks differ by a day produce different tables.
-        const QList<QDate> days{today, today.addDays(-40)};
-        QList<QList<QVariantMap>> expected;
-        for (const QDate &day : days) {
-            OutputSource solo(fx.db());
-            QVERIFY(solo.fillOutputSource(ReminderSql(), day));
-            expected << solo.rows();
-        }
-        QVERIFY(expected.at(0) != expected.at(1));
-
-        QAtomicInt mismatches, failures;
-        QStringList errors(2);
-        std::vector<std::unique_ptr<QThread>> copies;
-        for (int copy = 0; copy < 2; ++copy) {
-            copies.emplace_back(QThread::create([&, copy]() {
-                const QString connection = QStringLiteral("copy%1").arg(copy);
-                {
-                    std::unique_ptr<TDM> dm;
-                    QSqlDatabase db;
-                    if (engine == ReminderFixture::Engine::SQLite) {
-                        dm = fx.openTdm();
-                        db = dm->ADOConnection();
-                    } else {
-                        db = fx.openPg(connection);
-                    }
-                    OutputSource out(db);
-                    for (int round = 0; round < 25; ++round) {
-                        if (!out.fillOutputSource(ReminderSql(), days.at(copy))) {
-                            failures.fetchAndAddRelaxed(1);
-                            errors[copy] = out.lastError().description;
-                        } else if (out.rows() != expected.at(copy)
-                                   || out.letterRows().size() != out.countOutputSource(OutputSource::Split::Letters)) {
-                            mismatches.fetchAndAddRelaxed(1);
-                        }
-                    }
-                    db = QSqlDatabase();
-                }
-                if (engine == ReminderFixture::Engine::PostgreSQL)
-                    QSqlDatabase::removeDatabase(connection);
-            }));
-        }
-        for (auto &t : copies)
-            t->start();
-        for (auto &t : copies)
-            QVERIFY(t->wait(120000));
-        QVERIFY2(failures.loadRelaxed() == 0, qPrintable(errors.join(" / ")));
-        QCOMPARE(mismatches.loadRelaxed(), 0);
+    const ReminderFixture::Engine engine = EngineTest::engine();
+    ReminderFixture fx(engine);
+    const int cpr = fx.addCert("CPR"), acls = fx.addCert("ACLS");
+    const int site = fx.addSite("N", "north@example.org");
+    for (int i = 0; i < 60; ++i) {
+        const QString m = QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0'));
+        fx.addMedic(m, "Ann", QVariant(), "Adams", i % 2 ? QVariant("a@example.org") : QVariant());
+        fx.link(m, site, true);
+        fx.holds(m, cpr, at(i));
+        fx.holds(m, acls, at(i + 20));
     }
+    // Two copies whose clocks differ by a day produce different tables.
+    const QList<QDate> days{today, today.addDays(-40)};
+    QList<QList<QVariantMap>> expected;
+    for (const QDate &day : days) {
+        OutputSource solo(fx.db());
+        QVERIFY(solo.fillOutputSource(ReminderSql(), day));
+        expected << solo.rows();
+    }
+    QVERIFY(expected.at(0) != expected.at(1));
+
+    QAtomicInt mismatches, failures;
+    QStringList errors(2);
+    std::vector<std::unique_ptr<QThread>> copies;
+    for (int copy = 0; copy < 2; ++copy) {
+        copies.emplace_back(QThread::create([&, copy]() {
+            const QString connection = QStringLiteral("copy%1").arg(copy);
+            {
+                std::unique_ptr<TDM> dm;
+                QSqlDatabase db;
+                if (engine == ReminderFixture::Engine::SQLite) {
+                    dm = fx.openTdm();
+                    db = dm->ADOConnection();
+                } else {
+                    db = fx.openPg(connection);
+                }
+                OutputSource out(db);
+                for (int round = 0; round < 25; ++round) {
+                    if (!out.fillOutputSource(ReminderSql(), days.at(copy))) {
+                        failures.fetchAndAddRelaxed(1);
+                        errors[copy] = out.lastError().description;
+                    } else if (out.rows() != expected.at(copy)
+                               || out.letterRows().size() != out.countOutputSource(OutputSource::Split::Letters)) {
+                        mismatches.fetchAndAddRelaxed(1);
+                    }
+                }
+                db = QSqlDatabase();
+            }
+            if (engine == ReminderFixture::Engine::PostgreSQL)
+                QSqlDatabase::removeDatabase(connection);
+        }));
+    }
+    for (auto &t : copies)
+        t->start();
+    for (auto &t : copies)
+        QVERIFY(t->wait(120000));
+    QVERIFY2(failures.loadRelaxed() == 0, qPrintable(errors.join(" / ")));
+    QCOMPARE(mismatches.loadRelaxed(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestOutputSource)

@@ -1,3 +1,4 @@
+#include "EngineTest.h"
 #include "ReminderFixture.h"
 #include "core/common/Clock.h"
 #include "core/reminders/ReminderQuery.h"
@@ -21,7 +22,12 @@ class TestReminderQuery : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { ReminderQuery::resetChosenSort(); }
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init()
+    {
+        SKIP_UNAVAILABLE_ENGINE();
+        ReminderQuery::resetChosenSort();
+    }
 
     void categories_data();
     void categories();
@@ -63,22 +69,20 @@ void TestReminderQuery::categories()
     QFETCH(double, days);
     QFETCH(QString, flag);
 
-    for (const auto &[name, engine] : engines()) {
-        ReminderFixture fx(engine);
-        fx.addMedic(QStringLiteral("M1"), QStringLiteral("Ann"), QVariant(), QStringLiteral("Adams"));
-        fx.holds(QStringLiteral("M1"), fx.addCert(QStringLiteral("CPR")), expires);
-        FixedClock clock(QDateTime(today, QTime(23, 59)));
-        ReminderQuery query(fx.db(), clock);
-        QVERIFY2(query.open(), qPrintable(query.lastError().description));
-        DataSet &ds = query.qReminder();
-        QCOMPARE(ds.recordCount(), listed ? 1 : 0);
-        if (!listed)
-            continue;
-        QCOMPARE(ds.value(QStringLiteral("Days")).toDouble(), days);
-        QCOMPARE(ds.value(QStringLiteral("Expires")).toDateTime(), expires);
-        for (const QString f : {"OverDue", "betw0130", "betw3160", "betw6190"})
-            QCOMPARE(ds.value(f).toInt(), f == flag ? -1 : 0);
-    }
+    ReminderFixture fx(EngineTest::engine());
+    fx.addMedic(QStringLiteral("M1"), QStringLiteral("Ann"), QVariant(), QStringLiteral("Adams"));
+    fx.holds(QStringLiteral("M1"), fx.addCert(QStringLiteral("CPR")), expires);
+    FixedClock clock(QDateTime(today, QTime(23, 59)));
+    ReminderQuery query(fx.db(), clock);
+    QVERIFY2(query.open(), qPrintable(query.lastError().description));
+    DataSet &ds = query.qReminder();
+    QCOMPARE(ds.recordCount(), listed ? 1 : 0);
+    if (!listed)
+        return;
+    QCOMPARE(ds.value(QStringLiteral("Days")).toDouble(), days);
+    QCOMPARE(ds.value(QStringLiteral("Expires")).toDateTime(), expires);
+    for (const QString f : {"OverDue", "betw0130", "betw3160", "betw6190"})
+        QCOMPARE(ds.value(f).toInt(), f == flag ? -1 : 0);
 }
 
 void TestReminderQuery::filters_data()
@@ -100,38 +104,37 @@ void TestReminderQuery::filters()
     QFETCH(int, filter);
     QFETCH(QStringList, medics);
 
-    for (const auto &[name, engine] : engines()) {
-        ReminderFixture fx(engine);
-        const int cert = fx.addCert(QStringLiteral("CPR"));
-        const QList<std::pair<QString, QDateTime>> due{
-            {"d-005", at(-5)}, {"d000", at(0)},  {"d000n", at(0, QTime(12, 0))},
-            {"d001", at(1)},   {"d030", at(30)}, {"d031", at(31)},
-            {"d060", at(60)},  {"d061", at(61)}, {"d090", at(90)},
-            {"d091", at(91)}};
-        for (const auto &[medic, expires] : due) {
-            fx.addMedic(medic, QStringLiteral("F"), QVariant(), QStringLiteral("L"));
-            fx.holds(medic, cert, expires);
-        }
-        FixedClock clock(today);
-        ReminderQuery query(fx.db(), clock);
-        QVERIFY(query.open());
-        QSignalSpy changed(&query, &ReminderQuery::filterChanged);
-        QVERIFY2(query.setFilter(ReminderSql::Filter(filter)), qPrintable(query.lastError().description));
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(query.text().line(4), ReminderSql::defaultSortLine());
-        QStringList listed;
-        DataSet &ds = query.qReminder();
-        for (int i = 1; i <= ds.recordCount(); ++i) {
-            ds.moveTo(i);
-            listed << ds.value(QStringLiteral("MedicNum")).toString();
-        }
-        listed.sort();
-        QCOMPARE(listed, medics);
+    ReminderFixture fx(EngineTest::engine());
+    const int cert = fx.addCert(QStringLiteral("CPR"));
+    const QList<std::pair<QString, QDateTime>> due{{"d-005", at(-5)}, {"d000", at(0)},  {"d000n", at(0, QTime(12, 0))},
+                                                   {"d001", at(1)},   {"d030", at(30)}, {"d031", at(31)},
+                                                   {"d060", at(60)},  {"d061", at(61)}, {"d090", at(90)},
+                                                   {"d091", at(91)}};
+    for (const auto &[medic, expires] : due) {
+        fx.addMedic(medic, QStringLiteral("F"), QVariant(), QStringLiteral("L"));
+        fx.holds(medic, cert, expires);
     }
+    FixedClock clock(today);
+    ReminderQuery query(fx.db(), clock);
+    QVERIFY(query.open());
+    QSignalSpy changed(&query, &ReminderQuery::filterChanged);
+    QVERIFY2(query.setFilter(ReminderSql::Filter(filter)), qPrintable(query.lastError().description));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(query.text().line(4), ReminderSql::defaultSortLine());
+    QStringList listed;
+    DataSet &ds = query.qReminder();
+    for (int i = 1; i <= ds.recordCount(); ++i) {
+        ds.moveTo(i);
+        listed << ds.value(QStringLiteral("MedicNum")).toString();
+    }
+    listed.sort();
+    QCOMPARE(listed, medics);
 }
 
 void TestReminderQuery::filterLines()
 {
+    if (EngineTest::isPostgres())
+        QSKIP("The query text alone: no database");
     ReminderSql sql;
     const QString initial = sql.line(3);
     QCOMPARE(initial, ReminderSql::filterLine(ReminderSql::Filter::All));
@@ -182,41 +185,41 @@ void TestReminderQuery::sortLines()
     QFETCH(QStringList, order);
 
     QCOMPARE(ReminderSql::sortLineFor(field), line);
-    for (const auto &[name, engine] : engines()) {
-        ReminderQuery::resetChosenSort();
-        ReminderFixture fx(engine);
-        const int cpr = fx.addCert(QStringLiteral("CPR"));
-        const int acls = fx.addCert(QStringLiteral("ACLS"));
-        for (const QString m : {"A1", "A2", "B1"})
-            fx.addMedic(m, QStringLiteral("F"), QVariant(), QStringLiteral("L"));
-        fx.holds(QStringLiteral("A1"), cpr, at(5), true);
-        fx.holds(QStringLiteral("A2"), acls, at(40));
-        fx.holds(QStringLiteral("B1"), acls, at(2));
-        fx.holds(QStringLiteral("B1"), cpr, at(70));
-        fx.run(QStringLiteral("UPDATE MedicXCert SET Issued = NULL WHERE MedicNum = 'B1' AND CertID = ?"), {cpr});
-        FixedClock clock(today);
-        ReminderQuery query(fx.db(), clock);
-        QVERIFY(query.open());
-        query.setFilter(ReminderSql::Filter::Days1to30);
-        QVERIFY(query.sortBy(field));
-        QCOMPARE(query.text().line(4), line.isEmpty() ? ReminderSql::defaultSortLine() : line);
-        QCOMPARE(query.text().line(3), ReminderSql::filterLine(ReminderSql::Filter::Days1to30));
-        query.setFilter(ReminderSql::Filter::All);
-        DataSet &ds = query.qReminder();
-        QCOMPARE(ds.recordCount(), order.size());
-        for (int i = 0; i < order.size(); ++i) {
-            ds.moveTo(i + 1);
-            const QString got = ds.value("MedicNum").toString() + ' ' + ds.value("CertName").toString();
-            const QRegularExpression expected(QRegularExpression::wildcardToRegularExpression(
-                order.at(i), QRegularExpression::UnanchoredWildcardConversion));
-            QVERIFY2(QRegularExpression('^' + expected.pattern() + '$').match(got).hasMatch(),
-                     qPrintable(QStringLiteral("row %1: %2, expected %3").arg(i + 1).arg(got, order.at(i))));
-        }
+    ReminderQuery::resetChosenSort();
+    ReminderFixture fx(EngineTest::engine());
+    const int cpr = fx.addCert(QStringLiteral("CPR"));
+    const int acls = fx.addCert(QStringLiteral("ACLS"));
+    for (const QString m : {"A1", "A2", "B1"})
+        fx.addMedic(m, QStringLiteral("F"), QVariant(), QStringLiteral("L"));
+    fx.holds(QStringLiteral("A1"), cpr, at(5), true);
+    fx.holds(QStringLiteral("A2"), acls, at(40));
+    fx.holds(QStringLiteral("B1"), acls, at(2));
+    fx.holds(QStringLiteral("B1"), cpr, at(70));
+    fx.run(QStringLiteral("UPDATE MedicXCert SET Issued = NULL WHERE MedicNum = 'B1' AND CertID = ?"), {cpr});
+    FixedClock clock(today);
+    ReminderQuery query(fx.db(), clock);
+    QVERIFY(query.open());
+    query.setFilter(ReminderSql::Filter::Days1to30);
+    QVERIFY(query.sortBy(field));
+    QCOMPARE(query.text().line(4), line.isEmpty() ? ReminderSql::defaultSortLine() : line);
+    QCOMPARE(query.text().line(3), ReminderSql::filterLine(ReminderSql::Filter::Days1to30));
+    query.setFilter(ReminderSql::Filter::All);
+    DataSet &ds = query.qReminder();
+    QCOMPARE(ds.recordCount(), order.size());
+    for (int i = 0; i < order.size(); ++i) {
+        ds.moveTo(i + 1);
+        const QString got = ds.value("MedicNum").toString() + ' ' + ds.value("CertName").toString();
+        const QRegularExpression expected(QRegularExpression::wildcardToRegularExpression(
+            order.at(i), QRegularExpression::UnanchoredWildcardConversion));
+        QVERIFY2(QRegularExpression('^' + expected.pattern() + '$').match(got).hasMatch(),
+                 qPrintable(QStringLiteral("row %1: %2, expected %3").arg(i + 1).arg(got, order.at(i))));
     }
 }
 
 void TestReminderQuery::sortKeptAcrossInstances()
 {
+    if (EngineTest::isPostgres())
+        QSKIP("The chosen sort outlives the query object: engine-independent, checked on SQLite");
     ReminderFixture fx(ReminderFixture::Engine::SQLite);
     FixedClock clock(today);
     {
@@ -231,21 +234,19 @@ void TestReminderQuery::sortKeptAcrossInstances()
 
 void TestReminderQuery::refreshSeesNewRowsAndNewDay()
 {
-    for (const auto &[name, engine] : engines()) {
-        ReminderFixture fx(engine);
-        const int cert = fx.addCert(QStringLiteral("CPR"));
-        fx.addMedic(QStringLiteral("M1"), QStringLiteral("F"), QVariant(), QStringLiteral("L"));
-        fx.holds(QStringLiteral("M1"), cert, at(91));
-        FixedClock clock(today);
-        ReminderQuery query(fx.db(), clock);
-        QVERIFY(query.open());
-        QCOMPARE(query.qReminder().recordCount(), 0);
-        clock.set(today.addDays(1));
-        QVERIFY(query.refresh());
-        QCOMPARE(query.qReminder().recordCount(), 1);
-        QCOMPARE(query.qReminder().value("Days").toDouble(), 90.0);
-        QCOMPARE(query.qReminder().value("betw6190").toInt(), -1);
-    }
+    ReminderFixture fx(EngineTest::engine());
+    const int cert = fx.addCert(QStringLiteral("CPR"));
+    fx.addMedic(QStringLiteral("M1"), QStringLiteral("F"), QVariant(), QStringLiteral("L"));
+    fx.holds(QStringLiteral("M1"), cert, at(91));
+    FixedClock clock(today);
+    ReminderQuery query(fx.db(), clock);
+    QVERIFY(query.open());
+    QCOMPARE(query.qReminder().recordCount(), 0);
+    clock.set(today.addDays(1));
+    QVERIFY(query.refresh());
+    QCOMPARE(query.qReminder().recordCount(), 1);
+    QCOMPARE(query.qReminder().value("Days").toDouble(), 90.0);
+    QCOMPARE(query.qReminder().value("betw6190").toInt(), -1);
 }
 
 QTEST_GUILESS_MAIN(TestReminderQuery)

@@ -1,5 +1,6 @@
 #include "core/shell/ProgramPassword.h"
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 
 #include <QRegularExpression>
@@ -8,47 +9,30 @@
 
 #include <memory>
 
-using Engine = TestDatabase::Engine;
-
 class TestProgramPassword : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void legacyDigest_data();
     void legacyDigest();
-    void setStoresAStrongVerifier_data() { engines(); }
     void setStoresAStrongVerifier();
-    void setOnEmptyTableCreatesTheRow_data() { engines(); }
     void setOnEmptyTableCreatesTheRow();
-    void clearingStoresNull_data() { engines(); }
     void clearingStoresNull();
-    void legacyDigestIsAcceptedAndUpgraded_data() { engines(); }
     void legacyDigestIsAcceptedAndUpgraded();
-    void wrongPasswordKeepsLegacyDigest_data() { engines(); }
     void wrongPasswordKeepsLegacyDigest();
-    void missingTableIsAnError_data() { engines(); }
     void missingTableIsAnError();
 
 private:
-    static void engines();
     std::unique_ptr<TestDatabase> openDb(const QString &rows = {});
     static QList<QVariant> ids(const QSqlDatabase &db);
 };
 
-void TestProgramPassword::engines()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
-
 std::unique_ptr<TestDatabase> TestProgramPassword::openDb(const QString &rows)
 {
-    QFETCH(Engine, engine);
-    if (engine == Engine::PostgreSQL && !TestDatabase::postgresAvailable())
-        return nullptr;
-    auto db = std::make_unique<TestDatabase>(engine);
+    auto db = std::make_unique<TestDatabase>(EngineTest::engine());
     if (!db->isOpen() || !db->exec("CREATE TABLE Utils (id VARCHAR(255))"))
         return nullptr;
     if (!rows.isEmpty() && !db->exec(rows))
@@ -71,7 +55,7 @@ QList<QVariant> TestProgramPassword::ids(const QSqlDatabase &db)
     if (QTest::currentTestFailed())                                                                                    \
         return;                                                                                                        \
     if (!var)                                                                                                          \
-        QSKIP("VANTREL_TEST_PG is not set");
+        QFAIL("database setup failed");
 
 void TestProgramPassword::legacyDigest_data()
 {
@@ -91,6 +75,8 @@ void TestProgramPassword::legacyDigest()
 {
     QFETCH(QString, password);
     QFETCH(QString, digest);
+    if (EngineTest::isPostgres())
+        QSKIP("A digest of a text: no database");
     QCOMPARE(ProgramPassword::legacyDigest(password), digest);
     QVERIFY(ProgramPassword::verify(digest, password));
     QVERIFY(!ProgramPassword::verify(digest.toUpper(), password));

@@ -1,4 +1,5 @@
 #include "core/shell/WVerInfo.h"
+#include "vantrel_version.h"
 
 #include <QTest>
 

@@ -3,6 +3,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/SchemaBuilder.h"
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 
 #include <QSqlQuery>
@@ -11,23 +12,8 @@
 #include <memory>
 
 using Engine = TestDatabase::Engine;
-Q_DECLARE_METATYPE(TestDatabase::Engine)
 
 namespace WidgetFixture {
-
-// Adds an "engine" column with SQLite always and PostgreSQL when a server is named.
-inline void engineColumn()
-{
-    QTest::addColumn<Engine>("engine");
-}
-
-inline QList<std::pair<QByteArray, Engine>> engines()
-{
-    QList<std::pair<QByteArray, Engine>> out{{"SQLite", Engine::SQLite}};
-    if (TestDatabase::postgresAvailable())
-        out.append({"PostgreSQL", Engine::PostgreSQL});
-    return out;
-}
 
 // The program's tables with `count` certification types named C01, C02, ...
 inline std::unique_ptr<TestDatabase> database(Engine engine, int certs = 10)

@@ -2,6 +2,7 @@
 #include "gui/data/DBLookupCombo.h"
 #include "gui/data/DataEntry.h"
 
+#include "EngineTest.h"
 #include "ScriptedMessageBoxes.h"
 #include "WidgetFixture.h"
 
@@ -22,7 +23,8 @@ class TestDataEntry : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void recordCounter_data();
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void recordCounter();
     void askSaveChanges_data();
     void askSaveChanges();
@@ -39,17 +41,9 @@ private Q_SLOTS:
     void viewKeys();
 };
 
-void TestDataEntry::recordCounter_data()
-{
-    WidgetFixture::engineColumn();
-    for (const auto &[name, engine] : WidgetFixture::engines())
-        QTest::newRow(name) << engine;
-}
-
 void TestDataEntry::recordCounter()
 {
-    QFETCH(Engine, engine);
-    auto tdb = WidgetFixture::database(engine);
+    auto tdb = WidgetFixture::database(EngineTest::engine());
     QVERIFY(tdb);
     auto ds = WidgetFixture::certs(*tdb);
     QStatusBar bar;
@@ -87,6 +81,8 @@ void TestDataEntry::askSaveChanges_data()
 
 void TestDataEntry::askSaveChanges()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(bool, modify);
     QFETCH(Answer, answer);
     QFETCH(bool, asked);
@@ -118,6 +114,8 @@ void TestDataEntry::askSaveChanges()
 
 void TestDataEntry::askSaveChangesRefusedSave()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     // Yes with a save the data set refuses must not let the caller go on and lose the record.
     auto tdb = WidgetFixture::database(Engine::SQLite);
     QVERIFY(tdb);
@@ -151,6 +149,8 @@ void TestDataEntry::confirmEditInsert_data()
 
 void TestDataEntry::confirmEditInsert()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(bool, insert);
     QFETCH(bool, flag);
     QFETCH(bool, yes);
@@ -205,6 +205,8 @@ void TestDataEntry::keepInClientAreaGeometry_data()
 
 void TestDataEntry::keepInClientAreaGeometry()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     QFETCH(QRect, geometry);
     QFETCH(QPoint, placed);
     const QRect result = DataEntry::keepInClientArea(geometry, QSize(800, 600));
@@ -214,6 +216,8 @@ void TestDataEntry::keepInClientAreaGeometry()
 
 void TestDataEntry::keepInClientAreaOnMdiMoves()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     QMdiArea area;
     area.resize(800, 600);
     area.show();
@@ -236,6 +240,8 @@ void TestDataEntry::keepInClientAreaOnMdiMoves()
 
 void TestDataEntry::mandatoryControls()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     auto tdb = WidgetFixture::database(Engine::SQLite, 2);
     QVERIFY(tdb);
     auto ds = WidgetFixture::certs(*tdb);
@@ -270,6 +276,8 @@ void TestDataEntry::mandatoryControls()
 
 void TestDataEntry::nullIfEmptyEdit()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     auto tdb = WidgetFixture::database(Engine::SQLite, 2);
     QVERIFY(tdb);
     auto ds = WidgetFixture::certs(*tdb);
@@ -289,6 +297,8 @@ void TestDataEntry::nullIfEmptyEdit()
 
 void TestDataEntry::enterAsTab()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     auto tdb = WidgetFixture::database(Engine::SQLite, 2);
     QVERIFY(tdb);
     auto ds = WidgetFixture::certs(*tdb);
@@ -316,6 +326,8 @@ void TestDataEntry::enterAsTab()
 
 void TestDataEntry::enterReleasedOnClose()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     auto tdb = WidgetFixture::database(Engine::SQLite, 2);
     QVERIFY(tdb);
     auto ds = WidgetFixture::certs(*tdb);
@@ -351,6 +363,8 @@ void TestDataEntry::enterReleasedOnClose()
 
 void TestDataEntry::viewKeys()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *pages = new QTabWidget;

@@ -6,6 +6,7 @@
 #include "gui/data/DBRichEdit.h"
 #include "gui/data/DataEntry.h"
 
+#include "EngineTest.h"
 #include "ScriptedMessageBoxes.h"
 #include "WidgetFixture.h"
 
@@ -67,7 +68,8 @@ class TestDBEdits : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void maskedEditRefusesAndEscAbandons_data();
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void maskedEditRefusesAndEscAbandons();
     void maskedEditAcceptsFittingText_data();
     void maskedEditAcceptsFittingText();
@@ -84,18 +86,10 @@ private Q_SLOTS:
     void editKeepsTheWindowsMaxLength();
 };
 
-void TestDBEdits::maskedEditRefusesAndEscAbandons_data()
-{
-    WidgetFixture::engineColumn();
-    for (const auto &[name, engine] : WidgetFixture::engines())
-        QTest::newRow(name) << engine;
-}
-
 void TestDBEdits::maskedEditRefusesAndEscAbandons()
 {
-    QFETCH(Engine, engine);
     SiteForm f;
-    QVERIFY(f.open(engine));
+    QVERIFY(f.open(EngineTest::engine()));
     f.retype(QStringLiteral("0802"));
     QTest::keyClick(f.zip, Qt::Key_Tab);
     QCOMPARE(f.boxes.shown().size(), 1);
@@ -128,6 +122,8 @@ void TestDBEdits::maskedEditAcceptsFittingText_data()
 
 void TestDBEdits::maskedEditAcceptsFittingText()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(QString, text);
     SiteForm f;
     QVERIFY(f.open(Engine::SQLite));
@@ -143,6 +139,8 @@ void TestDBEdits::maskedEditAcceptsFittingText()
 
 void TestDBEdits::maskErrorHook()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     SiteForm f;
     QVERIFY(f.open(Engine::SQLite));
     QStringList seen;
@@ -166,6 +164,8 @@ void TestDBEdits::maskErrorHook()
 
 void TestDBEdits::firstChangeAsksAndNoRestores()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     SiteForm f;
     QVERIFY(f.open(Engine::SQLite));
     bool navigatorFlag = false;
@@ -188,6 +188,8 @@ void TestDBEdits::firstChangeAsksAndNoRestores()
 
 void TestDBEdits::dateEdit()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     auto tdb = WidgetFixture::database(Engine::SQLite, 0);
     QVERIFY(tdb);
     QVERIFY(tdb->exec("INSERT INTO Medics (MedicNum, DOB) VALUES ('M1', '1970-02-04 00:00:00')"));
@@ -245,6 +247,8 @@ void TestDBEdits::dateEdit()
 
 void TestDBEdits::dateEditCalendar()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     auto tdb = WidgetFixture::database(Engine::SQLite, 0);
     QVERIFY(tdb);
     QVERIFY(tdb->exec("INSERT INTO Medics (MedicNum) VALUES ('M1')"));
@@ -272,6 +276,8 @@ void TestDBEdits::dateEditCalendar()
 
 void TestDBEdits::checkBoxAndRadioGroup()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     auto tdb = WidgetFixture::database(Engine::SQLite, 1);
     QVERIFY(tdb);
     QVERIFY(tdb->exec("INSERT INTO Medics (MedicNum, Status) VALUES ('M1', 2);\n"
@@ -315,6 +321,8 @@ void TestDBEdits::checkBoxAndRadioGroup()
 
 void TestDBEdits::richEdit()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     auto tdb = WidgetFixture::database(Engine::SQLite, 0);
     QVERIFY(tdb);
     QVERIFY(tdb->exec("INSERT INTO Medics (MedicNum, Notes) VALUES ('M1', '<b>bold</b> note');\n"
@@ -352,19 +360,15 @@ void TestDBEdits::richEdit()
 
 void TestDBEdits::lookupComboNotInList_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<bool>("add");
-    for (const auto &[name, engine] : WidgetFixture::engines()) {
-        QTest::newRow(name + " added") << engine << true;
-        QTest::newRow(name + " refused") << engine << false;
-    }
+    QTest::newRow("added") << true;
+    QTest::newRow("refused") << false;
 }
 
 void TestDBEdits::lookupComboNotInList()
 {
-    QFETCH(Engine, engine);
     QFETCH(bool, add);
-    auto tdb = WidgetFixture::database(engine, 3);
+    auto tdb = WidgetFixture::database(EngineTest::engine(), 3);
     QVERIFY(tdb);
     QVERIFY(tdb->exec("INSERT INTO Medics (MedicNum) VALUES ('M1');\n"
                       "INSERT INTO MedicXCert (MedicNum, CertID) VALUES ('M1', 2)"));
@@ -424,6 +428,8 @@ void TestDBEdits::lookupComboNotInList()
 
 void TestDBEdits::lookupComboClearKeyAndSearch()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     auto tdb = WidgetFixture::database(Engine::SQLite, 12);
     QVERIFY(tdb);
     QVERIFY(tdb->exec("UPDATE Certs SET equivalent = 3 WHERE CertID = 1"));
@@ -465,6 +471,8 @@ void TestDBEdits::lookupComboClearKeyAndSearch()
 
 void TestDBEdits::lookupComboListReplaced()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     // The medic window gives its drop-downs a new list when their source is re-queried.
     auto tdb = WidgetFixture::database(Engine::SQLite, 4);
     QVERIFY(tdb);
@@ -508,6 +516,8 @@ void TestDBEdits::lookupComboListReplaced()
 
 void TestDBEdits::editKeepsTheWindowsMaxLength()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     auto tdb = WidgetFixture::database(Engine::SQLite, 3);
     QVERIFY(tdb);
     DataSet certs(tdb->db());

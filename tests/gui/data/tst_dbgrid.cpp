@@ -1,6 +1,7 @@
 #include "gui/data/DBGrid.h"
 #include "gui/data/DataEntry.h"
 
+#include "EngineTest.h"
 #include "ScriptedMessageBoxes.h"
 #include "WidgetFixture.h"
 
@@ -78,8 +79,9 @@ class TestDBGrid : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void modelShowsValues();
-    void currentRowFollowsBothWays_data();
     void currentRowFollowsBothWays();
     void enterInBrowseStartsEditing_data();
     void enterInBrowseStartsEditing();
@@ -99,6 +101,8 @@ private Q_SLOTS:
 
 void TestDBGrid::modelShowsValues()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     auto tdb = WidgetFixture::database(Engine::SQLite, 2);
     QVERIFY(tdb);
     QVERIFY(tdb->exec("INSERT INTO Medics (MedicNum) VALUES ('M1');\n"
@@ -137,18 +141,10 @@ void TestDBGrid::modelShowsValues()
     QVERIFY(!flags.setData(flags.index(1, 0), Qt::Checked, Qt::CheckStateRole)); // not the current row
 }
 
-void TestDBGrid::currentRowFollowsBothWays_data()
-{
-    WidgetFixture::engineColumn();
-    for (const auto &[name, engine] : WidgetFixture::engines())
-        QTest::newRow(name) << engine;
-}
-
 void TestDBGrid::currentRowFollowsBothWays()
 {
-    QFETCH(Engine, engine);
     CertGrid g;
-    QVERIFY(g.open(engine));
+    QVERIFY(g.open(EngineTest::engine()));
     QCOMPARE(g.grid->currentIndex().row(), 0);
     g.certs->moveTo(5);
     QCOMPARE(g.grid->currentIndex().row(), 4);
@@ -185,6 +181,8 @@ void TestDBGrid::enterInBrowseStartsEditing_data()
 
 void TestDBGrid::enterInBrowseStartsEditing()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(int, rows);
     QFETCH(QString, question);
     CertGrid g;
@@ -210,6 +208,8 @@ void TestDBGrid::enterWhileEditingWalksAndSavesOnTheLastColumn_data()
 
 void TestDBGrid::enterWhileEditingWalksAndSavesOnTheLastColumn()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(MessageBoxes::Answer, answer);
     QFETCH(QString, stored);
     QFETCH(bool, editing);
@@ -251,6 +251,8 @@ void TestDBGrid::enterWhileEditingWalksAndSavesOnTheLastColumn()
 
 void TestDBGrid::keyHookSeesKeysFirst()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     CertGrid g;
     QVERIFY(g.open(Engine::SQLite, 3));
     g.grid->setEnterConvention();
@@ -268,6 +270,8 @@ void TestDBGrid::keyHookSeesKeysFirst()
 
 void TestDBGrid::typingIntoACellAsksFirst()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     CertGrid g;
     QVERIFY(g.open(Engine::SQLite, 3));
     g.grid->setCurrentIndex(g.cell(1, 1));
@@ -288,6 +292,8 @@ void TestDBGrid::checkBoxToggling_data()
 
 void TestDBGrid::checkBoxToggling()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(bool, singleClick);
     CertGrid g;
     QVERIFY(g.open(Engine::SQLite, 4));
@@ -325,52 +331,52 @@ void TestDBGrid::checkBoxToggling()
 
 void TestDBGrid::maskedCellRefusesAndEscAbandons()
 {
-    for (const auto &[name, engine] : WidgetFixture::engines()) {
-        auto tdb = WidgetFixture::database(engine, 0);
-        QVERIFY2(tdb, name.constData());
-        QVERIFY(tdb->exec("INSERT INTO Sites (Site, SiteName, SiteZip) VALUES ('S1', 'North', '08022')"));
-        DataSet sites(tdb->db());
-        sites.setTable(QStringLiteral("Sites"), QStringLiteral("Site"));
-        QVERIFY(sites.open());
-        ScriptedMessageBoxes boxes;
-        QWidget window;
-        auto *layout = new QVBoxLayout(&window);
-        auto *grid = new DBGrid;
-        layout->addWidget(grid);
-        grid->setMessageBoxes(&boxes);
-        grid->setDataSet(&sites, {{QStringLiteral("Site")}, {QStringLiteral("SiteZip")}, {QStringLiteral("SiteName")}});
-        grid->setColumnMask(QStringLiteral("SiteZip"), EditMasks::MaskKind::Zip);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(0, 1));
-        typeInto(grid, QStringLiteral("123"));
-        QVERIFY(grid->isEditorOpen());
-        QWidget *editor = QApplication::focusWidget();
-        QTest::keyClick(editor, Qt::Key_Tab);
-        QCOMPARE(boxes.texts(), QStringList{EditMasks::maskMessage(EditMasks::MaskKind::Zip)});
-        QVERIFY(grid->isEditorOpen());
-        QCOMPARE(QApplication::focusWidget(), editor);
-        // A click on another cell does not leave either (the message is not repeated at once).
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 2)).center());
-        QVERIFY(grid->isEditorOpen());
-        QCOMPARE(grid->currentIndex().column(), 1);
-        QVERIFY(!grid->commitPendingEdit());
+    auto tdb = WidgetFixture::database(EngineTest::engine(), 0);
+    QVERIFY(tdb);
+    QVERIFY(tdb->exec("INSERT INTO Sites (Site, SiteName, SiteZip) VALUES ('S1', 'North', '08022')"));
+    DataSet sites(tdb->db());
+    sites.setTable(QStringLiteral("Sites"), QStringLiteral("Site"));
+    QVERIFY(sites.open());
+    ScriptedMessageBoxes boxes;
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *grid = new DBGrid;
+    layout->addWidget(grid);
+    grid->setMessageBoxes(&boxes);
+    grid->setDataSet(&sites, {{QStringLiteral("Site")}, {QStringLiteral("SiteZip")}, {QStringLiteral("SiteName")}});
+    grid->setColumnMask(QStringLiteral("SiteZip"), EditMasks::MaskKind::Zip);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    typeInto(grid, QStringLiteral("123"));
+    QVERIFY(grid->isEditorOpen());
+    QWidget *editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QCOMPARE(boxes.texts(), QStringList{EditMasks::maskMessage(EditMasks::MaskKind::Zip)});
+    QVERIFY(grid->isEditorOpen());
+    QCOMPARE(QApplication::focusWidget(), editor);
+    // A click on another cell does not leave either (the message is not repeated at once).
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 2)).center());
+    QVERIFY(grid->isEditorOpen());
+    QCOMPARE(grid->currentIndex().column(), 1);
+    QVERIFY(!grid->commitPendingEdit());
 
-        QTest::keyClick(editor, Qt::Key_Escape);
-        QVERIFY(!grid->isEditorOpen());
-        QCOMPARE(sites.value(QStringLiteral("SiteZip")).toString(), QStringLiteral("08022"));
-        // A fitting text goes in.
-        typeInto(grid, QStringLiteral("08033-1234"));
-        QVERIFY(grid->commitPendingEdit());
-        QCOMPARE(sites.value(QStringLiteral("SiteZip")).toString(), QStringLiteral("08033-1234"));
-        QVERIFY(sites.post());
-        QCOMPARE(WidgetFixture::scalar(*tdb, "SELECT SiteZip FROM Sites").toString(), QStringLiteral("08033-1234"));
-    }
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!grid->isEditorOpen());
+    QCOMPARE(sites.value(QStringLiteral("SiteZip")).toString(), QStringLiteral("08022"));
+    // A fitting text goes in.
+    typeInto(grid, QStringLiteral("08033-1234"));
+    QVERIFY(grid->commitPendingEdit());
+    QCOMPARE(sites.value(QStringLiteral("SiteZip")).toString(), QStringLiteral("08033-1234"));
+    QVERIFY(sites.post());
+    QCOMPARE(WidgetFixture::scalar(*tdb, "SELECT SiteZip FROM Sites").toString(), QStringLiteral("08033-1234"));
 }
 
 void TestDBGrid::lookupCellStoresTheKey()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     auto tdb = WidgetFixture::database(Engine::SQLite, 3);
     QVERIFY(tdb);
     QVERIFY(tdb->exec("INSERT INTO Medics (MedicNum) VALUES ('M1');\n"
@@ -406,6 +412,8 @@ void TestDBGrid::lookupCellStoresTheKey()
 
 void TestDBGrid::titlesAndOptions()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     CertGrid g;
     QVERIFY(g.open(Engine::SQLite, 3));
     QStringList clicked;
@@ -440,6 +448,8 @@ void TestDBGrid::titlesAndOptions()
 
 void TestDBGrid::readOnlyGrid()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     CertGrid g;
     QVERIFY(g.open(Engine::SQLite, 3, false));
     g.grid->setReadOnly(true);

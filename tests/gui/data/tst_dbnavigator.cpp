@@ -2,6 +2,7 @@
 #include "gui/data/DBNavigator.h"
 #include "gui/data/DataEntry.h"
 
+#include "EngineTest.h"
 #include "ScriptedMessageBoxes.h"
 #include "WidgetFixture.h"
 
@@ -16,6 +17,8 @@ class TestDBNavigator : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void setupGivesCaptionsHintsAndSizes_data();
     void setupGivesCaptionsHintsAndSizes();
     void captionsFitTheirButtons_data();
@@ -55,6 +58,8 @@ void TestDBNavigator::setupGivesCaptionsHintsAndSizes_data()
 
 void TestDBNavigator::setupGivesCaptionsHintsAndSizes()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     QFETCH(Button, button);
     QFETCH(QString, caption);
     QFETCH(QString, hint);
@@ -89,6 +94,8 @@ void TestDBNavigator::captionsFitTheirButtons_data()
 
 void TestDBNavigator::captionsFitTheirButtons()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     QFETCH(qreal, points);
     QFETCH(bool, shrinks);
     QWidget window;
@@ -115,6 +122,8 @@ void TestDBNavigator::captionsFitTheirButtons()
 
 void TestDBNavigator::hiddenButtons()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     QWidget window;
     auto *nav = new DBNavigator(&window);
     DataEntry::setupNavigator(nav);
@@ -133,6 +142,8 @@ void TestDBNavigator::hiddenButtons()
 
 void TestDBNavigator::enabledStatesFollowTheDataSet()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     auto tdb = WidgetFixture::database(Engine::SQLite, 3);
     QVERIFY(tdb);
     DataSet ds(tdb->db());
@@ -172,26 +183,26 @@ void TestDBNavigator::deleteAsks()
 {
     QFETCH(bool, ok);
     QFETCH(int, remaining);
-    for (const auto &[name, engine] : WidgetFixture::engines()) {
-        auto tdb = WidgetFixture::database(engine, 3);
-        QVERIFY2(tdb, name.constData());
-        auto ds = WidgetFixture::certs(*tdb);
-        ScriptedMessageBoxes boxes;
-        DBNavigator nav;
-        nav.setDataSet(ds.get());
-        nav.setMessageBoxes(&boxes);
-        boxes.answer(ok ? MessageBoxes::Answer::Ok : MessageBoxes::Answer::Cancel);
-        QTest::mouseClick(nav.button(Button::Delete), Qt::LeftButton);
-        QCOMPARE(boxes.shown().size(), 1);
-        QCOMPARE(boxes.shown().first().kind, ScriptedMessageBoxes::Kind::OkCancel);
-        QCOMPARE(boxes.lastText(), QStringLiteral("Delete record?"));
-        QCOMPARE(ds->recordCount(), remaining);
-        QCOMPARE(WidgetFixture::scalar(*tdb, "SELECT COUNT(*) FROM Certs").toInt(), remaining);
-    }
+    auto tdb = WidgetFixture::database(EngineTest::engine(), 3);
+    QVERIFY(tdb);
+    auto ds = WidgetFixture::certs(*tdb);
+    ScriptedMessageBoxes boxes;
+    DBNavigator nav;
+    nav.setDataSet(ds.get());
+    nav.setMessageBoxes(&boxes);
+    boxes.answer(ok ? MessageBoxes::Answer::Ok : MessageBoxes::Answer::Cancel);
+    QTest::mouseClick(nav.button(Button::Delete), Qt::LeftButton);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().kind, ScriptedMessageBoxes::Kind::OkCancel);
+    QCOMPARE(boxes.lastText(), QStringLiteral("Delete record?"));
+    QCOMPARE(ds->recordCount(), remaining);
+    QCOMPARE(WidgetFixture::scalar(*tdb, "SELECT COUNT(*) FROM Certs").toInt(), remaining);
 }
 
 void TestDBNavigator::hookRunsFirstAndMayStop()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     auto tdb = WidgetFixture::database(Engine::SQLite, 3);
     QVERIFY(tdb);
     auto ds = WidgetFixture::certs(*tdb);
@@ -223,6 +234,8 @@ void TestDBNavigator::hookRunsFirstAndMayStop()
 
 void TestDBNavigator::saveCommitsTheFocusedEntry()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     // The date typed into a field that still has the focus is saved with the record.
     auto tdb = WidgetFixture::database(Engine::SQLite, 0);
     QVERIFY(tdb);

@@ -4,6 +4,7 @@
 #include "gui/data/DBNavigator.h"
 #include "gui/data/DataEntry.h"
 
+#include "EngineTest.h"
 #include "ScriptedMessageBoxes.h"
 #include "WidgetFixture.h"
 
@@ -188,35 +189,22 @@ class TestDemoWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void navigatorEditAsksNothingTypingAsks_data() { engineRows(); }
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void navigatorEditAsksNothingTypingAsks();
-    void insertWithEnterMandatoryAndSave_data() { engineRows(); }
     void insertWithEnterMandatoryAndSave();
-    void datasheetEnter_data() { engineRows(); }
     void datasheetEnter();
-    void datasheetMandatorySelectsTheColumn_data() { engineRows(); }
     void datasheetMandatorySelectsTheColumn();
     void maskWithoutMessageInFormAndGrid();
     void closeAsksToSave_data();
     void closeAsksToSave();
     void enterOnCloseSavesAndStartsOver();
-
-private:
-    static void engineRows();
 };
-
-void TestDemoWindow::engineRows()
-{
-    WidgetFixture::engineColumn();
-    for (const auto &[name, engine] : WidgetFixture::engines())
-        QTest::newRow(name) << engine;
-}
 
 void TestDemoWindow::navigatorEditAsksNothingTypingAsks()
 {
-    QFETCH(Engine, engine);
     Demo d;
-    QVERIFY(d.open(engine));
+    QVERIFY(d.open(EngineTest::engine()));
     QCOMPARE(d.counter(), QStringLiteral("Record 1 of 10 "));
     QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Next), Qt::LeftButton);
     QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Next), Qt::LeftButton);
@@ -238,9 +226,8 @@ void TestDemoWindow::navigatorEditAsksNothingTypingAsks()
 
 void TestDemoWindow::insertWithEnterMandatoryAndSave()
 {
-    QFETCH(Engine, engine);
     Demo d;
-    QVERIFY(d.open(engine));
+    QVERIFY(d.open(EngineTest::engine()));
     QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Insert), Qt::LeftButton);
     QCOMPARE(d.certs->state(), DataSet::State::Insert);
     QVERIFY(d.boxes.shown().isEmpty());
@@ -267,9 +254,8 @@ void TestDemoWindow::insertWithEnterMandatoryAndSave()
 
 void TestDemoWindow::datasheetEnter()
 {
-    QFETCH(Engine, engine);
     Demo d;
-    QVERIFY(d.open(engine));
+    QVERIFY(d.open(EngineTest::engine()));
     d.window->eCertName->setFocus();
     QTest::keyClick(d.window->eCertName, Qt::Key_F2, Qt::AltModifier);
     QCOMPARE(d.window->pages->currentIndex(), 1);
@@ -301,9 +287,8 @@ void TestDemoWindow::datasheetEnter()
 
 void TestDemoWindow::datasheetMandatorySelectsTheColumn()
 {
-    QFETCH(Engine, engine);
     Demo d;
-    QVERIFY(d.open(engine));
+    QVERIFY(d.open(EngineTest::engine()));
     d.window->pages->setCurrentIndex(1);
     DBGrid *grid = d.window->wwDBGrid1;
     grid->setFocus();
@@ -337,6 +322,8 @@ void TestDemoWindow::datasheetMandatorySelectsTheColumn()
 
 void TestDemoWindow::maskWithoutMessageInFormAndGrid()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     Demo d;
     QVERIFY(d.open(Engine::SQLite));
     const QString standard = QStringLiteral("Invalid input value.  Use escape key to abandon changes");
@@ -380,6 +367,8 @@ void TestDemoWindow::closeAsksToSave_data()
 
 void TestDemoWindow::closeAsksToSave()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(Answer, answer);
     QFETCH(bool, open);
     QFETCH(QString, stored);
@@ -401,6 +390,8 @@ void TestDemoWindow::closeAsksToSave()
 
 void TestDemoWindow::enterOnCloseSavesAndStartsOver()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     Demo d;
     QVERIFY(d.open(Engine::SQLite));
     QTest::mouseClick(d.window->wwDBNavigator1->button(DBNavigator::Button::Insert), Qt::LeftButton);

@@ -1,3 +1,4 @@
+#include "EngineTest.h"
 #include "MedicWindowFixture.h"
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBRadioGroup.h"
@@ -35,33 +36,28 @@ class TestMedicSites : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void firstSiteBecomesMain_data() { addEngineRows(); }
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void firstSiteBecomesMain();
-    void changeMainSite_data() { addEngineRows(); }
     void changeMainSite();
     void clickOnBrowsedMedicAsksToEdit();
     void sitesNavigatorShowsThreeButtons();
     void sitesRequeriedForOtherWindows();
-    void mainSiteCannotBeDeleted_data() { addEngineRows(); }
     void mainSiteCannotBeDeleted();
-    void duplicateSite_data() { addEngineRows(); }
     void duplicateSite();
     void siteCodeNotInList();
     void noMedicYet();
-    void certificationLists_data() { addEngineRows(); }
     void certificationLists();
     void manageCertsAsksToEdit();
     void openingRules_data();
     void openingRules();
     void openingRuleStoresInsertedMedic();
-    void ceuTotal_data() { addEngineRows(); }
     void ceuTotal();
 };
 
 void TestMedicSites::firstSiteBecomesMain()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     fx.db.addSite("A");
     fx.db.addSite("B");
     QVERIFY(fx.open());
@@ -90,8 +86,7 @@ void TestMedicSites::firstSiteBecomesMain()
 
 void TestMedicSites::changeMainSite()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     fx.db.addMedic("M1", "Ann", "Adams");
     const int a = fx.db.addSite("A"), b = fx.db.addSite("B");
     fx.db.link("M1", a, true);
@@ -130,6 +125,8 @@ void TestMedicSites::changeMainSite()
 
 void TestMedicSites::clickOnBrowsedMedicAsksToEdit()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     fx.db.addMedic("M1", "Ann", "Adams");
     const int a = fx.db.addSite("A"), b = fx.db.addSite("B");
@@ -153,8 +150,7 @@ void TestMedicSites::clickOnBrowsedMedicAsksToEdit()
 
 void TestMedicSites::mainSiteCannotBeDeleted()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     fx.db.addMedic("M1", "Ann", "Adams");
     const int a = fx.db.addSite("A"), b = fx.db.addSite("B");
     fx.db.link("M1", a, true);
@@ -184,8 +180,7 @@ void TestMedicSites::mainSiteCannotBeDeleted()
 
 void TestMedicSites::duplicateSite()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     fx.db.addMedic("M1", "Ann", "Adams");
     fx.db.link("M1", fx.db.addSite("A"), true);
     QVERIFY(fx.open());
@@ -209,6 +204,8 @@ void TestMedicSites::duplicateSite()
 
 void TestMedicSites::siteCodeNotInList()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     fx.db.addMedic("M1", "Ann", "Adams");
     fx.db.link("M1", fx.db.addSite("A"), true);
@@ -232,6 +229,8 @@ void TestMedicSites::siteCodeNotInList()
 
 void TestMedicSites::noMedicYet()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     QVERIFY(fx.open());
     QVERIFY(!fx.window->openCertEditor());
@@ -242,8 +241,7 @@ void TestMedicSites::noMedicYet()
 
 void TestMedicSites::certificationLists()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     fx.db.addMedic("M1", "Ann", "Adams");
     fx.db.link("M1", fx.db.addSite("A"), true);
     const QDate today = MedicWindowFixture::today;
@@ -283,6 +281,8 @@ void TestMedicSites::certificationLists()
 
 void TestMedicSites::manageCertsAsksToEdit()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     fx.db.addMedic("M1", "Ann", "Adams");
     fx.db.link("M1", fx.db.addSite("A"), true);
@@ -298,8 +298,7 @@ void TestMedicSites::manageCertsAsksToEdit()
 
 void TestMedicSites::ceuTotal()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     const QDate recert(2025, 6, 1);
     fx.db.addMedic("M1", "Ann", "Adams", QVariant(), recert);
     fx.db.addMedic("M2", "Bob", "Brown");
@@ -335,6 +334,8 @@ void TestMedicSites::ceuTotal()
 
 void TestMedicSites::sitesNavigatorShowsThreeButtons()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     fx.db.addMedic("M1", "Ann", "Adams");
     fx.db.link("M1", fx.db.addSite("A"), true);
@@ -354,6 +355,8 @@ void TestMedicSites::sitesNavigatorShowsThreeButtons()
 
 void TestMedicSites::sitesRequeriedForOtherWindows()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     fx.db.addMedic("M1", "Ann", "Adams");
     fx.db.link("M1", fx.db.addSite("A"), true);
@@ -380,6 +383,8 @@ void TestMedicSites::openingRules_data()
 
 void TestMedicSites::openingRules()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(QByteArray, control);
     MedicWindowFixture fx(Engine::SQLite);
     fx.db.addMedic("M1", "Ann", "Adams");
@@ -409,6 +414,8 @@ void TestMedicSites::openingRules()
 
 void TestMedicSites::openingRuleStoresInsertedMedic()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     fx.db.addSite("A");
     QVERIFY(fx.open());

@@ -1,3 +1,4 @@
+#include "EngineTest.h"
 #include "MedicWindowFixture.h"
 #include "gui/data/DBDateEdit.h"
 #include "gui/data/DBEdit.h"
@@ -40,7 +41,8 @@ class TestMedicWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void opensOnTheFirstMedic_data() { addEngineRows(); }
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void opensOnTheFirstMedic();
     void newMedicWithEveryEntryEmpty();
     void dateOfBirthRange_data();
@@ -49,22 +51,15 @@ private Q_SLOTS:
     void masksShowTheirMessages();
     void tabOrderAndEnter();
     void emptyEntriesAndBadDobInOneMessage();
-    void changedIdToUsedNumberReverts_data() { addEngineRows(); }
     void changedIdToUsedNumberReverts();
-    void duplicateNumberOnInsert_data() { addEngineRows(); }
     void duplicateNumberOnInsert();
-    void saveAndDeleteRefusedByTheDatabase_data() { addEngineRows(); }
     void saveAndDeleteRefusedByTheDatabase();
     void enteringTheIdSavesPendingChanges();
-    void recertDateStoredOnLeaving_data() { addEngineRows(); }
     void recertDateStoredOnLeaving();
-    void findByLastNameAndPaging_data() { addEngineRows(); }
     void findByLastNameAndPaging();
     void findByResolvesUnsavedWork_data();
     void findByResolvesUnsavedWork();
-    void newMedicSavedWithoutSite_data() { addEngineRows(); }
     void newMedicSavedWithoutSite();
-    void deleteMedicWithoutSites_data() { addEngineRows(); }
     void deleteMedicWithoutSites();
     void editQuestionNoLeavesRecord();
     void send_data();
@@ -78,8 +73,7 @@ private Q_SLOTS:
 
 void TestMedicWindow::opensOnTheFirstMedic()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     seed(fx.db);
     QVERIFY(fx.open());
     QCOMPARE(fx.window->windowTitle(), QString("Medic"));
@@ -97,6 +91,8 @@ void TestMedicWindow::opensOnTheFirstMedic()
 
 void TestMedicWindow::newMedicWithEveryEntryEmpty()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     seed(fx.db);
     QVERIFY(fx.open());
@@ -115,27 +111,22 @@ void TestMedicWindow::newMedicWithEveryEntryEmpty()
 
 void TestMedicWindow::dateOfBirthRange_data()
 {
-    QTest::addColumn<int>("engine");
     QTest::addColumn<QDate>("dob");
     QTest::addColumn<bool>("accepted");
     const QDate today = MedicWindowFixture::today;
-    for (const auto &[name, engine] : engines()) {
-        const QList<std::tuple<const char *, QDate, bool>> cases{
-            {"today", today, false},
-            {"yesterday", today.addDays(-1), true},
-            {"100 years ago to the day", today.addYears(-100), true},
-            {"one day more", today.addYears(-100).addDays(-1), false}};
-        for (const auto &[what, dob, accepted] : cases)
-            QTest::addRow("%s, %s", name.constData(), what) << int(engine) << dob << accepted;
-    }
+    const QList<std::tuple<const char *, QDate, bool>> cases{{"today", today, false},
+                                                             {"yesterday", today.addDays(-1), true},
+                                                             {"100 years ago to the day", today.addYears(-100), true},
+                                                             {"one day more", today.addYears(-100).addDays(-1), false}};
+    for (const auto &[what, dob, accepted] : cases)
+        QTest::newRow(what) << dob << accepted;
 }
 
 void TestMedicWindow::dateOfBirthRange()
 {
-    QFETCH(int, engine);
     QFETCH(QDate, dob);
     QFETCH(bool, accepted);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     seed(fx.db);
     QVERIFY(fx.open());
     fx.press(Button::Edit);
@@ -155,6 +146,8 @@ void TestMedicWindow::dateOfBirthRange()
 
 void TestMedicWindow::emptyEntriesAndBadDobInOneMessage()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     seed(fx.db);
     QVERIFY(fx.open());
@@ -171,8 +164,7 @@ void TestMedicWindow::emptyEntriesAndBadDobInOneMessage()
 
 void TestMedicWindow::changedIdToUsedNumberReverts()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     seed(fx.db);
     QVERIFY(fx.open());
     fx.press(Button::Next);
@@ -198,8 +190,7 @@ void TestMedicWindow::changedIdToUsedNumberReverts()
 
 void TestMedicWindow::duplicateNumberOnInsert()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     seed(fx.db);
     QVERIFY(fx.open());
     fx.press(Button::Insert);
@@ -216,8 +207,7 @@ void TestMedicWindow::duplicateNumberOnInsert()
 
 void TestMedicWindow::findByLastNameAndPaging()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     seed(fx.db);
     fx.db.addMedic("M3", "Cy", "Clark");
     fx.db.link("M3", fx.db.value("SELECT SiteID FROM Sites").toInt(), true);
@@ -242,8 +232,7 @@ void TestMedicWindow::findByLastNameAndPaging()
 
 void TestMedicWindow::newMedicSavedWithoutSite()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     seed(fx.db);
     QVERIFY(fx.open());
     fx.press(Button::Insert);
@@ -268,8 +257,7 @@ void TestMedicWindow::newMedicSavedWithoutSite()
 
 void TestMedicWindow::deleteMedicWithoutSites()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     seed(fx.db, true);
     QVERIFY(fx.open());
     QCOMPARE(fx.medic()->value("MedicNum").toString(), QString("M0"));
@@ -287,6 +275,8 @@ void TestMedicWindow::deleteMedicWithoutSites()
 
 void TestMedicWindow::editQuestionNoLeavesRecord()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     seed(fx.db);
     QVERIFY(fx.open());
@@ -313,6 +303,8 @@ void TestMedicWindow::send_data()
 
 void TestMedicWindow::send()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(QString, email);
     QFETCH(QString, first);
     QFETCH(QByteArray, url);
@@ -336,6 +328,8 @@ void TestMedicWindow::send()
 
 void TestMedicWindow::stateOutsideTheMaskIsKept()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     seed(fx.db);
     QVERIFY(fx.open());
@@ -350,6 +344,8 @@ void TestMedicWindow::stateOutsideTheMaskIsKept()
 
 void TestMedicWindow::closeAsksToSaveAndCancelKeepsWindow()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     seed(fx.db);
     QVERIFY(fx.open());
@@ -368,6 +364,8 @@ void TestMedicWindow::closeAsksToSaveAndCancelKeepsWindow()
 
 void TestMedicWindow::legacyRtfNotesShownAsText()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     seed(fx.db);
     const QString rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Passed \\b ACLS\\b0 .\\par Call Jos\\'e9.\\par}";
@@ -392,6 +390,8 @@ void TestMedicWindow::legacyRtfNotesShownAsText()
 
 void TestMedicWindow::placedInTheMainWindow()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     seed(fx.db);
     QMdiArea area;
@@ -438,6 +438,8 @@ void TestMedicWindow::masksShowTheirMessages_data()
 
 void TestMedicWindow::masksShowTheirMessages()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(QByteArray, control);
     QFETCH(QString, text);
     QFETCH(QString, firstLine);
@@ -463,6 +465,8 @@ void TestMedicWindow::masksShowTheirMessages()
 
 void TestMedicWindow::tabOrderAndEnter()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     seed(fx.db);
     QVERIFY(fx.open());
@@ -538,8 +542,7 @@ void TestMedicWindow::tabOrderAndEnter()
 
 void TestMedicWindow::saveAndDeleteRefusedByTheDatabase()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     seed(fx.db, true);
     QSqlQuery lock(fx.db.db());
     if (fx.db.engine() == Engine::SQLite) {
@@ -586,6 +589,8 @@ void TestMedicWindow::saveAndDeleteRefusedByTheDatabase()
 
 void TestMedicWindow::enteringTheIdSavesPendingChanges()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     seed(fx.db);
     QVERIFY(fx.open());
@@ -601,8 +606,7 @@ void TestMedicWindow::enteringTheIdSavesPendingChanges()
 
 void TestMedicWindow::recertDateStoredOnLeaving()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     const QDate recert(2025, 6, 1);
     fx.db.addMedic("M1", "Ann", "Adams", QVariant(), recert);
     fx.db.link("M1", fx.db.addSite("A"), true);
@@ -637,6 +641,8 @@ void TestMedicWindow::findByResolvesUnsavedWork_data()
 
 void TestMedicWindow::findByResolvesUnsavedWork()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(int, answer);
     QFETCH(QString, storedCity);
     QFETCH(bool, switched);
@@ -667,6 +673,8 @@ void TestMedicWindow::findByResolvesUnsavedWork()
 
 void TestMedicWindow::closeRefusedForSavedMedicWithoutSites()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
     seed(fx.db, true);
     QVERIFY(fx.open());

@@ -8,6 +8,7 @@
 #include "core/settings/TIniParams.h"
 #include "gui/shell/Startup.h"
 
+#include "EngineTest.h"
 #include "Recorders.h"
 #include "ScriptedMessageBoxes.h"
 #include "WorkgroupDatabase.h"
@@ -23,7 +24,6 @@
 #include <memory>
 
 using Engine = TestDatabase::Engine;
-Q_DECLARE_METATYPE(Engine)
 
 // The recording services a shell test hands to the windows; the settings,
 // the data module and the switchboard are the test's own.
@@ -99,19 +99,6 @@ public:
     QString folder() const { return m_db.folder(); }
     QString path(const QString &name) const { return m_db.path(name); }
     bool open(TDM &dm) const { return m_db.open(dm); }
-
-    static void engineRows()
-    {
-        QTest::addColumn<Engine>("engine");
-        QTest::newRow("SQLite") << Engine::SQLite;
-        QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-    }
-    // The row's engine, or false (and a skip) when PostgreSQL is not at hand.
-    static bool engineAvailable()
-    {
-        QFETCH(Engine, engine);
-        return engine == Engine::SQLite || TestDatabase::postgresAvailable();
-    }
 
 private:
     WorkgroupDatabase m_db;

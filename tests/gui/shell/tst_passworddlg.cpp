@@ -2,6 +2,7 @@
 #include "gui/shell/TChPasswordDlg.h"
 #include "gui/shell/TPasswordDlg.h"
 
+#include "EngineTest.h"
 #include "ShellFixture.h"
 
 #include <QLabel>
@@ -17,6 +18,7 @@ class TestPasswordDialogs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
     void init();
     void cleanup();
 
@@ -27,9 +29,7 @@ private Q_SLOTS:
     void databaseErrorWhileCheckingIsSwallowed();
 
     void changeDialogLayout();
-    void setChangeAndClear_data() { ShellDatabase::engineRows(); }
     void setChangeAndClear();
-    void setOnEmptyTableCreatesTheRow_data() { ShellDatabase::engineRows(); }
     void setOnEmptyTableCreatesTheRow();
     void mismatchKeepsThePassword();
     void failureKeepsTheDialogOpen();
@@ -50,6 +50,7 @@ private:
 
 void TestPasswordDialogs::init()
 {
+    SKIP_UNAVAILABLE_ENGINE();
     m_services = std::make_unique<ShellServices>();
 }
 
@@ -83,6 +84,8 @@ void TestPasswordDialogs::type(QDialog &dialog, const char *edit, const QString 
 
 void TestPasswordDialogs::passwordDialogLayout()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QVERIFY(openDb(Engine::SQLite));
     TPasswordDlg dialog(m_db->db(), m_services->boxes);
     QCOMPARE(dialog.windowTitle(), QString("Password"));
@@ -109,6 +112,8 @@ void TestPasswordDialogs::wrongPasswordsAreCounted_data()
 
 void TestPasswordDialogs::wrongPasswordsAreCounted()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(QStringList, typed);
     QFETCH(int, result);
     QFETCH(int, invalid);
@@ -138,6 +143,8 @@ void TestPasswordDialogs::wrongPasswordsAreCounted()
 
 void TestPasswordDialogs::counterRestartsWhenShownAgain()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QVERIFY(openDb(Engine::SQLite));
     QVERIFY(ProgramPassword(m_db->db()).set("Secret"));
     TPasswordDlg dialog(m_db->db(), m_services->boxes);
@@ -154,6 +161,8 @@ void TestPasswordDialogs::counterRestartsWhenShownAgain()
 
 void TestPasswordDialogs::databaseErrorWhileCheckingIsSwallowed()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QVERIFY(openDb(Engine::SQLite));
     QVERIFY(ProgramPassword(m_db->db()).set("Secret"));
     QVERIFY(m_db->exec("DROP TABLE Utils"));
@@ -169,6 +178,8 @@ void TestPasswordDialogs::databaseErrorWhileCheckingIsSwallowed()
 
 void TestPasswordDialogs::changeDialogLayout()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QVERIFY(openDb(Engine::SQLite));
     TChPasswordDlg dialog(m_db->db(), m_services->boxes);
     QCOMPARE(dialog.windowTitle(), QString("Change Password"));
@@ -198,10 +209,7 @@ void TestPasswordDialogs::changeDialogLayout()
 
 void TestPasswordDialogs::setChangeAndClear()
 {
-    if (!ShellDatabase::engineAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
-    QFETCH(Engine, engine);
-    QVERIFY(openDb(engine));
+    QVERIFY(openDb(EngineTest::engine()));
     const auto change = [&](const QString &a, const QString &b) {
         TChPasswordDlg dialog(m_db->db(), m_services->boxes);
         dialog.show();
@@ -228,10 +236,7 @@ void TestPasswordDialogs::setChangeAndClear()
 
 void TestPasswordDialogs::setOnEmptyTableCreatesTheRow()
 {
-    if (!ShellDatabase::engineAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
-    QFETCH(Engine, engine);
-    QVERIFY(openDb(engine, QString()));
+    QVERIFY(openDb(EngineTest::engine(), QString()));
     QCOMPARE(storedId(), QString("<no row>"));
     TChPasswordDlg dialog(m_db->db(), m_services->boxes);
     type(dialog, "Password", "new");
@@ -243,6 +248,8 @@ void TestPasswordDialogs::setOnEmptyTableCreatesTheRow()
 
 void TestPasswordDialogs::mismatchKeepsThePassword()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QVERIFY(openDb(Engine::SQLite, "INSERT INTO Utils (id) VALUES ('5ebe2294ecd0e0f08eab7690d2a6ee69')"));
     TChPasswordDlg dialog(m_db->db(), m_services->boxes);
     dialog.show();
@@ -260,6 +267,8 @@ void TestPasswordDialogs::mismatchKeepsThePassword()
 
 void TestPasswordDialogs::failureKeepsTheDialogOpen()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QVERIFY(openDb(Engine::SQLite));
     QVERIFY(m_db->exec("DROP TABLE Utils"));
     TChPasswordDlg dialog(m_db->db(), m_services->boxes);
@@ -275,6 +284,8 @@ void TestPasswordDialogs::failureKeepsTheDialogOpen()
 
 void TestPasswordDialogs::cancelChangesNothing()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QVERIFY(openDb(Engine::SQLite, "INSERT INTO Utils (id) VALUES ('5ebe2294ecd0e0f08eab7690d2a6ee69')"));
     TChPasswordDlg dialog(m_db->db(), m_services->boxes);
     dialog.show();

@@ -9,6 +9,7 @@
 #include "gui/shell/TPasswordDlg.h"
 #include "gui/shell/TfrmSwitchboard.h"
 
+#include "EngineTest.h"
 #include "ShellFixture.h"
 
 #include <QLineEdit>
@@ -22,6 +23,7 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
     void init();
     void cleanup();
 
@@ -30,7 +32,6 @@ private Q_SLOTS:
     void readOnlyDatabaseIsRefused();
     void openErrorIsShownAndEndsWithOne_data();
     void openErrorIsShownAndEndsWithOne();
-    void readyOpensTheDatabaseOfTheWorkingFolder_data() { ShellDatabase::engineRows(); }
     void readyOpensTheDatabaseOfTheWorkingFolder();
     void makesTheProgramsOwnServices();
     void runEndsWhenThePasswordIsCancelled();
@@ -45,6 +46,7 @@ private:
 
 void TestStartup::init()
 {
+    SKIP_UNAVAILABLE_ENGINE();
     m_services = std::make_unique<ShellServices>();
     QCoreApplication::setApplicationName("tst_startup");
 }
@@ -72,6 +74,8 @@ void TestStartup::refusedBeforeAnythingExists_data()
 
 void TestStartup::refusedBeforeAnythingExists()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     QFETCH(QString, database);
     QTemporaryDir dir;
     if (database == "folder")
@@ -95,6 +99,8 @@ void TestStartup::refusedBeforeAnythingExists()
 
 void TestStartup::readOnlyDatabaseIsRefused()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     if (::geteuid() == 0)
         QSKIP("Running as root: permission bits do not stop root from writing");
     ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
@@ -117,6 +123,8 @@ void TestStartup::openErrorIsShownAndEndsWithOne_data()
 
 void TestStartup::openErrorIsShownAndEndsWithOne()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(QString, problem);
     ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
     QVERIFY(db.ok());
@@ -141,9 +149,7 @@ void TestStartup::openErrorIsShownAndEndsWithOne()
 
 void TestStartup::readyOpensTheDatabaseOfTheWorkingFolder()
 {
-    if (!ShellDatabase::engineAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     ShellDatabase db(engine, TIniParams::defaultWorkgroupKey());
     QVERIFY(db.ok());
     QTemporaryDir programFolder;
@@ -204,6 +210,8 @@ void TestStartup::makesTheProgramsOwnServices()
 
 void TestStartup::runEndsWhenThePasswordIsCancelled()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
     QVERIFY(db.ok());
     {
@@ -233,6 +241,8 @@ void TestStartup::runEndsWhenThePasswordIsCancelled()
 
 void TestStartup::runEndsWhenTheWindowIsClosed()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
     QVERIFY(db.ok());
     Startup startup(db.folder(), servicesWithIni(db.path("medics.ini")));

@@ -3,6 +3,7 @@
 #include "gui/shell/TfrmSwitchboard.h"
 #include "gui/shell/WindowRegistry.h"
 
+#include "EngineTest.h"
 #include "ShellFixture.h"
 
 #include <QLabel>
@@ -45,12 +46,11 @@ class TestStartupSequence : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
     void init();
     void cleanup();
 
-    void withoutPasswordRunsEveryStep_data() { ShellDatabase::engineRows(); }
     void withoutPasswordRunsEveryStep();
-    void upgradeRunsOncePerStart_data() { ShellDatabase::engineRows(); }
     void upgradeRunsOncePerStart();
     void upgradeFailuresAreShownOnce();
     void missingSettingsQuestion_data();
@@ -76,6 +76,7 @@ private:
 
 void TestStartupSequence::init()
 {
+    SKIP_UNAVAILABLE_ENGINE();
     m_events.clear();
     m_services = std::make_unique<ShellServices>();
     for (Window kind : {Window::Medic, Window::Utilities}) {
@@ -136,10 +137,7 @@ void TestStartupSequence::dropCeuTables()
 
 void TestStartupSequence::withoutPasswordRunsEveryStep()
 {
-    if (!ShellDatabase::engineAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
-    QFETCH(Engine, engine);
-    QVERIFY(start(engine));
+    QVERIFY(start(EngineTest::engine()));
     QVERIFY(!m_dm->isPasswordSet());
     dropCeuTables();
     fillEverySetting(*m_ini);
@@ -156,10 +154,7 @@ void TestStartupSequence::withoutPasswordRunsEveryStep()
 
 void TestStartupSequence::upgradeRunsOncePerStart()
 {
-    if (!ShellDatabase::engineAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
-    QFETCH(Engine, engine);
-    QVERIFY(start(engine));
+    QVERIFY(start(EngineTest::engine()));
     fillEverySetting(*m_ini);
     startAndWait();
     QVERIFY(hasTable(m_dm->ADOConnection(), "Categories"));
@@ -177,6 +172,8 @@ void TestStartupSequence::upgradeRunsOncePerStart()
 
 void TestStartupSequence::upgradeFailuresAreShownOnce()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QVERIFY(start(Engine::SQLite));
     fillEverySetting(*m_ini);
     dropCeuTables();
@@ -203,6 +200,8 @@ void TestStartupSequence::missingSettingsQuestion_data()
 
 void TestStartupSequence::missingSettingsQuestion()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QFETCH(bool, answer);
     QFETCH(QStringList, events);
     QVERIFY(start(Engine::SQLite));
@@ -220,6 +219,8 @@ void TestStartupSequence::missingSettingsQuestion()
 
 void TestStartupSequence::questionListsOnlyWhatIsMissing()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QVERIFY(start(Engine::SQLite));
     fillEverySetting(*m_ini);
     m_ini->setUseOutlook(false);
@@ -242,29 +243,24 @@ void TestStartupSequence::questionListsOnlyWhatIsMissing()
 
 void TestStartupSequence::passwordEntries_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QStringList>("typed");
     QTest::addColumn<bool>("runs");
     QTest::addColumn<int>("invalid");
-    QTest::newRow("right at once") << Engine::SQLite << QStringList{"Open Sesame"} << true << 0;
-    QTest::newRow("three wrong then right")
-        << Engine::SQLite << QStringList{"open sesame", "x", "", "Open Sesame"} << true << 3;
-    QTest::newRow("four wrong") << Engine::SQLite << QStringList{"a", "b", "c", "OPEN SESAME"} << false << 4;
-    QTest::newRow("cancelled") << Engine::SQLite << QStringList{"<esc>"} << false << 0;
-    QTest::newRow("wrong then cancelled") << Engine::SQLite << QStringList{"a", "<esc>"} << false << 1;
-    QTest::newRow("server: four wrong") << Engine::PostgreSQL << QStringList{"a", "b", "c", "d"} << false << 4;
-    QTest::newRow("server: right") << Engine::PostgreSQL << QStringList{"x", "Open Sesame"} << true << 1;
+    QTest::newRow("right at once") << QStringList{"Open Sesame"} << true << 0;
+    QTest::newRow("three wrong then right") << QStringList{"open sesame", "x", "", "Open Sesame"} << true << 3;
+    QTest::newRow("four wrong") << QStringList{"a", "b", "c", "OPEN SESAME"} << false << 4;
+    QTest::newRow("cancelled") << QStringList{"<esc>"} << false << 0;
+    QTest::newRow("wrong then cancelled") << QStringList{"a", "<esc>"} << false << 1;
+    QTest::newRow("four wrong, none close") << QStringList{"a", "b", "c", "d"} << false << 4;
+    QTest::newRow("one wrong then right") << QStringList{"x", "Open Sesame"} << true << 1;
 }
 
 void TestStartupSequence::passwordEntries()
 {
-    if (!ShellDatabase::engineAvailable())
-        QSKIP("VANTREL_TEST_PG is not set");
-    QFETCH(Engine, engine);
     QFETCH(QStringList, typed);
     QFETCH(bool, runs);
     QFETCH(int, invalid);
-    QVERIFY(start(engine));
+    QVERIFY(start(EngineTest::engine()));
     fillEverySetting(*m_ini);
     QVERIFY(ProgramPassword(m_dm->ADOConnection()).set("Open Sesame"));
     QVERIFY(m_dm->isPasswordSet());
@@ -305,6 +301,8 @@ void TestStartupSequence::passwordEntries()
 
 void TestStartupSequence::legacyPasswordIsAcceptedAndUpgraded()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QVERIFY(start(Engine::SQLite));
     fillEverySetting(*m_ini);
     QSqlQuery q(m_dm->ADOConnection());
