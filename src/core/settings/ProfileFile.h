@@ -10,12 +10,14 @@
 // keys go to the end of their section and new sections to the end of the file.
 // Every other line is kept as it is, with its own line end.
 //
-// Read as those functions read: a UTF-16 file (little or big endian) starts
-// with its byte-order mark; any other file is UTF-8, after a UTF-8 mark or
-// none, unless it is no valid UTF-8, which makes it Windows-1252. Any run of
-// CR and LF ends a line, so CR-only and CR CR LF files read too. A save writes
-// the file back in its encoding, with its marks, and gives new lines the line
-// end of the file's first line; a new file is UTF-8 with LF ends.
+// A UTF-16 file (little or big endian) starts with its byte-order mark, as
+// those functions require. Any other file is UTF-8, after one or more UTF-8
+// marks or none, unless it is no valid UTF-8, which makes it Windows-1252 (the
+// Windows program's code page). Any run of CR and LF ends a line, so CR-only
+// and CR CR LF files read too. A save writes the file back in its encoding,
+// with its marks, and gives new lines the line end of the file's first line;
+// a Windows-1252 file turns into UTF-8 only when a character does not fit or
+// its bytes would read back as UTF-8. A new file is UTF-8 with LF ends.
 //
 // The file is read once, on construction. A write outside beginUpdate() /
 // commit() saves the file at once; inside, commit() saves it once. Saving goes
