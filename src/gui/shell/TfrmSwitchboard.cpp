@@ -308,8 +308,11 @@ void TfrmSwitchboard::closeEvent(QCloseEvent *event)
     QString error;
     if (!m_context.ini().save(&error)) {
         m_context.boxes().error(error);
-        event->ignore();
-        return;
+        // A settings file that can never be written must not keep the program open.
+        if (!m_context.boxes().confirm(QStringLiteral("Close without saving the settings?"))) {
+            event->ignore();
+            return;
+        }
     }
     event->accept();
     Q_EMIT closed();

@@ -40,6 +40,18 @@ void putFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : QChar(0xFEFF) + text) {
+        const char high = static_cast<char>(c.unicode() >> 8);
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low);
+        bytes.append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
 void fillEverything(TIniParams &ini)
 {
     ini.setFirstName("Ann");
@@ -389,6 +401,19 @@ void TestIniParams::oddFiles_data()
     for (char &c : garbage)
         c = static_cast<char>(random.bounded(256));
     QTest::newRow("binary garbage") << garbage << "" << true << false << 0;
+    const QString settings = QStringLiteral("[User]\r\nFirstName=\u0141ukasz\r\n[Emails]\r\nUseOutlook=0\r\n"
+                                            "RememberPassword=1\r\n[MedicMsgs]\r\nOverDue=a\\nb\r\n");
+    QTest::newRow("UTF-16 LE") << utf16(settings, false) << "\u0141ukasz" << false << true << 4;
+    QTest::newRow("UTF-16 BE, CR only") << utf16(QString(settings).replace("\r\n", "\r"), true) << "\u0141ukasz"
+                                        << false << true << 4;
+    QTest::newRow("CR only") << QByteArray("[User]\rFirstName=Ann\r[Emails]\rUseOutlook=0\rRememberPassword=1\r")
+                             << "Ann" << false << true << 0;
+    QTest::newRow("CR CR LF") << QByteArray("[User]\r\r\nFirstName=Ann\r\r\n[Emails]\r\r\nUseOutlook=0\r\r\n"
+                                            "RememberPassword=1\r\r\n")
+                              << "Ann" << false << true << 0;
+    QTest::newRow("two UTF-8 marks, Windows-1252")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[User]\r\nFirstName=Ren\xE9\r\n[Emails]\r\nUseOutlook=0\r\n")
+        << "Ren\u00E9" << false << false << 0;
 }
 
 void TestIniParams::oddFiles()
@@ -400,6 +425,7 @@ void TestIniParams::oddFiles()
     QFETCH(int, overDueLength);
     const QString path = m_dir.filePath("odd.ini");
     putFile(path, file);
+    const ProfileFile::Encoding encoding = ProfileFile(path).encoding();
     MemorySecretStore store;
     TIniParams ini(path);
     ini.setSecretStore(&store);
@@ -421,7 +447,9 @@ void TestIniParams::oddFiles()
     QCOMPARE(again.firstName(), firstName);
     QCOMPARE(again.useOutlook(), useOutlook);
     QCOMPARE(again.medicOverDue().size(), overDueLength);
+    QCOMPARE(again.rememberPassword(), remember);
     QCOMPARE(store.writeCount(), 0);
+    QCOMPARE(ProfileFile(path).encoding(), encoding);
 }
 
 void TestIniParams::saveAndLoadKeepEverything()

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+Q_DECLARE_METATYPE(ProfileFile::Encoding)
+
 class TestProfileFile : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,10 @@ private Q_SLOTS:
     void writesKeepOtherLinesAndAppendInPlace();
     void lineEndsAreKept_data();
     void lineEndsAreKept();
+    void otherEncodingsAndLineEndsAreRead_data();
+    void otherEncodingsAndLineEndsAreRead();
+    void writtenBackInItsOwnEncoding_data();
+    void writtenBackInItsOwnEncoding();
     void windows1252FileIsReadAndWrittenBack();
     void characterOutsideWindows1252TurnsFileIntoUtf8();
     void utf8ByteOrderMarkIsKept();
@@ -33,6 +39,8 @@ private Q_SLOTS:
 
 private:
     QString writeFile(const QByteArray &bytes);
+    // The text in UTF-16 of either byte order; a leading U+FEFF makes the mark.
+    static QByteArray utf16(const QString &text, bool bigEndian);
     static QByteArray contents(const QString &path);
 
     QTemporaryDir m_dir;
@@ -46,6 +54,18 @@ QString TestProfileFile::writeFile(const QByteArray &bytes)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write test file");
     return path;
+}
+
+QByteArray TestProfileFile::utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char high = static_cast<char>(c.unicode() >> 8);
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low);
+        bytes.append(bigEndian ? low : high);
+    }
+    return bytes;
 }
 
 QByteArray TestProfileFile::contents(const QString &path)
@@ -208,6 +228,12 @@ void TestProfileFile::lineEndsAreKept_data()
     QTest::newRow("CR LF") << QByteArray("[S]\r\na=1\r\n") << QByteArray("[S]\r\na=2\r\nb=3\r\n");
     QTest::newRow("LF") << QByteArray("[S]\na=1\n") << QByteArray("[S]\na=2\nb=3\n");
     QTest::newRow("no final line end") << QByteArray("[S]\r\na=1") << QByteArray("[S]\r\na=2\r\nb=3");
+    QTest::newRow("CR only") << QByteArray("[S]\ra=1\r\r[U]\rx=1\r") << QByteArray("[S]\ra=2\rb=3\r\r[U]\rx=1\r");
+    QTest::newRow("CR CR LF") << QByteArray("[S]\r\r\na=1\r\r\n") << QByteArray("[S]\r\r\na=2\r\r\nb=3\r\r\n");
+    // Every line keeps its own end; new lines get the first line's.
+    QTest::newRow("mixed") << QByteArray("[S]\r\nz=0\ra=1\n\r\n[U]\r")
+                           << QByteArray("[S]\r\nz=0\ra=2\nb=3\r\n\r\n[U]\r");
+    QTest::newRow("CR only, no final line end") << QByteArray("[S]\ra=1") << QByteArray("[S]\ra=2\rb=3");
     QTest::newRow("new file") << QByteArray() << QByteArray("[S]\na=2\nb=3\n");
 }
 
@@ -222,13 +248,126 @@ void TestProfileFile::lineEndsAreKept()
     QCOMPARE(contents(path), after);
 }
 
+void TestProfileFile::otherEncodingsAndLineEndsAreRead_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<ProfileFile::Encoding>("encoding");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("remember");
+
+    using E = ProfileFile::Encoding;
+    const QString server = QStringLiteral("m\u00E4il.\u0141\u00F3d\u017A.example \U0001F600");
+    const QString utf16Text
+        = QStringLiteral("\uFEFF[Emails]\r\nSmtpServer=") + server + QStringLiteral("\r\nRememberPassword=1\r\n");
+    QTest::newRow("UTF-16 LE") << utf16(utf16Text, false) << E::Utf16LE << server << "1";
+    QTest::newRow("UTF-16 BE") << utf16(utf16Text, true) << E::Utf16BE << server << "1";
+    QTest::newRow("UTF-16 LE, odd last byte") << utf16(utf16Text, false) + '\x41' << E::Utf16LE << server << "1";
+    QTest::newRow("UTF-16 BE, CR only") << utf16(QStringLiteral("\uFEFF[Emails]\rSmtpServer=a\rRememberPassword=1"),
+                                                 true)
+                                        << E::Utf16BE << "a"
+                                        << "1";
+    // Without its mark UTF-16 is 8-bit text with a NUL in every other byte.
+    QTest::newRow("UTF-16 LE without a mark")
+        << utf16(QStringLiteral("[Emails]\r\nRememberPassword=1\r\n"), false) << E::Utf8 << ""
+        << "";
+    QTest::newRow("CR only") << QByteArray("[Emails]\rSmtpServer=a\rRememberPassword=1\r") << E::Utf8 << "a"
+                             << "1";
+    QTest::newRow("CR CR LF") << QByteArray("[Emails]\r\r\nSmtpServer=a\r\r\nRememberPassword=1\r\r\n") << E::Utf8
+                              << "a"
+                              << "1";
+    QTest::newRow("mixed, with blank lines")
+        << QByteArray("[User]\n\r\n\r[Emails]\r\r\n\r\nSmtpServer=a\rRememberPassword=1\n\n") << E::Utf8 << "a"
+        << "1";
+    QTest::newRow("stray CR ends the line")
+        << QByteArray("[Emails]\nSmtpServer=a\rb\nRememberPassword=1\n") << E::Utf8 << "a"
+        << "1";
+    QTest::newRow("UTF-8 mark, CR only") << QByteArray("\xEF\xBB\xBF[Emails]\rSmtpServer=\xC3\xA4\r") << E::Utf8
+                                         << "\u00E4"
+                                         << "";
+    // An editor that marks a marked file; the text after the marks is Windows-1252.
+    QTest::newRow("two UTF-8 marks, Windows-1252 text")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Emails]\r\nSmtpServer=Ren\xE9\r\nRememberPassword=1\r\n")
+        << E::Windows1252 << "Ren\u00E9"
+        << "1";
+    QTest::newRow("two UTF-16 marks") << utf16(QStringLiteral("\uFEFF\uFEFF[Emails]\nSmtpServer=a\n"), false)
+                                      << E::Utf16LE << "a"
+                                      << "";
+}
+
+void TestProfileFile::otherEncodingsAndLineEndsAreRead()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(ProfileFile::Encoding, encoding);
+    QFETCH(QString, server);
+    QFETCH(QString, remember);
+    const ProfileFile profile(writeFile(file));
+    QCOMPARE(profile.encoding(), encoding);
+    QCOMPARE(profile.readString("Emails", "SmtpServer"), server);
+    QCOMPARE(profile.readString("Emails", "RememberPassword"), remember);
+    QCOMPARE(profile.readInt("Emails", "RememberPassword", 0), remember.isEmpty() ? 0 : 1);
+}
+
+void TestProfileFile::writtenBackInItsOwnEncoding_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    const QString polish = QStringLiteral("\u0141\u00F3d\u017A \U0001F600");
+    for (const bool bigEndian : {false, true}) {
+        const char *order = bigEndian ? "BE" : "LE";
+        QTest::addRow("UTF-16 %s, CR LF", order)
+            << utf16(QStringLiteral("\uFEFF[S]\r\na=1\r\n"), bigEndian) << polish
+            << utf16(QStringLiteral("\uFEFF[S]\r\na=") + polish + QStringLiteral("\r\nb=3\r\n[T]\r\nc=4\r\n"),
+                     bigEndian);
+        QTest::addRow("UTF-16 %s, CR only without final line end", order)
+            << utf16(QStringLiteral("\uFEFF[S]\ra=1"), bigEndian) << "2"
+            << utf16(QStringLiteral("\uFEFF[S]\ra=2\rb=3\r[T]\rc=4"), bigEndian);
+    }
+    // Unpaired surrogates are kept as they were.
+    QTest::newRow("UTF-16 LE, unpaired surrogates")
+        << utf16(QStringLiteral("\uFEFF[S]\na=1\nz=\xD800x\xDC00\n"), false) << "2"
+        << utf16(QStringLiteral("\uFEFF[S]\na=2\nz=\xD800x\xDC00\nb=3\n[T]\nc=4\n"), false);
+    QTest::newRow("two UTF-8 marks, Windows-1252")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\na=1\r\nz=\xE9\r\n") << "\u20AC"
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[S]\r\na=\x80\r\nz=\xE9\r\nb=3\r\n[T]\r\nc=4\r\n");
+    QTest::newRow("UTF-8 mark, Windows-1252") << QByteArray("\xEF\xBB\xBF[S]\na=\xE9x\n") << "\u00FC"
+                                              << QByteArray("\xEF\xBB\xBF[S]\na=\xFC\nb=3\n[T]\nc=4\n");
+    QTest::newRow("UTF-8 mark, UTF-8") << QByteArray("\xEF\xBB\xBF[S]\ra=1\r") << "\u00FC"
+                                       << QByteArray("\xEF\xBB\xBF[S]\ra=\xC3\xBC\rb=3\r[T]\rc=4\r");
+    // As Windows-1252 the new value would be the bytes C3 A9, which read back as UTF-8 "é".
+    QTest::newRow("Windows-1252 bytes that would read as UTF-8")
+        << QByteArray("[S]\na=\xE9\n") << "\u00C3\u00A9" << QByteArray("[S]\na=\xC3\x83\xC2\xA9\nb=3\n[T]\nc=4\n");
+    QTest::newRow("Windows-1252, CR CR LF") << QByteArray("[S]\r\r\na=\xE9\r\r\n") << "\u0153"
+                                            << QByteArray("[S]\r\r\na=\x9C\r\r\nb=3\r\r\n[T]\r\r\nc=4\r\r\n");
+}
+
+void TestProfileFile::writtenBackInItsOwnEncoding()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    const QString path = writeFile(before);
+    ProfileFile profile(path);
+    QVERIFY(profile.writeString("S", "a", value));
+    QVERIFY(profile.writeString("S", "b", "3"));
+    QVERIFY(profile.writeString("T", "c", "4"));
+    QCOMPARE(contents(path), after);
+
+    const ProfileFile again(path);
+    QCOMPARE(again.encoding(), ProfileFile(writeFile(after)).encoding());
+    QCOMPARE(again.readString("S", "a"), value);
+    QCOMPARE(again.readString("S", "b"), QStringLiteral("3"));
+    QCOMPARE(again.readString("T", "c"), QStringLiteral("4"));
+}
+
 void TestProfileFile::windows1252FileIsReadAndWrittenBack()
 {
     // "Café" and a euro sign as the Windows program wrote them.
     const QString path = writeFile("[User]\r\nFirstName=Caf\xE9\r\nPrice=\x80 5\r\n");
     ProfileFile profile(path);
     QCOMPARE(profile.encoding(), ProfileFile::Encoding::Windows1252);
-    QVERIFY(profile.usesCrLf());
+    QCOMPARE(profile.lineEnd(), QStringLiteral("\r\n"));
     QCOMPARE(profile.readString("User", "FirstName"), QStringLiteral("Caf\u00E9"));
     QCOMPARE(profile.readString("User", "Price"), QStringLiteral("\u20AC 5"));
     QVERIFY(profile.writeString("User", "LastName", QStringLiteral("M\u00FCller")));

@@ -14,6 +14,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,7 +83,8 @@ private Q_SLOTS:
 
     void closeAnsweredNoKeepsEverything();
     void closeAnsweredYesSavesTheSettings();
-    void closeWithFailingSaveStaysOpen();
+    void closeWithUnwritableSettingsAsks_data();
+    void closeWithUnwritableSettingsAsks();
     void closeStopsWhenAChildRefuses();
     void quitAsksTheCloseQuestion();
 
@@ -503,20 +506,54 @@ void TestSwitchboard::closeAnsweredYesSavesTheSettings()
     QCOMPARE(reread.firstName(), QString("Saved"));
 }
 
-void TestSwitchboard::closeWithFailingSaveStaysOpen()
+void TestSwitchboard::closeWithUnwritableSettingsAsks_data()
 {
-    // A folder where the file should be: no user, root included, may write it.
-    QVERIFY(QDir(m_dir->path()).mkdir("blocked.ini"));
-    TIniParams blocked(m_dir->filePath("blocked.ini"));
-    m_context.setIni(blocked);
+    QTest::addColumn<bool>("readOnlyFile");
+    QTest::addColumn<bool>("closeAnyway");
+    QTest::newRow("read-only file, close") << true << true;
+    QTest::newRow("read-only file, stay") << true << false;
+    QTest::newRow("folder in the way, close") << false << true;
+    QTest::newRow("folder in the way, stay") << false << false;
+}
+
+void TestSwitchboard::closeWithUnwritableSettingsAsks()
+{
+    QFETCH(bool, readOnlyFile);
+    QFETCH(bool, closeAnyway);
+    // Both refuse root as well: the settings refuse a file nobody may write,
+    // and nobody writes a file where a folder is.
+    const QString path = m_dir->filePath("unwritable.ini");
+    const QByteArray before("[User]\r\nFirstName=Old\r\n");
+    if (readOnlyFile) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else {
+        QVERIFY(QDir(m_dir->path()).mkdir("unwritable.ini"));
+    }
+    TIniParams unwritable(path);
+    unwritable.load();
+    unwritable.setFirstName("New");
+    m_context.setIni(unwritable);
+    const auto restore = qScopeGuard([this] { m_context.setIni(*m_ini); });
     m_window->show();
+    QSignalSpy closed(m_window.get(), &TfrmSwitchboard::closed);
+
     m_services->boxes.answerYes();
-    QVERIFY(!m_window->close());
-    QVERIFY(m_window->isVisible());
-    QCOMPARE(m_services->boxes.shown().size(), 2);
-    QCOMPARE(m_services->boxes.shown().last().kind, ScriptedMessageBoxes::Kind::Error);
-    QVERIFY2(m_services->boxes.lastText().startsWith("Unable to write to "), qPrintable(m_services->boxes.lastText()));
-    m_context.setIni(*m_ini);
+    closeAnyway ? m_services->boxes.answerYes() : m_services->boxes.answerNo();
+    QCOMPARE(m_window->close(), closeAnyway);
+    QCOMPARE(m_services->boxes.texts(),
+             (QStringList{"Close application ?", "Unable to write to " + path, "Close without saving the settings?"}));
+    QCOMPARE(m_services->boxes.shown().at(1).kind, ScriptedMessageBoxes::Kind::Error);
+    QCOMPARE(m_services->boxes.shown().at(2).kind, ScriptedMessageBoxes::Kind::Confirm);
+    QCOMPARE(m_window->isVisible(), !closeAnyway);
+    QCOMPARE(closed.size(), closeAnyway ? 1 : 0);
+    if (readOnlyFile) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+    }
 }
 
 void TestSwitchboard::closeStopsWhenAChildRefuses()
