@@ -1,6 +1,7 @@
 #include "core/data/BoundSql.h"
 #include "core/data/TableWriter.h"
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 
 #include <QSqlError>
@@ -9,7 +10,6 @@
 
 using Engine = TestDatabase::Engine;
 using ColumnValue = TableWriter::ColumnValue;
-Q_DECLARE_METATYPE(TestDatabase::Engine)
 Q_DECLARE_METATYPE(TableWriter::ColumnValue)
 
 namespace {
@@ -85,24 +85,15 @@ int run(TestDatabase &tdb, const TableWriter::Statement &s, QVariant *returned =
     return rows;
 }
 
-void addEngines()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
-
 } // namespace
 
-class tst_TableWriter : public QObject
+class TestTableWriter : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<TestDatabase> makeDb(Engine engine)
     {
-        if (engine == Engine::PostgreSQL && !TestDatabase::postgresAvailable())
-            return nullptr;
         auto tdb = std::make_unique<TestDatabase>(engine);
         if (!tdb->isOpen() || !tdb->exec(schemaScript(engine)))
             return nullptr;
@@ -110,57 +101,45 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void updateFindsRowAsRead_data();
     void updateFindsRowAsRead();
-    void insertAndRemove_data() { addEngines(); }
     void insertAndRemove();
-    void valuesForTheEngine_data() { addEngines(); }
     void valuesForTheEngine();
-    void catalog_data() { addEngines(); }
     void catalog();
     void refusals();
 };
 
 #define NEED_DB(engine)                                                                                                \
     auto tdbHolder = makeDb(engine);                                                                                   \
-    if (!tdbHolder) {                                                                                                  \
-        if (engine == Engine::PostgreSQL && !TestDatabase::postgresAvailable())                                        \
-            QSKIP("VANTREL_TEST_PG is not set");                                                                       \
+    if (!tdbHolder)                                                                                                    \
         QFAIL("database setup failed");                                                                                \
-    }                                                                                                                  \
     TestDatabase &tdb = *tdbHolder
 
-void tst_TableWriter::updateFindsRowAsRead_data()
+void TestTableWriter::updateFindsRowAsRead_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QList<ColumnValue>>("changed");
     QTest::addColumn<QList<ColumnValue>>("original");
     QTest::addColumn<QString>("after");
-    for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
-        const QString en = TestDatabase::engineName(e) + ": ";
-        // A NULL key part bound as "= ?" would match no row.
-        QTest::newRow(qPrintable(en + "null key part"))
-            << e << QList<ColumnValue>{say("z")} << QList<ColumnValue>{order(1), certName(QVariant())}
-            << "1/-/z, 1/x/b, 2/-/c";
-        QTest::newRow(qPrintable(en + "text key part"))
-            << e << QList<ColumnValue>{say("z")} << QList<ColumnValue>{certName("x"), say("b"), order(1)}
-            << "1/-/a, 1/x/z, 2/-/c";
-        QTest::newRow(qPrintable(en + "key changed, found by the old key"))
-            << e << QList<ColumnValue>{order(5), certName("y")} << QList<ColumnValue>{order(1), certName("x")}
-            << "1/-/a, 5/y/b, 2/-/c";
-        QTest::newRow(qPrintable(en + "value set to null"))
-            << e << QList<ColumnValue>{say(QVariant())} << QList<ColumnValue>{order(2), certName(QVariant())}
-            << "1/-/a, 1/x/b, 2/-/-";
-    }
+    // A NULL key part bound as "= ?" would match no row.
+    QTest::newRow("null key part") << QList<ColumnValue>{say("z")} << QList<ColumnValue>{order(1), certName(QVariant())}
+                                   << "1/-/z, 1/x/b, 2/-/c";
+    QTest::newRow("text key part") << QList<ColumnValue>{say("z")}
+                                   << QList<ColumnValue>{certName("x"), say("b"), order(1)} << "1/-/a, 1/x/z, 2/-/c";
+    QTest::newRow("key changed, found by the old key")
+        << QList<ColumnValue>{order(5), certName("y")} << QList<ColumnValue>{order(1), certName("x")}
+        << "1/-/a, 5/y/b, 2/-/c";
+    QTest::newRow("value set to null") << QList<ColumnValue>{say(QVariant())}
+                                       << QList<ColumnValue>{order(2), certName(QVariant())} << "1/-/a, 1/x/b, 2/-/-";
 }
 
-void tst_TableWriter::updateFindsRowAsRead()
+void TestTableWriter::updateFindsRowAsRead()
 {
-    QFETCH(Engine, engine);
     QFETCH(QList<ColumnValue>, changed);
     QFETCH(QList<ColumnValue>, original);
     QFETCH(QString, after);
-    NEED_DB(engine);
+    NEED_DB(EngineTest::engine());
     const TableWriter writer = TableWriter::fromCatalog(tdb.db(), "Odd", rowKey);
     const TableWriter::Statement update = writer.update(changed, original);
     QVERIFY2(update.error.isEmpty(), qPrintable(update.error));
@@ -168,9 +147,9 @@ void tst_TableWriter::updateFindsRowAsRead()
     QCOMPARE(contents(tdb), after);
 }
 
-void tst_TableWriter::insertAndRemove()
+void TestTableWriter::insertAndRemove()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     const TableWriter writer = TableWriter::fromCatalog(tdb.db(), "Odd", rowKey);
 
@@ -199,9 +178,9 @@ void tst_TableWriter::insertAndRemove()
     QCOMPARE(contents(tdb), QString("1/x/b, 2/-/c, 3/-/d, -/-/-"));
 }
 
-void tst_TableWriter::valuesForTheEngine()
+void TestTableWriter::valuesForTheEngine()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     NEED_DB(engine);
     const TableWriter writer = TableWriter::fromCatalog(tdb.db(), "Odd", rowKey);
     const QDateTime stamp(QDate(2024, 3, 10), QTime(8, 30));
@@ -225,10 +204,9 @@ void tst_TableWriter::valuesForTheEngine()
     QCOMPARE(contents(tdb), QString("1/-/a, 1/x/b, 2/-/2.5"));
 }
 
-void tst_TableWriter::catalog()
+void TestTableWriter::catalog()
 {
-    QFETCH(Engine, engine);
-    NEED_DB(engine);
+    NEED_DB(EngineTest::engine());
     QVERIFY(tdb.exec("CREATE TABLE NoKey (A integer, B text)"));
 
     // The primary key comes from the catalog when none is given, as the engine names it.
@@ -257,8 +235,10 @@ void tst_TableWriter::catalog()
     QVERIFY(none.writesColumn("Anything"));
 }
 
-void tst_TableWriter::refusals()
+void TestTableWriter::refusals()
 {
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::noDatabase);
     const TableWriter writer(Dialect(Dialect::Engine::SQLite), "Odd", rowKey, {});
 
     const TableWriter::Statement missing = writer.update({say("z")}, {order(1)});
@@ -273,5 +253,5 @@ void tst_TableWriter::refusals()
     QVERIFY(nothing.error.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_TableWriter)
+QTEST_GUILESS_MAIN(TestTableWriter)
 #include "tst_tablewriter.moc"

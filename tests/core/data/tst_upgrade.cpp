@@ -320,9 +320,12 @@ void TestUpgrade::legacyDatabaseGainsTheRulesOfANewOne_data()
 {
     QTest::addColumn<QString>("upgraded"); // fixture run after the base schema, if any
     QTest::addColumn<QString>("nextCategory");
-    QTest::newRow("base schema only") << "" << "1";
-    QTest::newRow("some upgraded columns") << "legacy_partial.sql" << "2";
-    QTest::newRow("current, no version yet") << "legacy_current.sql" << "3";
+    QTest::newRow("base schema only") << ""
+                                      << "1";
+    QTest::newRow("some upgraded columns") << "legacy_partial.sql"
+                                           << "2";
+    QTest::newRow("current, no version yet") << "legacy_current.sql"
+                                             << "3";
 }
 
 void TestUpgrade::legacyDatabaseGainsTheRulesOfANewOne()

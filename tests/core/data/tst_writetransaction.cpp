@@ -1,5 +1,6 @@
 #include "core/data/WriteTransaction.h"
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 
 #include <QSqlError>
@@ -10,7 +11,6 @@
 #include <thread>
 
 using Engine = TestDatabase::Engine;
-Q_DECLARE_METATYPE(Engine)
 
 namespace {
 
@@ -67,20 +67,18 @@ QList<int> rows(const QSqlDatabase &db)
 
 } // namespace
 
-class tst_WriteTransaction : public QObject
+class TestWriteTransaction : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void commitPersists_data();
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void commitPersists();
-    void destructionWithoutCommitRollsBack_data();
     void destructionWithoutCommitRollsBack();
     void nestedBecomesSavepoint_data();
     void nestedBecomesSavepoint();
-    void commitWaitsForNestedOnes_data();
     void commitWaitsForNestedOnes();
-    void commitAfterFailedStatement_data();
     void commitAfterFailedStatement();
     void secondConnectionWaitsForTheWriteLock();
     void failureToBeginIsReported_data();
@@ -88,18 +86,9 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TestDatabase> open(Engine engine);
-    void addEngineRows();
 };
 
-void tst_WriteTransaction::addEngineRows()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    if (TestDatabase::postgresAvailable())
-        QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
-
-std::unique_ptr<TestDatabase> tst_WriteTransaction::open(Engine engine)
+std::unique_ptr<TestDatabase> TestWriteTransaction::open(Engine engine)
 {
     auto tdb = std::make_unique<TestDatabase>(engine);
     if (tdb->isOpen())
@@ -107,15 +96,9 @@ std::unique_ptr<TestDatabase> tst_WriteTransaction::open(Engine engine)
     return tdb;
 }
 
-void tst_WriteTransaction::commitPersists_data()
+void TestWriteTransaction::commitPersists()
 {
-    addEngineRows();
-}
-
-void tst_WriteTransaction::commitPersists()
-{
-    QFETCH(Engine, engine);
-    auto tdb = open(engine);
+    auto tdb = open(EngineTest::engine());
     QVERIFY(tdb->isOpen());
     OtherConnection other(*tdb, QStringLiteral("_other"));
     {
@@ -134,15 +117,9 @@ void tst_WriteTransaction::commitPersists()
     QCOMPARE(rows(tdb->db()), QList<int>{1});
 }
 
-void tst_WriteTransaction::destructionWithoutCommitRollsBack_data()
+void TestWriteTransaction::destructionWithoutCommitRollsBack()
 {
-    addEngineRows();
-}
-
-void tst_WriteTransaction::destructionWithoutCommitRollsBack()
-{
-    QFETCH(Engine, engine);
-    auto tdb = open(engine);
+    auto tdb = open(EngineTest::engine());
     QVERIFY(tdb->isOpen());
     {
         WriteTransaction txn(tdb->db());
@@ -161,29 +138,21 @@ void tst_WriteTransaction::destructionWithoutCommitRollsBack()
     QCOMPARE(rows(tdb->db()), QList<int>{2});
 }
 
-void tst_WriteTransaction::nestedBecomesSavepoint_data()
+void TestWriteTransaction::nestedBecomesSavepoint_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<bool>("innerFails"); // a statement inside the savepoint is refused
     QTest::addColumn<bool>("innerCommits");
     QTest::addColumn<bool>("outerCommits");
     QTest::addColumn<QList<int>>("expected");
-    QList<Engine> list{Engine::SQLite};
-    if (TestDatabase::postgresAvailable())
-        list << Engine::PostgreSQL;
-    for (Engine e : list) {
-        const QString n = TestDatabase::engineName(e) + QLatin1Char(' ');
-        QTest::newRow(qPrintable(n + "inner undone, outer kept")) << e << false << false << true << QList<int>{1, 3};
-        QTest::newRow(qPrintable(n + "inner failed and undone, outer kept"))
-            << e << true << false << true << QList<int>{1, 3};
-        QTest::newRow(qPrintable(n + "both kept")) << e << false << true << true << QList<int>{1, 2, 3};
-        QTest::newRow(qPrintable(n + "inner kept, outer undone")) << e << false << true << false << QList<int>{};
-    }
+    QTest::newRow("inner undone, outer kept") << false << false << true << QList<int>{1, 3};
+    QTest::newRow("inner failed and undone, outer kept") << true << false << true << QList<int>{1, 3};
+    QTest::newRow("both kept") << false << true << true << QList<int>{1, 2, 3};
+    QTest::newRow("inner kept, outer undone") << false << true << false << QList<int>{};
 }
 
-void tst_WriteTransaction::nestedBecomesSavepoint()
+void TestWriteTransaction::nestedBecomesSavepoint()
 {
-    QFETCH(Engine, engine);
+    const Engine engine = EngineTest::engine();
     QFETCH(bool, innerFails);
     QFETCH(bool, innerCommits);
     QFETCH(bool, outerCommits);
@@ -218,15 +187,9 @@ void tst_WriteTransaction::nestedBecomesSavepoint()
     QCOMPARE(rows(tdb->db()), expected);
 }
 
-void tst_WriteTransaction::commitWaitsForNestedOnes_data()
+void TestWriteTransaction::commitWaitsForNestedOnes()
 {
-    addEngineRows();
-}
-
-void tst_WriteTransaction::commitWaitsForNestedOnes()
-{
-    QFETCH(Engine, engine);
-    auto tdb = open(engine);
+    auto tdb = open(EngineTest::engine());
     QVERIFY(tdb->isOpen());
     WriteTransaction outer(tdb->db());
     QVERIFY(insert(tdb->db(), 1));
@@ -242,24 +205,13 @@ void tst_WriteTransaction::commitWaitsForNestedOnes()
     QCOMPARE(rows(tdb->db()), (QList<int>{1, 2}));
 }
 
-void tst_WriteTransaction::commitAfterFailedStatement_data()
+void TestWriteTransaction::commitAfterFailedStatement()
 {
-    QTest::addColumn<Engine>("engine");
-    QTest::addColumn<bool>("committed");
-    QTest::addColumn<QList<int>>("expected");
     // SQLite undoes only the refused statement; PostgreSQL voids the whole
     // transaction, and must not report it as saved.
-    QTest::newRow("SQLite") << Engine::SQLite << true << QList<int>{1};
-    if (TestDatabase::postgresAvailable())
-        QTest::newRow("PostgreSQL") << Engine::PostgreSQL << false << QList<int>{};
-}
-
-void tst_WriteTransaction::commitAfterFailedStatement()
-{
-    QFETCH(Engine, engine);
-    QFETCH(bool, committed);
-    QFETCH(QList<int>, expected);
-    auto tdb = open(engine);
+    const bool committed = !EngineTest::isPostgres();
+    const QList<int> expected = committed ? QList<int>{1} : QList<int>{};
+    auto tdb = open(EngineTest::engine());
     QVERIFY(tdb->isOpen());
     {
         WriteTransaction txn(tdb->db());
@@ -274,8 +226,10 @@ void tst_WriteTransaction::commitAfterFailedStatement()
     QVERIFY(insert(tdb->db(), 5));
 }
 
-void tst_WriteTransaction::secondConnectionWaitsForTheWriteLock()
+void TestWriteTransaction::secondConnectionWaitsForTheWriteLock()
 {
+    if (EngineTest::isPostgres())
+        QSKIP("SQLite's file lock: the server takes row locks");
     auto tdb = open(Engine::SQLite);
     QVERIFY(tdb->isOpen());
     OtherConnection impatient(*tdb, QStringLiteral("_impatient"), 100);
@@ -329,21 +283,19 @@ void tst_WriteTransaction::secondConnectionWaitsForTheWriteLock()
     QCOMPARE(rows(tdb->db()), (QList<int>{1, 2}));
 }
 
-void tst_WriteTransaction::failureToBeginIsReported_data()
+void TestWriteTransaction::failureToBeginIsReported_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<bool>("closed"); // else another connection holds the write lock (SQLite)
-    QTest::newRow("SQLite locked") << Engine::SQLite << false;
-    QTest::newRow("SQLite closed") << Engine::SQLite << true;
-    if (TestDatabase::postgresAvailable())
-        QTest::newRow("PostgreSQL closed") << Engine::PostgreSQL << true;
+    QTest::newRow("locked") << false;
+    QTest::newRow("closed") << true;
 }
 
-void tst_WriteTransaction::failureToBeginIsReported()
+void TestWriteTransaction::failureToBeginIsReported()
 {
-    QFETCH(Engine, engine);
     QFETCH(bool, closed);
-    auto tdb = open(engine);
+    if (!closed && EngineTest::isPostgres())
+        QSKIP("SQLite's file lock: PostgreSQL begins while another connection writes");
+    auto tdb = open(EngineTest::engine());
     QVERIFY(tdb->isOpen());
     OtherConnection other(*tdb, QStringLiteral("_other"), 100);
     std::unique_ptr<WriteTransaction> holder;
@@ -361,5 +313,5 @@ void tst_WriteTransaction::failureToBeginIsReported()
     QCOMPARE(WriteTransaction::depth(other.db().connectionName()), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_WriteTransaction)
+QTEST_GUILESS_MAIN(TestWriteTransaction)
 #include "tst_writetransaction.moc"
