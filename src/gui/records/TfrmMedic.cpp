@@ -23,6 +23,7 @@
 #include "gui/records/MedicCertsPage.h"
 #include "gui/records/MedicLayout.h"
 #include "gui/records/MedicSitesPanel.h"
+#include "gui/records/TFormManageCEUs.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -685,8 +686,11 @@ bool TfrmMedic::openCertEditor()
 
 bool TfrmMedic::openCEURecords()
 {
-    // The CEU records window opens here once it exists.
-    return openingRule();
+    if (!openingRule())
+        return false;
+    TFormManageCEUs form(m_context, *this, this);
+    form.exec();
+    return true;
 }
 
 void TfrmMedic::updateTotalCEUs()

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 using Button = DBNavigator::Button;
@@ -27,6 +28,18 @@ void clickSiteCell(const MedicWindowFixture &fx, const QString &site, int column
     QVERIFY2(row >= 0, qPrintable(site));
     const QRect cell = grid->visualRect(grid->model()->index(row, column));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// The windows the medic window opens from here are modal: each is closed as soon as it shows.
+void closingModals(const std::function<void()> &action)
+{
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(10);
+    action();
 }
 
 } // namespace
@@ -292,7 +305,7 @@ void TestMedicSites::manageCertsAsksToEdit()
     QCOMPARE(fx.boxes.texts(), QStringList{"Would you like to edit this medic?"});
     QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
     fx.boxes.answerYes();
-    QVERIFY(fx.window->openCEURecords());
+    closingModals([&] { QVERIFY(fx.window->openCEURecords()); });
     QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
 }
 
@@ -395,10 +408,12 @@ void TestMedicSites::openingRules()
     QWidget *target = fx.find(control.constData());
     pages->setCurrentIndex(pages->indexOf(target->parentWidget()));
     const auto trigger = [&] {
-        if (auto *grid = qobject_cast<DBGrid *>(target))
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
-        else
-            qobject_cast<QPushButton *>(target)->click();
+        closingModals([&] {
+            if (auto *grid = qobject_cast<DBGrid *>(target))
+                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+            else
+                qobject_cast<QPushButton *>(target)->click();
+        });
     };
     fx.boxes.answerNo();
     trigger();
