@@ -1,15 +1,36 @@
 #include "gui/shell/Windows.h"
 
+#include "core/common/AppContext.h"
+#include "core/data/TDM.h"
 #include "gui/records/TFormCEUCategories.h"
 #include "gui/records/TfrmMedic.h"
 #include "gui/reminders/TfrmReminders.h"
+#include "gui/settings/TfrmDocuments.h"
+#include "gui/shell/TChPasswordDlg.h"
 #include "gui/shell/WindowRegistry.h"
+
+namespace {
+
+QWidget *makeUtilities(AppContext &c, QWidget *parent)
+{
+    auto *window = new TfrmDocuments(
+        c,
+        [&c](QWidget *over) {
+            TChPasswordDlg dialog(c.dm().ADOConnection(), c.boxes(), over);
+            dialog.exec();
+        },
+        parent);
+    return window;
+}
+
+} // namespace
 
 void registerAllWindows()
 {
     registerWindow(Switchboard::Window::Medic, {[](AppContext &c, QWidget *p) { return new TfrmMedic(c, p); }, 1000});
     registerWindow(Switchboard::Window::Reminders,
                    {[](AppContext &c, QWidget *p) { return new TfrmReminders(c, p); }, TfrmReminders::HelpContext});
+    registerWindow(Switchboard::Window::Utilities, {&makeUtilities, TfrmDocuments::HelpContext});
     registerWindow(Switchboard::Window::CEUCategories,
                    {[](AppContext &c, QWidget *p) { return new TFormCEUCategories(c, p); }, 0, true});
 }

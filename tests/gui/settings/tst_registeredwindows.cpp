@@ -1,0 +1,137 @@
+#include "../shell/ShellFixture.h"
+#include "gui/records/TFormCEUCategories.h"
+#include "gui/records/TfrmMedic.h"
+#include "gui/settings/TfrmDocuments.h"
+#include "gui/shell/TChPasswordDlg.h"
+#include "gui/shell/TfrmSwitchboard.h"
+#include "gui/shell/WindowRegistry.h"
+#include "gui/shell/Windows.h"
+
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QToolButton>
+
+using Window = Switchboard::Window;
+
+// The Utilities and the CEU classes and categories windows as the program
+// opens them: from their tool buttons, with what the window registry gives them.
+class TestRegisteredWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init();
+    void cleanup();
+    void utilitiesFromItsButton();
+    void categoriesFromItsButton();
+
+private:
+    std::unique_ptr<ShellServices> m_services;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TIniParams> m_ini;
+    std::unique_ptr<ShellDatabase> m_db;
+    std::unique_ptr<TDM> m_dm;
+    AppContext m_context;
+    std::unique_ptr<TfrmSwitchboard> m_window;
+};
+
+void TestRegisteredWindows::init()
+{
+    SKIP_UNAVAILABLE_ENGINE();
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    m_services = std::make_unique<ShellServices>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_ini = std::make_unique<TIniParams>(m_dir->filePath("medics.ini"));
+    m_ini->setSecretStore(&m_services->secrets);
+    fillEverySetting(*m_ini);
+    QImage logo(240, 120, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    QVERIFY(logo.save(m_dir->filePath("logo.bmp")));
+    m_ini->setCmpLogoFileName(m_dir->filePath("logo.bmp"));
+    m_db = std::make_unique<ShellDatabase>(Engine::SQLite, m_ini->workgroupKey());
+    QVERIFY(m_db->ok());
+    m_dm = std::make_unique<TDM>();
+    QVERIFY(m_db->open(*m_dm));
+    m_context = m_services->context();
+    m_context.setIni(*m_ini);
+    m_context.setDm(*m_dm);
+    registerAllWindows();
+    m_window = std::make_unique<TfrmSwitchboard>(m_context);
+    m_window->resize(1200, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // The start-up sequence opens the medic window and asks nothing more.
+    QTRY_VERIFY(m_window->instance(Window::Medic));
+}
+
+void TestRegisteredWindows::cleanup()
+{
+    m_window.reset();
+    m_dm.reset();
+    m_db.reset();
+    for (Window kind : {Window::Medic, Window::Reminders, Window::Utilities, Window::CEUCategories})
+        WindowRegistry::unregisterWindow(kind);
+    if (m_services)
+        QCOMPARE(m_services->boxes.pendingAnswers(), 0);
+}
+
+void TestRegisteredWindows::utilitiesFromItsButton()
+{
+    m_window->findChild<QToolButton *>("ToolButton6")->click();
+    auto *utilities = qobject_cast<TfrmDocuments *>(m_window->instance(Window::Utilities));
+    QVERIFY(utilities);
+    auto *frame = qobject_cast<QMdiSubWindow *>(utilities->parentWidget());
+    QVERIFY(frame);
+    QCOMPARE(m_window->mdiArea()->currentSubWindow(), frame);
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_F1);
+    QCOMPARE(m_services->help.contexts, QList<int>{TfrmDocuments::HelpContext});
+    // One window: the button brings it back to the front.
+    m_window->press(Window::Medic);
+    m_window->press(Window::Utilities);
+    QCOMPARE(m_window->instance(Window::Utilities), utilities);
+    QCOMPARE(m_window->mdiArea()->currentSubWindow(), frame);
+
+    // The password button runs the shell's change-password dialog over the window.
+    QWidget *dialogParent = nullptr;
+    driveModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<TChPasswordDlg *>(modal);
+        if (!dialog)
+            return true;
+        dialogParent = dialog->parentWidget();
+        dialog->findChild<QPushButton *>("CancelBtn")->click();
+        return false;
+    });
+    auto *password = utilities->findChild<QPushButton *>("btnChangePassword");
+    QCOMPARE(password->text(), QString("Set &Password"));
+    password->click();
+    QCOMPARE(dialogParent, static_cast<QWidget *>(utilities));
+    QCOMPARE(password->text(), QString("Set &Password"));
+    QVERIFY(m_services->boxes.shown().isEmpty());
+}
+
+void TestRegisteredWindows::categoriesFromItsButton()
+{
+    bool referenced = false;
+    QWidget *dialogParent = nullptr;
+    driveModal([&](QWidget *modal) {
+        auto *form = qobject_cast<TFormCEUCategories *>(modal);
+        if (!form)
+            return true;
+        referenced = m_window->instance(Window::CEUCategories) == form;
+        dialogParent = form->parentWidget();
+        form->findChild<QPushButton *>("ButtonClose")->click();
+        return false;
+    });
+    m_window->findChild<QToolButton *>("tbtnCEUCats")->click();
+    QVERIFY(referenced);
+    QCOMPARE(dialogParent, static_cast<QWidget *>(m_window.get()));
+    QVERIFY(!m_window->instance(Window::CEUCategories));
+    QVERIFY(m_services->boxes.shown().isEmpty());
+}
+
+QTEST_MAIN(TestRegisteredWindows)
+#include "tst_registeredwindows.moc"
