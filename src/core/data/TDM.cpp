@@ -363,15 +363,17 @@ bool TDM::createDatabase(const QString &folder, const QString &userName, const Q
 
     // Built under a temporary name and renamed at the end, so a failure never
     // leaves a half-made medic.mdb behind. A plain new file, not a
-    // QTemporaryFile: it gets the permissions every new file of this user gets,
-    // so the other users of a shared folder can open it too.
+    // QTemporaryFile: owner and group get what the umask gives them, so the
+    // other users of a shared folder open it through its group; others get
+    // nothing, the file holds dates of birth and SSN digits.
     QString tempPath;
     QString why;
     for (int attempt = 0; attempt < 8 && tempPath.isEmpty(); ++attempt) {
         const QString candidate
             = dbPath + QStringLiteral(".new-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         QFile file(candidate);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup))
             tempPath = candidate;
         else
             why = file.errorString();

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <sodium.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void scramVerifierMatchesTheServer();
     void verifierCostHasACeiling_data();
     void verifierCostHasACeiling();
+    void newFilesGiveOthersNoRights_data();
+    void newFilesGiveOthersNoRights();
 };
 
 void tst_Workgroup::workgroupLogin_data()
@@ -254,10 +257,13 @@ void tst_Workgroup::createDatabaseNeverReplacesFiles()
     QTemporaryDir fresh;
     QVERIFY(TDM::createDatabase(fresh.path(), "1a0060ba90", "33ab94e2e5", &error));
     QCOMPARE(QDir(fresh.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"medic.mdb", "medic.mdw"}));
-    // Permissions as for any new file of the user, not private to the creator:
-    // the other users of a shared folder open it too.
+    // Owner and group as for any new file of the user, not private to the
+    // creator: the other users of a shared folder open it through its group.
+    // Others get nothing.
     QVERIFY(writeText(fresh.filePath("plain"), "x"));
-    QCOMPARE(QFileInfo(fresh.filePath("medic.mdb")).permissions(), QFileInfo(fresh.filePath("plain")).permissions());
+    QCOMPARE(QFileInfo(fresh.filePath("medic.mdb")).permissions(),
+             QFileInfo(fresh.filePath("plain")).permissions()
+                 & ~(QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
     QVERIFY(!TDM::createDatabase(fresh.path() + "/nowhere", "1a0060ba90", "33ab94e2e5", &error));
 }
 
@@ -430,6 +436,37 @@ void tst_Workgroup::verifierCostHasACeiling()
         QVERIFY2(dm.openError().contains("login refused"), qPrintable(dm.openError()));
     QCOMPARE(PasswordVerifier::verify(verifier, "33ab94e2e5", 2, 19456 * 1024),
              opens ? PasswordVerifier::Result::Match : PasswordVerifier::Result::Refused);
+}
+
+void tst_Workgroup::newFilesGiveOthersNoRights_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("usual 022") << 0022 << 0640;
+    QTest::newRow("shared group 002") << 0002 << 0660;
+    QTest::newRow("private 077") << 0077 << 0600;
+    QTest::newRow("none 000") << 0000 << 0660;
+}
+
+void tst_Workgroup::newFilesGiveOthersNoRights()
+{
+    QFETCH(int, umask);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const mode_t old = ::umask(static_cast<mode_t>(umask));
+    QString error;
+    const bool created = TDM::createDatabase(dir.path(), "1a0060ba90", "33ab94e2e5", &error);
+    ::umask(old);
+    QVERIFY2(created, qPrintable(error));
+    for (const char *name : {"medic.mdb", "medic.mdw"}) {
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(dir.filePath(name)).constData(), &st), 0);
+        QCOMPARE(static_cast<int>(st.st_mode & 07777), mode);
+    }
+    TDM dm;
+    QVERIFY2(dm.open("1a0060ba90", "33ab94e2e5", dir.path()), qPrintable(dm.openError()));
 }
 
 QTEST_GUILESS_MAIN(tst_Workgroup)
