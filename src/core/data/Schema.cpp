@@ -196,6 +196,15 @@ const ColumnDef *column(const QString &tableName, const QString &columnName)
     return t ? t->column(columnName) : nullptr;
 }
 
+const QStringList &coreTableNames()
+{
+    // Utils and output_source are work tables the program has always been
+    // able to make again.
+    static const QStringList names{QStringLiteral("Medics"), QStringLiteral("Certs"), QStringLiteral("Sites"),
+                                   QStringLiteral("MedicXSite"), QStringLiteral("MedicXCert")};
+    return names;
+}
+
 const TableDef &versionTable()
 {
     static const TableDef table = [] {

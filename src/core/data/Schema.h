@@ -52,6 +52,11 @@ const ColumnDef *column(const QString &tableName, const QString &columnName); //
 // everywhere), for result columns of queries.
 std::optional<FieldKind> kindOf(const QString &columnName);
 
+// The tables every Vantrel database has had from the first version on; a
+// database without one of them is not what it seems, so they are never
+// created in an existing database (the later versions' tables are).
+const QStringList &coreTableNames();
+
 // Bookkeeping outside the program's own tables: one row holding the number of
 // the last upgrade step the database has been through, so numbered steps
 // (UpgradeStep) run once.

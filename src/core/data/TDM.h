@@ -63,6 +63,7 @@ private:
     bool openSqlite(const QString &folder);
     bool openServer(const class WorkgroupFile &workgroup, const QString &userName, const QString &password);
     bool checkIsOurDatabase(const QString &where);
+    bool checkSqliteFile(const QString &where);
     bool fail(const QString &text);
 
     QString m_connectionName;
