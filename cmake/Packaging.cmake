@@ -98,8 +98,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | kwalletmanager, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
-Vantrel keeps the certification records of an emergency medical service:
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vantrel keeps the certification records of an emergency medical service:
 medics, their sites and supervisors, certification types, certifications
 and continuing-education hours. It finds certifications that are overdue
 or expire within 90 days and writes reminder letters and e-mails, prints
