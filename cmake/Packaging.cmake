@@ -64,6 +64,7 @@ install(FILES resources/app/vantrel.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}
 # Debian's documentation files: the copyright (the licence, each line indented
 # as the format wants) and a compressed changelog.
 file(READ resources/license.txt license_text)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS resources/license.txt)
 string(REGEX REPLACE "\n$" "" license_text "${license_text}")
 string(REGEX REPLACE "\n\n" "\n.\n" license_text "${license_text}")
 string(REGEX REPLACE "\n\n" "\n.\n" license_text "${license_text}")

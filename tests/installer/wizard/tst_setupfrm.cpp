@@ -94,7 +94,7 @@ void TestSetupFrm::installs()
              QStringLiteral("Installation has been completed successfully."));
     QCOMPARE(f.forward()->text(), QStringLiteral("&Finish"));
     QVERIFY(f.forward()->isEnabled());
-    QVERIFY(f.boxes.texts() == (upgrade ? QStringList{kUpgradeQuestion} : QStringList()));
+    QCOMPARE(f.boxes.texts(), upgrade ? QStringList{kUpgradeQuestion} : QStringList());
     // No half-copied file is left behind.
     QCOMPARE(QDir(dest).entryList(QDir::Files).size(), SetupFixture::packageFiles().size() + 2);
 }
