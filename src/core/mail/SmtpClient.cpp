@@ -6,11 +6,14 @@
 #include <curl/curl.h>
 
 #include <cerrno>
+#include <mutex>
 
 namespace {
 
 // curl_global_init / curl_global_cleanup around the clients alive: the last
-// one to go releases what libcurl and its TLS library set up.
+// one to go releases what libcurl and its TLS library set up. Clients may
+// live on different threads (copies of a run in the tests).
+std::mutex g_clientsLock;
 int g_clients = 0;
 
 CURL *handle(void *curl)
@@ -88,6 +91,7 @@ QString SmtpClient::securityText(Security security)
 
 SmtpClient::SmtpClient()
 {
+    const std::lock_guard lock(g_clientsLock);
     if (g_clients++ == 0)
         curl_global_init(CURL_GLOBAL_DEFAULT);
 }
@@ -95,6 +99,7 @@ SmtpClient::SmtpClient()
 SmtpClient::~SmtpClient()
 {
     disconnect();
+    const std::lock_guard lock(g_clientsLock);
     if (--g_clients == 0)
         curl_global_cleanup();
 }
