@@ -154,6 +154,7 @@ std::optional<GenerationUi::Choice> TfrmReminders::chooseOutput(int numberOfLett
     TfrmReminders_GenLetters dialog(m_context.boxes(), window());
     dialog.setNumberOfLetters(numberOfLetters);
     dialog.setNumberOfEmails(numberOfEmails);
+    dialog.setUseOutlook(m_context.ini().useOutlook());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return Choice{dialog.autoPrintLetters(), dialog.autoSendEmails()};

@@ -11,6 +11,7 @@
 #include "gui/data/DBRadioGroup.h"
 #include "gui/reminders/TEmailFrame.h"
 #include "gui/reminders/TfrmEmails.h"
+#include "gui/reminders/TfrmReminderWarning.h"
 #include "gui/reminders/TfrmReminders.h"
 #include "gui/reminders/TfrmReminders_GenLetters.h"
 #include "gui/reports/QtPrinting.h"
@@ -59,6 +60,22 @@ void answerDialog(int lettersItem, int emailsItem, bool ok)
     });
 }
 
+// Clicks OK on the next `count` warning dialogs, noting each instruction.
+void answerWarnings(QStringList *forms, int count)
+{
+    QTimer::singleShot(10, [=]() {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *w = qobject_cast<TfrmReminderWarning *>(top); w && w->isVisible()) {
+                *forms << w->Label1->text();
+                w->btnOk->click();
+                if (count > 1)
+                    answerWarnings(forms, count - 1);
+                return;
+            }
+        answerWarnings(forms, count);
+    });
+}
+
 QList<TfrmEmails *> emailWindows(QMdiArea &area)
 {
     QList<TfrmEmails *> out;
@@ -87,6 +104,7 @@ private Q_SLOTS:
     void previewStaysOpenWhileTheRunEnds();
     void databaseErrorsKeepTheWindowOpen();
     void aLaterRunReplacesTheEmailWindow();
+    void mailProgramRunShowsTheWarnings();
 
 private:
     void completeSettings();
@@ -379,6 +397,25 @@ void TestTfrmReminders::aLaterRunReplacesTheEmailWindow()
     QCOMPARE(emails.first()->PageControl1->count(), 2);
     QCOMPARE(emails.first()->PageControl1->tabText(0), QString("B1"));
     QCOMPARE(emails.first()->PageControl1->tabText(1), QString("C1"));
+}
+
+void TestTfrmReminders::mailProgramRunShowsTheWarnings()
+{
+    completeSettings();
+    m_ini->setUseOutlook(true);
+    TfrmReminders *w = openWindow();
+    QStringList forms;
+    answerDialog(1, 0, true);
+    answerWarnings(&forms, 2);
+    QTest::mouseClick(w->btnGenDocs, Qt::LeftButton);
+    QCOMPARE(forms, (QStringList{"Check \"Allow access for\" check box and press \"Yes\" button.",
+                                 "You should press \"Yes\" button."}));
+    QCOMPARE(m_boxes.texts(),
+             QStringList{"Letters have been created successfully.\n\r\n\rEmails have been sent successfully."});
+    QVERIFY(m_mail.calls.contains("to bob@example.org"));
+    QVERIFY(m_mail.calls.contains("cc north@example.org"));
+    QCOMPARE(m_mail.calls.mid(m_mail.calls.size() - 2), (QStringList{"send", "disconnect"}));
+    QVERIFY(emailWindows(*m_area).isEmpty());
 }
 
 QTEST_MAIN(TestTfrmReminders)
