@@ -67,6 +67,9 @@ QPixmap prompt(const QString &question, bool withCheckBox)
         p.drawText(QRect(265, 108, 14, 20), Qt::AlignCenter, QStringLiteral("v"));
     }
     button(p, QRect(62, 152, 80, 24), QStringLiteral("Yes"), true);
+    p.setPen(QColor(112, 112, 112));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(picture.rect().adjusted(0, 0, -1, -1));
     button(p, QRect(152, 152, 80, 24), QStringLiteral("No"));
     button(p, QRect(242, 152, 80, 24), QStringLiteral("Help"));
     return picture;
@@ -122,9 +125,10 @@ void TfrmReminderWarning::buildUi()
     Heading = new QLabel(QStringLiteral("Microsoft Outlook will show you a message: "), this);
     Heading->setObjectName(QStringLiteral("Heading"));
     Heading->setAlignment(Qt::AlignCenter);
+    Heading->setWordWrap(true);
     QFont large = Heading->font();
     large.setBold(true);
-    large.setPointSizeF(large.pointSizeF() * 1.4);
+    large.setPointSizeF(large.pointSizeF() * 1.25);
     Heading->setFont(large);
 
     Image1 = pictureLabel("Image1", accessPrompt(), this);
