@@ -1,9 +1,116 @@
 #include "core/reminders/EmailStep.h"
 
-QString UnavailableEmailStep::run(const QList<QVariantMap> &rows, bool)
+#include "core/common/AppContext.h"
+#include "core/common/Clock.h"
+#include "core/common/MailClient.h"
+#include "core/common/MessageBoxes.h"
+#include "core/mail/SmtpSession.h"
+#include "core/reminders/EmailReview.h"
+#include "core/reminders/MedicSiteQuery.h"
+#include "core/reminders/ReminderMail.h"
+#include "core/settings/TIniParams.h"
+
+namespace {
+
+QString text(const QVariantMap &row, const char *column)
+{
+    return row.value(QLatin1String(column)).toString();
+}
+
+QString creationError(const MailClient::Error &error)
+{
+    const QString kind = error.kind == MailClient::Error::Kind::System ? QStringLiteral("SysOleError [")
+                                                                       : QStringLiteral("Ole Error [");
+    return QStringLiteral("There was an error during creation of emails. ") + kind + error.text + QStringLiteral("].");
+}
+
+// The mail program is let go however the composition ends.
+class Connected
+{
+public:
+    explicit Connected(MailClient &mail) : m_mail(mail) {}
+    ~Connected() { m_mail.disconnect(); }
+    Connected(const Connected &) = delete;
+    Connected &operator=(const Connected &) = delete;
+
+private:
+    MailClient &m_mail;
+};
+
+} // namespace
+
+EmailStep::EmailStep(AppContext &context, const QSqlDatabase &db, EmailReview &review)
+    : m_context(context), m_db(db), m_review(review)
+{}
+
+QString EmailStep::run(const QList<QVariantMap> &rows, bool autoSendEmails)
 {
     if (rows.isEmpty())
         return noEmailsLine();
-    return QStringLiteral("%1 emails have not been created: sending emails is not available in this version.")
-        .arg(rows.size());
+    return m_context.ini().useOutlook() ? outlook(rows, autoSendEmails) : smtp(rows, autoSendEmails);
+}
+
+QString EmailStep::outlook(const QList<QVariantMap> &rows, bool autoSendEmails)
+{
+    MedicSiteQuery sites(m_db);
+    if (!sites.reopen()) {
+        m_context.boxes().error(QStringLiteral("There was an error during creation of emails. ")
+                                + sites.lastError().description);
+        return QString();
+    }
+    const ReminderMail::Texts texts = ReminderMail::Texts::fromSettings(m_context.ini());
+    MailClient &mail = m_context.mail();
+    if (!mail.connect())
+        return creationError(mail.lastError());
+    const Connected connected(mail);
+    for (const QVariantMap &row : rows) {
+        if (!mail.createItem())
+            return creationError(mail.lastError());
+        // A mail program that cannot be told the format keeps its own.
+        mail.setPlainTextFormat();
+        bool ok = mail.addRecipient(text(row, "email"), MailClient::RecipientType::To);
+        if (const QString joined = sites.siteEmails(text(row, "MedicNum")); ok && !joined.isEmpty())
+            ok = mail.addRecipient(joined, MailClient::RecipientType::Cc);
+        if (ok && !texts.userEmail.isEmpty())
+            ok = mail.addRecipient(texts.userEmail, MailClient::RecipientType::Cc);
+        ok = ok && mail.setSubject(ReminderMail::subject(row)) && mail.setBody(ReminderMail::plainBody(row, texts))
+             && (autoSendEmails ? mail.send() : mail.display());
+        if (!ok)
+            return creationError(mail.lastError());
+    }
+    return autoSendEmails ? sentLine() : createdLine();
+}
+
+QString EmailStep::smtp(const QList<QVariantMap> &rows, bool autoSendEmails)
+{
+    MedicSiteQuery sites(m_db);
+    if (!sites.reopen()) {
+        m_context.boxes().error(QStringLiteral("There was an error during creation of emails. ")
+                                + sites.lastError().description);
+        return QString();
+    }
+    const ReminderMail::Texts texts = ReminderMail::Texts::fromSettings(m_context.ini());
+    const QDateTime now = m_context.clock().now();
+    QList<EmailReview::Pending> messages;
+    messages.reserve(rows.size());
+    for (const QVariantMap &row : rows) {
+        const QString medicNum = text(row, "MedicNum");
+        messages.append({medicNum, ReminderMail::smtpMessage(row, texts, sites.supervisorCopies(medicNum), now)});
+    }
+    if (!autoSendEmails) {
+        m_review.reviewEmails(messages);
+        return createdLine();
+    }
+
+    SmtpSession session(m_context.smtp(), m_context.ini(), m_context.boxes());
+    if (!session.connectSmtp())
+        return QStringLiteral("Emails have not been sent: ") + session.lastError().text;
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (!session.send(messages.at(i).message))
+            return QStringLiteral("Emails have not all been sent: %1 of %2 went out before this error: %3")
+                .arg(i)
+                .arg(messages.size())
+                .arg(session.lastError().text);
+    }
+    return sentLine();
 }

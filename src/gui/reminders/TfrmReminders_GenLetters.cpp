@@ -2,6 +2,7 @@
 
 #include "core/common/MessageBoxes.h"
 #include "gui/data/DBRadioGroup.h"
+#include "gui/reminders/TfrmReminderWarning.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -108,6 +109,15 @@ void TfrmReminders_GenLetters::btnOkClick()
         m_boxes.inform(QStringLiteral("Please select how to generate ") + lacking.join(QStringLiteral(" and "))
                        + QLatin1Char('.'));
         return;
+    }
+    if (m_useOutlook && m_numberOfEmails > 0) {
+        TfrmReminderWarning &warning = TfrmReminderWarning::instance(parentWidget());
+        warning.OutlookAutoSend(false);
+        warning.exec();
+        if (autoSendEmails()) {
+            warning.OutlookAutoSend(true);
+            warning.exec();
+        }
     }
     accept();
 }

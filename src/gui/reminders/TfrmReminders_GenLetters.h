@@ -21,6 +21,8 @@ public:
     // The first item of the group is chosen.
     bool autoPrintLetters() const;
     bool autoSendEmails() const;
+    // With the mail program as transport, Ok first shows what it will ask.
+    void setUseOutlook(bool on) { m_useOutlook = on; }
 
     DBRadioGroup *rgLetters = nullptr;
     DBRadioGroup *rgEmails = nullptr;
@@ -34,4 +36,5 @@ private:
     MessageBoxes &m_boxes;
     int m_numberOfLetters = 0;
     int m_numberOfEmails = 0;
+    bool m_useOutlook = false;
 };
