@@ -1,3 +1,4 @@
+#include "EngineTest.h"
 #include "Recorders.h"
 #include "ReminderFixture.h"
 #include "ScriptedMessageBoxes.h"
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void mailProgramErrors_data();
     void mailProgramErrors();
     void noRowsNoConnection();
+    void siteAddresses_data();
     void siteAddresses();
     void twoCopiesSendTheirOwn();
 
@@ -393,41 +395,50 @@ void TestEmailStep::noRowsNoConnection()
     QVERIFY(m_server->ehloNames().isEmpty());
 }
 
+void TestEmailStep::siteAddresses_data()
+{
+    // This class's other tests run on one SQLite fixture; the site links' query is the engine-facing part.
+    QTest::addColumn<ReminderFixture::Engine>("engine");
+    QTest::newRow("SQLite") << ReminderFixture::Engine::SQLite;
+    QTest::newRow("PostgreSQL") << ReminderFixture::Engine::PostgreSQL;
+}
+
 void TestEmailStep::siteAddresses()
 {
-    for (const auto &[name, engine] : engines()) {
-        ReminderFixture fx(engine);
-        const int a = fx.addSite("A", "a@example.org", "Amy", "Ames");
-        const int b = fx.addSite("B", QVariant(), "Ben", "Bell");
-        const int c = fx.addSite("C", "c@example.org", "Cy", "Cole");
-        fx.run("UPDATE Sites SET SupervisorMiddle = 'M' WHERE SiteID = ?", {c});
-        fx.addMedic("M1", "Nina", QVariant(), "Novak");
-        fx.addMedic("m2", "Otto", QVariant(), "Olsen");
-        fx.link("M1", c, false);
-        fx.link("M1", a, true);
-        fx.link("M1", b, false);
-        fx.link("m2", b, true);
+    QFETCH(ReminderFixture::Engine, engine);
+    if (engine == ReminderFixture::Engine::PostgreSQL && !TestDatabase::postgresAvailable())
+        QSKIP("VANTREL_TEST_PG is not set");
+    ReminderFixture fx(engine);
+    const int a = fx.addSite("A", "a@example.org", "Amy", "Ames");
+    const int b = fx.addSite("B", QVariant(), "Ben", "Bell");
+    const int c = fx.addSite("C", "c@example.org", "Cy", "Cole");
+    fx.run("UPDATE Sites SET SupervisorMiddle = 'M' WHERE SiteID = ?", {c});
+    fx.addMedic("M1", "Nina", QVariant(), "Novak");
+    fx.addMedic("m2", "Otto", QVariant(), "Olsen");
+    fx.link("M1", c, false);
+    fx.link("M1", a, true);
+    fx.link("M1", b, false);
+    fx.link("m2", b, true);
 
-        MedicSiteQuery query(fx.db());
-        QVERIFY2(query.reopen(), qPrintable(query.lastError().description));
-        // In the query's order, by site; a site without an address is left out.
-        QCOMPARE(query.siteEmails("M1"), QString("a@example.org;c@example.org"));
-        QCOMPARE(query.siteEmails("m1"), QString("a@example.org;c@example.org"));
-        const QList<MailMessage::Address> copies = query.supervisorCopies("M1");
-        QCOMPARE(copies.size(), 2);
-        QCOMPARE(copies.at(0).name, QString("Amy  Ames"));
-        QCOMPARE(copies.at(1).name, QString("Cy M Cole"));
-        QCOMPARE(copies.at(1).address, QString("c@example.org"));
-        QCOMPARE(query.siteEmails("M2"), QString());
-        QVERIFY(query.supervisorCopies("nobody").isEmpty());
+    MedicSiteQuery query(fx.db());
+    QVERIFY2(query.reopen(), qPrintable(query.lastError().description));
+    // In the query's order, by site; a site without an address is left out.
+    QCOMPARE(query.siteEmails("M1"), QString("a@example.org;c@example.org"));
+    QCOMPARE(query.siteEmails("m1"), QString("a@example.org;c@example.org"));
+    const QList<MailMessage::Address> copies = query.supervisorCopies("M1");
+    QCOMPARE(copies.size(), 2);
+    QCOMPARE(copies.at(0).name, QString("Amy  Ames"));
+    QCOMPARE(copies.at(1).name, QString("Cy M Cole"));
+    QCOMPARE(copies.at(1).address, QString("c@example.org"));
+    QCOMPARE(query.siteEmails("M2"), QString());
+    QVERIFY(query.supervisorCopies("nobody").isEmpty());
 
-        // What the query holds is what it read; reopening reads the links of now.
-        fx.run("UPDATE Sites SET email = 'b@example.org' WHERE SiteID = ?", {b});
-        QCOMPARE(query.siteEmails("M2"), QString());
-        QVERIFY(query.reopen());
-        QCOMPARE(query.siteEmails("m2"), QString("b@example.org"));
-        QCOMPARE(query.siteEmails("M1"), QString("a@example.org;b@example.org;c@example.org"));
-    }
+    // What the query holds is what it read; reopening reads the links of now.
+    fx.run("UPDATE Sites SET email = 'b@example.org' WHERE SiteID = ?", {b});
+    QCOMPARE(query.siteEmails("M2"), QString());
+    QVERIFY(query.reopen());
+    QCOMPARE(query.siteEmails("m2"), QString("b@example.org"));
+    QCOMPARE(query.siteEmails("M1"), QString("a@example.org;b@example.org;c@example.org"));
 }
 
 void TestEmailStep::twoCopiesSendTheirOwn()
