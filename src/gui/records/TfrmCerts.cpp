@@ -153,6 +153,10 @@ void TfrmCerts::bindControls()
     enterAsTab->install({wwDBLookupCombo2, wwCheckBoxRequired});
 
     wwDBGrid1->setMessageBoxes(&m_context.boxes());
+    // The columns are sized in characters of a compact font, so all six fit the window.
+    QFont compact = wwDBGrid1->font();
+    compact.setPointSizeF(compact.pointSizeF() * 0.85);
+    wwDBGrid1->setFont(compact);
     wwDBGrid1->setDataSet(certs, {{QStringLiteral("CertName"), QStringLiteral("Cert Name"), 9},
                                   {QStringLiteral("CertFull"), QStringLiteral("Cert Full Description"), 29},
                                   {QStringLiteral("RenewalCycle"), QStringLiteral("Renewal\nCycle [Y]"), 8},
@@ -424,6 +428,9 @@ void TfrmCerts::finish(int result)
     m_result = result;
     m_closing = true;
     close();
+    // The window that asked for the dialog takes the keyboard again.
+    if (QWidget *owner = parentWidget())
+        owner->window()->activateWindow();
     if (m_loop)
         m_loop->quit();
 }

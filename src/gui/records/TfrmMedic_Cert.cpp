@@ -128,10 +128,6 @@ void TfrmMedic_Cert::bindControls()
         QApplication::sendEvent(focus && grid->isAncestorOf(focus) ? focus : grid, &tab);
         return true;
     });
-    // Wide enough for every column without scrolling sideways.
-    const int digit = grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    grid->setMinimumWidth((10 + 12 + 12 + 4 + 22) * digit + 5 * 8 + grid->verticalHeader()->sizeHint().width()
-                          + grid->verticalScrollBar()->sizeHint().width() + 4);
     grid->setMinimumHeight(grid->verticalHeader()->defaultSectionSize() * 10);
 
     wwDBNavigator1->setDataSet(certifications);
@@ -166,15 +162,22 @@ void TfrmMedic_Cert::wireCertifications()
 
 void TfrmMedic_Cert::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
-    if (m_shown)
+    // Sized before the dialog centres itself over the main window.
+    if (m_shown) {
+        QDialog::showEvent(event);
         return;
+    }
     m_shown = true;
     if (!m_data->open())
         m_context.boxes().error(MedicRules::databaseErrorReport(m_data->lastError()));
     showMedic();
     showCounter();
+    // Wide enough for every column (the dates' widths are known once the rows are) without scrolling sideways.
+    DBGrid *grid = wwDBGridCertifications;
+    grid->setMinimumWidth(grid->horizontalHeader()->length() + grid->verticalHeader()->sizeHint().width()
+                          + grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth());
     setFixedSize(sizeHint());
+    QDialog::showEvent(event);
     wwDBGridCertifications->setFocus(Qt::OtherFocusReason);
 }
 

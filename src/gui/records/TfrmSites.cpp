@@ -24,6 +24,7 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -33,6 +34,7 @@
 #include <QSpacerItem>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using MedicLayout::labelFor;
@@ -136,6 +138,7 @@ QWidget *TfrmSites::buildFormView()
     sendEmail = named(new QPushButton(QStringLiteral("send"), page), "sendEmail", QStringLiteral("send"));
     sendEmail->setToolTip(QStringLiteral("Open a new message to the supervisor"));
     sendEmail->setFocusPolicy(Qt::ClickFocus);
+    sendEmail->setFixedWidth(sendEmail->fontMetrics().horizontalAdvance(sendEmail->text()) + 24);
 
     const int digit = wwDBEditSite->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     wwDBEditSite->setFixedWidth(digit * 10 + 12);
@@ -263,12 +266,17 @@ void TfrmSites::fitToPage()
     PageControl1->setFixedWidth(datasheet ? 738 : 390);
     m_navigatorIndent->changeSize(datasheet ? DatasheetNavigatorIndent : 0, 0, QSizePolicy::Fixed,
                                   QSizePolicy::Minimum);
-    layout()->invalidate();
     setFixedWidth(width);
     if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         const QMargins border = frame->contentsMargins();
         frame->setFixedSize(width + border.left() + border.right(), height() + border.top() + border.bottom());
     }
+    layout()->activate();
+    // A grid that grew repaints only its old part by itself; the rest would show what lay beneath.
+    QTimer::singleShot(0, wwDBGrid2, [grid = wwDBGrid2] {
+        grid->viewport()->update();
+        grid->horizontalHeader()->viewport()->update();
+    });
 }
 
 void TfrmSites::showEvent(QShowEvent *event)
@@ -466,6 +474,9 @@ void TfrmSites::finish(int result)
     m_result = result;
     m_closing = true;
     close();
+    // The window that asked for the dialog takes the keyboard again.
+    if (QWidget *owner = parentWidget())
+        owner->window()->activateWindow();
     if (m_loop)
         m_loop->quit();
 }
