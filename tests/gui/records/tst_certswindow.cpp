@@ -61,6 +61,7 @@ private Q_SLOTS:
     void addNewCancel_data();
     void addNewCancel();
     void quotesStoredVerbatim();
+    void refusedByTheDatabase();
 };
 
 void TestCertsWindow::opensOnFormView()
@@ -547,6 +548,29 @@ void TestCertsWindow::quotesStoredVerbatim()
     QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
     QCOMPARE(fx.count("SELECT COUNT(*) FROM Certs WHERE CertName = ? AND CertFull = ?", {name, full}), 1);
     QCOMPARE(fx.in<DBEdit>(w, "wwDBEditCertName")->text(), name);
+}
+
+void TestCertsWindow::refusedByTheDatabase()
+{
+    if (EngineTest::isPostgres())
+        QSKIP("The refusing trigger is written for SQLite");
+    RecordsWindowFixture fx(EngineTest::engine());
+    seed(fx);
+    fx.db.run("CREATE TRIGGER refuse_types BEFORE INSERT ON Certs BEGIN SELECT RAISE(ABORT, 'no more types'); END");
+    QVERIFY(fx.openCerts());
+    QWidget *w = fx.certs.get();
+    pressIn(w, Button::Insert);
+    fx.typeInto(fx.in(w, "wwDBEditCertName"), "BLS");
+    fx.typeInto(fx.in(w, "wwDBEditCertFull"), "Basic Life Support");
+    pressIn(w, Button::Save);
+    QCOMPARE(fx.boxes.shown().size(), 1);
+    QCOMPARE(fx.boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
+    QVERIFY2(fx.boxes.lastText().contains("no more types"), qPrintable(fx.boxes.lastText()));
+    // Nothing stored, the typed values kept and still being inserted.
+    QCOMPARE(certsOf(fx)->state(), DataSet::State::Insert);
+    QCOMPARE(fx.in<DBEdit>(w, "wwDBEditCertName")->text(), QString("BLS"));
+    QCOMPARE(fx.in<DBEdit>(w, "wwDBEditCertFull")->text(), QString("Basic Life Support"));
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Certs"), 3);
 }
 
 QTEST_MAIN(TestCertsWindow)

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void changesShowInTheMedicWindow();
     void addNewOkNeedsTheMandatoryFields();
     void quotesStoredVerbatim();
+    void refusedByTheDatabase();
 };
 
 void TestSitesWindow::opensOnFormView()
@@ -433,6 +434,26 @@ void TestSitesWindow::quotesStoredVerbatim()
     pressIn(w, Button::Save);
     QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
     QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites WHERE Site = ? AND SiteName = ?", {code, "Bob's \"Base\""}), 1);
+}
+
+void TestSitesWindow::refusedByTheDatabase()
+{
+    if (EngineTest::isPostgres())
+        QSKIP("The refusing trigger is written for SQLite");
+    RecordsWindowFixture fx(EngineTest::engine());
+    fx.addFullSite("A");
+    fx.db.run("CREATE TRIGGER refuse_sites BEFORE UPDATE ON Sites BEGIN SELECT RAISE(ABORT, 'site is locked'); END");
+    QVERIFY(fx.openSites());
+    QWidget *w = fx.sites.get();
+    pressIn(w, Button::Edit);
+    fx.typeInto(fx.in(w, "wwDBEditSiteName"), "Renamed");
+    pressIn(w, Button::Save);
+    QCOMPARE(fx.boxes.shown().size(), 1);
+    QCOMPARE(fx.boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
+    QVERIFY2(fx.boxes.lastText().contains("site is locked"), qPrintable(fx.boxes.lastText()));
+    QCOMPARE(sitesOf(fx)->state(), DataSet::State::Edit);
+    QCOMPARE(fx.in<DBEdit>(w, "wwDBEditSiteName")->text(), QString("Renamed"));
+    QCOMPARE(fx.db.value("SELECT SiteName FROM Sites WHERE Site = 'A'").toString(), QString("A base"));
 }
 
 QTEST_MAIN(TestSitesWindow)
