@@ -23,6 +23,7 @@
 #include "gui/records/MedicCertsPage.h"
 #include "gui/records/MedicLayout.h"
 #include "gui/records/MedicSitesPanel.h"
+#include "gui/records/TfrmMedic_Cert.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -679,8 +680,11 @@ bool TfrmMedic::openingRule()
 
 bool TfrmMedic::openCertEditor()
 {
-    // The certification editor opens here once it exists.
-    return openingRule();
+    if (!openingRule())
+        return false;
+    TfrmMedic_Cert editor(m_context, *this, this);
+    editor.exec();
+    return true;
 }
 
 bool TfrmMedic::openCEURecords()
@@ -702,9 +706,12 @@ void TfrmMedic::requeryCerts()
     GroupBoxCerts->repaintLists();
 }
 
-void TfrmMedic::requerySites()
+void TfrmMedic::requerySites(bool withLinks)
 {
-    m_data->requerySites();
+    if (withLinks)
+        m_data->requerySites();
+    else
+        m_data->ADOTableSites->requery();
 }
 
 void TfrmMedic::requeryCEUs()

@@ -43,8 +43,9 @@ public:
     // --- Operations other windows call ------------------------------------
     // Certification types or a medic's certifications changed.
     void requeryCerts();
-    // Sites or the medic's site links changed.
-    void requerySites();
+    // Sites or the medic's site links changed; without the links while a
+    // sites dialog adds a site for the link row being edited.
+    void requerySites(bool withLinks = true);
     // CEU records, classes or categories changed; recomputes the total.
     void requeryCEUs();
     void updateTotalCEUs();
