@@ -78,8 +78,8 @@ void showRecordCounter(QStatusBar *statusBar, const DataSet &dataSet)
     auto *panel = statusBar->findChild<QLabel *>(counterName, Qt::FindDirectChildrenOnly);
     if (!panel) {
         panel = new QLabel(statusBar);
+        // No accessible name: a screen reader reads the counter itself.
         panel->setObjectName(counterName);
-        panel->setAccessibleName(QStringLiteral("Record counter"));
         statusBar->insertWidget(0, panel);
     }
     panel->setText(recordCounterText(dataSet));

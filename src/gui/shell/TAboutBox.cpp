@@ -88,6 +88,7 @@ void TAboutBox::buildUi()
     ProgramIcon->setAlignment(Qt::AlignCenter);
     ProgramIcon->setPixmap(logo());
 
+    // The labels have no accessible names of their own: a screen reader reads what they show.
     const auto centred = [this](const QString &name) {
         auto *label = new QLabel(Panel1);
         label->setObjectName(name);
@@ -101,13 +102,9 @@ void TAboutBox::buildUi()
     big.setPointSizeF(big.pointSizeF() * 1.8);
     big.setBold(true);
     ProductName->setFont(big);
-    ProductName->setAccessibleName(QStringLiteral("Product"));
     Version = centred(QStringLiteral("Version"));
-    Version->setAccessibleName(QStringLiteral("Version"));
     Copyright = centred(QStringLiteral("Copyright"));
-    Copyright->setAccessibleName(QStringLiteral("Copyright"));
     Comments = centred(QStringLiteral("Comments"));
-    Comments->setAccessibleName(QStringLiteral("Legal notice"));
     Comments->setText(
         QStringLiteral("Warning: this computer program is protected by copyright law and international treaties. "
                        "Unauthorized reproduction or distribution of this program, or any portion of it, may "
@@ -115,7 +112,6 @@ void TAboutBox::buildUi()
 
     Link = new QLabel(Panel1);
     Link->setObjectName(QStringLiteral("Link"));
-    Link->setAccessibleName(QStringLiteral("Web page"));
     Link->setAlignment(Qt::AlignCenter);
     Link->setText(webAddress());
     QFont underlined = Link->font();

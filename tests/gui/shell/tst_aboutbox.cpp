@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 
@@ -94,7 +95,8 @@ void TestAboutBox::layoutAndNames()
     QVERIFY(ok->isDefault());
     for (QWidget *w : box.findChildren<QWidget *>())
         if (w->inherits("QLabel") || w->inherits("QAbstractButton"))
-            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+            QVERIFY2(!QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty(),
+                     qPrintable(w->objectName()));
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(box.result(), int(QDialog::Accepted));
 }
