@@ -145,6 +145,10 @@ void TAboutBox::buildUi()
     layout->addWidget(Panel1, 1);
     layout->addWidget(OKButton, 0, Qt::AlignHCenter);
     setFixedSize(393, 372);
+
+    // OK has the focus when the box opens, so Return closes it instead of opening the link; Tab reaches the link.
+    QWidget::setTabOrder(OKButton, Link);
+    OKButton->setFocus(Qt::OtherFocusReason);
 }
 
 bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
@@ -152,9 +156,8 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
     if (watched == Link) {
         const bool clicked = event->type() == QEvent::MouseButtonRelease
                              && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
-        const bool keyed = event->type() == QEvent::KeyPress
-                           && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
-                               || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return);
+        const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event)->key() : 0;
+        const bool keyed = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
         if (clicked || keyed) {
             LinkClick();
             return true;
