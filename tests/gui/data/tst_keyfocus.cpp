@@ -3,6 +3,7 @@
 #include "gui/data/DBDateEdit.h"
 #include "gui/data/DBEdit.h"
 #include "gui/data/DBGrid.h"
+#include "gui/data/DBLookupCombo.h"
 #include "gui/data/DBRichEdit.h"
 #include "gui/data/DataEntry.h"
 
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void keysStayInTheClickedControl_data();
     void keysStayInTheClickedControl();
     void programMovesInAGridAreNotAFocusMove();
+    void pickerListHearsOnlyPicks();
 
 private:
     QList<QPointer<QObject>> m_focusEvents;
@@ -227,6 +229,54 @@ void TestKeyFocus::programMovesInAGridAreNotAFocusMove()
     QCOMPARE(grid->currentIndex().row(), 3);
     QVERIFY(!m_focusEvents.isEmpty());
     QCOMPARE(m_focusEvents.last().data(), grid);
+}
+
+// A list the window moves by: keys in the closed list search it, and only a
+// pick (Enter on the row found, or a row of the drop-down) is heard.
+void TestKeyFocus::pickerListHearsOnlyPicks()
+{
+    auto tdb = WidgetFixture::database(Engine::SQLite, 12);
+    QVERIFY(tdb);
+    auto certs = WidgetFixture::certs(*tdb);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *picker = new DBLookupCombo(&window);
+    auto *other = new QLineEdit(&window);
+    layout->addWidget(picker);
+    layout->addWidget(other);
+    picker->setList(certs.get(), QStringLiteral("CertName"), {{QStringLiteral("CertName"), 6}});
+    picker->setPicker(true);
+    picker->setValue(QStringLiteral("C02"));
+    QVariantList picked;
+    connect(picker, &DBLookupCombo::picked, this, [&](const QVariant &key) { picked << key; });
+    QVERIFY(activate(window));
+    picker->setFocus(Qt::TabFocusReason);
+
+    QVERIFY(typeIntoFocus('C'));
+    QVERIFY(typeIntoFocus('1'));
+    QCOMPARE(picker->currentText(), QStringLiteral("C10"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(picker->currentText(), QStringLiteral("C11"));
+    QCOMPARE(picked, QVariantList{});
+    QCOMPARE(picker->value(), QVariant(QStringLiteral("C02")));
+
+    // Leaving without a pick shows the choice again.
+    other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(picker->currentText(), QStringLiteral("C02"));
+    QCOMPARE(picked, QVariantList{});
+
+    // Enter on the row found picks it; Enter on the shown choice picks nothing.
+    picker->setFocus(Qt::TabFocusReason);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50); // a new search
+    QVERIFY(typeIntoFocus('C'));
+    QVERIFY(typeIntoFocus('0'));
+    QVERIFY(typeIntoFocus('5'));
+    QCOMPARE(picker->currentText(), QStringLiteral("C05"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(picked, QVariantList{QStringLiteral("C05")});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(picked.size(), 1);
+    QCOMPARE(picker->value(), QVariant(QStringLiteral("C05")));
 }
 
 QTEST_MAIN(TestKeyFocus)
