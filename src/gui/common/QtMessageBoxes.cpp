@@ -16,6 +16,7 @@ QString shown(const QString &text)
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return out;
 }
+
 // A box closing gives the focus back to the control that had it, and its
 // window back the keyboard: without a window manager nothing else does, and
 // the user's next key (and a screen reader) would go nowhere or elsewhere.

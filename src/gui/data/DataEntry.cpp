@@ -77,8 +77,8 @@ void showRecordCounter(QStatusBar *statusBar, const DataSet &dataSet)
         return;
     auto *panel = statusBar->findChild<QLabel *>(counterName, Qt::FindDirectChildrenOnly);
     if (!panel) {
+        // Found by its object name; a screen reader reads the counter itself, so it gets no accessible name.
         panel = new QLabel(statusBar);
-        // No accessible name: a screen reader reads the counter itself.
         panel->setObjectName(counterName);
         statusBar->insertWidget(0, panel);
     }
