@@ -26,14 +26,6 @@ QString loginRefused(const QString &why)
     return QStringLiteral("Cannot open the database: login refused (%1).").arg(why);
 }
 
-// The read-only attribute here is a file nobody may write; as root, access
-// rights alone would never call a file read-only.
-bool isReadOnly(const QFileInfo &info)
-{
-    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return !info.isWritable() || !(info.permissions() & write);
-}
-
 QSqlDatabase addSqlite(const QString &connection, const QString &path, bool mayCreate)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -169,6 +161,13 @@ bool TDM::open(const QString &userName, const QString &password, const QString &
     return ok;
 }
 
+bool TDM::isReadOnlyFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !info.isWritable() || !(info.permissions() & write);
+}
+
 bool TDM::openSqlite(const QString &folder)
 {
     m_dialect = Dialect(Dialect::Engine::SQLite);
@@ -179,7 +178,7 @@ bool TDM::openSqlite(const QString &folder)
         return fail(QStringLiteral("The database file %1 does not exist.").arg(shown));
     if (!info.isFile())
         return fail(QStringLiteral("The database %1 is not a file.").arg(shown));
-    if (isReadOnly(info))
+    if (isReadOnlyFile(path))
         return fail(QStringLiteral("The database file %1 is read-only.").arg(shown));
 
     QSqlDatabase db = addSqlite(m_connectionName, path, false);

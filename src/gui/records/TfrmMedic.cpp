@@ -266,6 +266,8 @@ QWidget *TfrmMedic::buildUpperArea()
     wwDBLookupCombo2->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     wwDBLookupCombo2->setMinimumContentsLength(12);
     wwDBLookupCombo2->setMaxVisibleItems(16);
+    // Typing searches the list; the window moves only when the user picks a medic.
+    wwDBLookupCombo2->setPicker(true);
     // Without this the style opens the list over the whole screen, whatever the number of rows asked for.
     wwDBLookupCombo2->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     if (auto *grid = qobject_cast<QGridLayout *>(RadioGroup1->layout()))
@@ -633,11 +635,9 @@ void TfrmMedic::setUpFindBy()
 void TfrmMedic::RadioGroup1Click(int index)
 {
     const MedicSql::FindBy previous = m_data->findBy();
-    if (!resolveUnsaved(
-            QStringLiteral("You are in edit mode. Would you like to save chages to the current record?"),
-            QStringLiteral("You are in edit mode. Would you like to save changes to the current record?"))) {
+    if (!resolveFindByUnsaved()) {
         RadioGroup1->setItemIndex(previous == MedicSql::FindBy::Id ? 0 : 1);
-        DataEntry::focusField(eMedicNumber);
+        findByCancelled();
         return;
     }
     const MedicSql::FindBy by = index == 1 ? MedicSql::FindBy::LastName : MedicSql::FindBy::Id;
@@ -646,6 +646,23 @@ void TfrmMedic::RadioGroup1Click(int index)
     m_data->setFindBy(by);
     setUpFindBy();
     wwDBLookupCombo2->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmMedic::resolveFindByUnsaved()
+{
+    return resolveUnsaved(
+        QStringLiteral("You are in edit mode. Would you like to save chages to the current record?"),
+        QStringLiteral("You are in edit mode. Would you like to save changes to the current record?"));
+}
+
+void TfrmMedic::findByCancelled()
+{
+    // Cancel keeps everything: the record stays in edit with what was typed, and the Id field takes the
+    // focus without its entering rule, which would save.
+    if (!wwDBLookupCombo2->currentText().isEmpty())
+        wwDBLookupCombo2->setValue(m_data->ADOQueryMedic->value(m_data->findByKey()));
+    if (eMedicNumber->isEnabled() && eMedicNumber->isVisible())
+        eMedicNumber->focusWithoutEnteringRule();
 }
 
 void TfrmMedic::wwDBLookupCombo2Picked(const QVariant &key)
@@ -779,12 +796,30 @@ void TfrmMedic::closeEvent(QCloseEvent *event)
 
 bool TfrmMedic::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == wwDBLookupCombo2 && event->type() == QEvent::FocusIn) {
-        if (!resolveUnsaved(
-                QStringLiteral("You are in edit mode. Would you like to save chages to the current record?"),
-                QStringLiteral("You are in edit mode. Would you like to save changes to the current record?")))
-            QTimer::singleShot(0, eMedicNumber, [this] { eMedicNumber->setFocus(Qt::OtherFocusReason); });
+    if (watched != wwDBLookupCombo2)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        // The window or a closing drop-down giving the focus back is not the user coming to the list.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        if (!resolveFindByUnsaved()) {
+            m_findByCancelled = true;
+            QTimer::singleShot(0, eMedicNumber, [this] { findByCancelled(); });
+        }
         return false;
     }
-    return QWidget::eventFilter(watched, event);
+    case QEvent::FocusOut:
+        m_findByCancelled = false;
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        // The click or key that brought the user here after a Cancel opens and picks nothing.
+        return m_findByCancelled;
+    default:
+        return false;
+    }
 }

@@ -86,6 +86,8 @@ private:
     bool resolveUnsaved(const QString &medicQuestion, const QString &sitesQuestion);
 
     // Find by
+    bool resolveFindByUnsaved();
+    void findByCancelled();
     void RadioGroup1Click(int index);
     void setUpFindBy();
     void wwDBLookupCombo2Picked(const QVariant &key);
@@ -101,6 +103,7 @@ private:
     DataEntry::EnterAsTab *m_enterAsTab = nullptr;
     bool m_shown = false;
     bool m_closing = false;
+    bool m_findByCancelled = false; // until the focus leaves the list after a Cancel
 
     // Upper area
     MedicHookedEdit<DBEdit> *eMedicNumber = nullptr;

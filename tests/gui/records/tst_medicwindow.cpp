@@ -635,8 +635,8 @@ void TestMedicWindow::findByResolvesUnsavedWork_data()
     QTest::addColumn<bool>("switched");
     QTest::newRow("yes saves") << int(MessageBoxes::Answer::Yes) << "Newark" << true;
     QTest::newRow("no discards") << int(MessageBoxes::Answer::No) << "Trenton" << true;
-    // Cancel sends the focus to the Id field, whose entering rule stores the pending change.
-    QTest::newRow("cancel stays") << int(MessageBoxes::Answer::Cancel) << "Newark" << false;
+    // Cancel sends the focus to the Id field and stores nothing.
+    QTest::newRow("cancel stays") << int(MessageBoxes::Answer::Cancel) << "Trenton" << false;
 }
 
 void TestMedicWindow::findByResolvesUnsavedWork()

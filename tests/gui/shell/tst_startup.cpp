@@ -17,8 +17,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 
-#include <unistd.h>
-
 // The program entry from the rights test to the event loop, and each way it ends.
 class TestStartup : public QObject
 {
@@ -103,14 +101,13 @@ void TestStartup::readOnlyDatabaseIsRefused()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::engineIndependent);
-    if (::geteuid() == 0)
-        QSKIP("Running as root: permission bits do not stop root from writing");
     ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
     QVERIFY(db.ok());
     QVERIFY(QFile::setPermissions(db.path("medic.mdb"), QFile::ReadOwner | QFile::ReadGroup));
     Startup startup(db.folder(), servicesWithIni(db.path("medics.ini")));
     QCOMPARE(startup.prepare(), Startup::Outcome::Refused);
     QCOMPARE(startup.exitCode(), 1);
+    QCOMPARE(m_services->boxes.texts(), QStringList{RightsTest::Refusal});
     QVERIFY(!startup.mainWindow());
     QFile::setPermissions(db.path("medic.mdb"), QFile::ReadOwner | QFile::WriteOwner);
 }
