@@ -1,5 +1,7 @@
+#include "core/mail/SmtpClient.h"
 #include "core/shell/ProgramPassword.h"
 #include "core/shell/RightsTest.h"
+#include "gui/common/DesktopMailClient.h"
 #include "gui/common/QtDesktop.h"
 #include "gui/common/QtFileDialogs.h"
 #include "gui/reports/QtPrinting.h"
@@ -203,7 +205,8 @@ void TestStartup::makesTheProgramsOwnServices()
     QVERIFY(dynamic_cast<QtFileDialogs *>(&context.files()));
     QVERIFY(dynamic_cast<QtPrinting *>(&context.printing()));
     QVERIFY(dynamic_cast<SystemClock *>(&context.clock()));
-    QVERIFY(!context.mail().canSend());
+    QVERIFY(dynamic_cast<DesktopMailClient *>(&context.mail()));
+    QVERIFY(!context.smtp().isConnected());
     QCOMPARE(&context.switchboard(), static_cast<Switchboard *>(startup.mainWindow()));
     QVERIFY(m_services->boxes.shown().isEmpty());
 }
