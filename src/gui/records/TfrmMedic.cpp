@@ -24,6 +24,7 @@
 #include "gui/records/MedicLayout.h"
 #include "gui/records/MedicSitesPanel.h"
 #include "gui/records/TfrmMedic_Cert.h"
+#include "gui/reports/TfrmStatusReportOptions.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -115,9 +116,6 @@ void TfrmMedic::buildUi()
     ButtonGenerateStatus->setToolTip(QStringLiteral("Print or Email Current Cert. Status"));
     ButtonDetailReport = named(new QPushButton(QStringLiteral("Detail Report"), this), "ButtonDetailReport",
                                QStringLiteral("Detail Report"));
-    // The status and detail reports come with the reports; until then the buttons wait.
-    ButtonGenerateStatus->setEnabled(false);
-    ButtonDetailReport->setEnabled(false);
     wwDBNavigator1 = named(new DBNavigator(this), "wwDBNavigator1", QStringLiteral("Medic navigator"));
     bottom->addWidget(Button1);
     bottom->addWidget(ButtonGenerateStatus);
@@ -378,6 +376,8 @@ void TfrmMedic::bindControls()
 
     connect(Button3, &QPushButton::clicked, this, &TfrmMedic::Button3Click);
     connect(Button1, &QPushButton::clicked, this, &TfrmMedic::Button1Click);
+    connect(ButtonGenerateStatus, &QPushButton::clicked, this, &TfrmMedic::ButtonGenerateStatusClick);
+    connect(ButtonDetailReport, &QPushButton::clicked, this, &TfrmMedic::ButtonDetailReportClick);
 
     eMedicNumber->setFocusHooks([this] { numberFieldEntered(); }, [this] { numberFieldLeft(eMedicNumber); });
     MedicHookedEdit<DBDateEdit> *recertDate = m_ceusPage->lastStateRecertDate();
@@ -822,4 +822,23 @@ bool TfrmMedic::eventFilter(QObject *watched, QEvent *event)
     default:
         return false;
     }
+}
+
+void TfrmMedic::ButtonGenerateStatusClick()
+{
+    // Modal the first time only; later clicks bring the same dialog back.
+    if (!m_statusOptions) {
+        m_statusOptions = new TfrmStatusReportOptions(
+            m_context, [this] { return eMedicNumber->text(); }, [this] { return wwDBEditEmail->text(); }, this);
+        m_statusOptions->exec();
+        return;
+    }
+    m_statusOptions->show();
+    m_statusOptions->raise();
+    m_statusOptions->activateWindow();
+}
+
+void TfrmMedic::ButtonDetailReportClick()
+{
+    m_fileReport.preview(m_context, eMedicNumber->text());
 }

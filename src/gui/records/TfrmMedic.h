@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/MedicWorkflow.h"
+#include "core/reports/TfrmFileReport.h"
 #include "gui/records/MedicHookedEdit.h"
 
 #include <QVariant>
@@ -22,6 +23,7 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class AppContext;
+class TfrmStatusReportOptions;
 struct DbError;
 namespace DataEntry {
 class EnterAsTab;
@@ -96,8 +98,12 @@ private:
 
     void Button3Click();
     void Button1Click();
+    void ButtonGenerateStatusClick();
+    void ButtonDetailReportClick();
 
     AppContext &m_context;
+    TfrmStatusReportOptions *m_statusOptions = nullptr;
+    TfrmFileReport m_fileReport;
     MedicData *m_data;
     MedicWorkflow m_workflow;
     DataEntry::EnterAsTab *m_enterAsTab = nullptr;

@@ -4,6 +4,8 @@
 #include "gui/records/TfrmMedic.h"
 #include "gui/records/TfrmSites.h"
 #include "gui/reminders/TfrmReminders.h"
+#include "gui/reports/TfrmExport.h"
+#include "gui/reports/TfrmReport.h"
 #include "gui/shell/WindowRegistry.h"
 
 void registerAllWindows()
@@ -15,4 +17,8 @@ void registerAllWindows()
                    {[](AppContext &c, QWidget *p) { return new TfrmSites(c, p); }, TfrmSites::HelpContext});
     registerWindow(Switchboard::Window::Reminders,
                    {[](AppContext &c, QWidget *p) { return new TfrmReminders(c, p); }, TfrmReminders::HelpContext});
+    registerWindow(Switchboard::Window::Reports,
+                   {[](AppContext &c, QWidget *p) { return new TfrmReport(c, p); }, TfrmReport::HelpContext});
+    registerWindow(Switchboard::Window::Export,
+                   {[](AppContext &c, QWidget *p) { return new TfrmExport(c, p); }, TfrmExport::HelpContext});
 }
