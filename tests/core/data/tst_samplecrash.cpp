@@ -110,7 +110,8 @@ void TestSampleCrash::stoppedRunLeavesNothing()
     };
     if (point == "staging")
         reached = [&] {
-            return inStaging(folder, "owner.lock").exists();
+            // Written, not only created: a kill between the two leaves a lock whose owner is unknown.
+            return inStaging(folder, "owner.lock").size() > 0;
         };
     else if (point == "creating")
         reached = [&] {
