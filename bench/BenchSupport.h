@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/DataSet.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -65,6 +67,33 @@ inline bool readForwardOnly(const QSqlDatabase &db, const QString &sql, const QV
             row << q.value(i);
         rows->append(row);
     }
+    return true;
+}
+
+// A plain forward-only run of the data set's own statement and parameters:
+// fails with *error unless it gives the open data set's values, row for row.
+inline bool sameAsForwardOnly(const DataSet &ds, QList<QVariantList> *rows, QString *error)
+{
+    QVariantMap binds;
+    for (const QString &name : ds.params())
+        binds.insert(name, ds.param(name));
+    if (!readForwardOnly(ds.database(), ds.sql(), binds, rows, error))
+        return false;
+    if (rows->size() != ds.recordCount()) {
+        *error = QStringLiteral("%1: %2 rows, forward-only %3").arg(ds.sql()).arg(ds.recordCount()).arg(rows->size());
+        return false;
+    }
+    for (int r = 0; r < ds.recordCount(); ++r)
+        for (int f = 0; f < ds.fieldCount() && f < rows->at(r).size(); ++f) {
+            const QVariant plain = ds.dialect().fromDb(rows->at(r).at(f), ds.field(f).kind());
+            if (plain != ds.valueAt(r, f)) {
+                *error = QStringLiteral("%1: row %2 field %3: %4 / forward-only %5")
+                             .arg(ds.sql())
+                             .arg(r + 1)
+                             .arg(ds.field(f).name(), ds.valueAt(r, f).toString(), plain.toString());
+                return false;
+            }
+        }
     return true;
 }
 
