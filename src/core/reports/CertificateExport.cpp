@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QLocale>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,19 +48,59 @@ const QString CrLf = QStringLiteral("\r\n");
 const QString EmptyValue = QStringLiteral(",\"\"");
 
 // Dates in the short date format; one with a time of day also gets its time.
-QString dateText(const Dialect &dialect, const QVariant &raw)
+// The locale and format are taken once per export, and stored text is read
+// into a date and a time directly: a QDateTime would consult the time zone
+// files for every value, which made the export several times slower.
+class DateText
 {
-    const QVariant v = dialect.fromDb(raw, FieldKind::DateTime);
-    if (v.isNull() || !v.isValid())
-        return {};
-    const QDateTime at = v.toDateTime();
-    if (!at.isValid())
-        return v.toString();
-    QString text = Dates::shortDate(at.date());
-    if (at.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + at.time().toString(QStringLiteral("h:mm:ss AP"));
-    return text;
-}
+public:
+    explicit DateText(const Dialect &dialect) : m_dialect(dialect), m_format(Dates::shortDateFormat()) {}
+
+    QString operator()(const QVariant &raw) const
+    {
+        if (raw.isNull() || !raw.isValid())
+            return {};
+        if (raw.typeId() == QMetaType::QString) {
+            QDate day;
+            QTime time;
+            if (split(raw.toString(), &day, &time))
+                return text(day, time);
+        }
+        const QVariant v = m_dialect.fromDb(raw, FieldKind::DateTime);
+        if (v.isNull() || !v.isValid())
+            return {};
+        const QDateTime at = v.toDateTime();
+        if (!at.isValid())
+            return v.toString();
+        return text(at.date(), at.time());
+    }
+
+private:
+    // "yyyy-MM-dd HH:mm:ss", the stored form.
+    static bool split(const QString &s, QDate *day, QTime *time)
+    {
+        if (s.size() != 19 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-') || s.at(10) != QLatin1Char(' ')
+            || s.at(13) != QLatin1Char(':') || s.at(16) != QLatin1Char(':'))
+            return false;
+        const QStringView v(s);
+        bool ok[6];
+        *day = QDate(v.mid(0, 4).toInt(&ok[0]), v.mid(5, 2).toInt(&ok[1]), v.mid(8, 2).toInt(&ok[2]));
+        *time = QTime(v.mid(11, 2).toInt(&ok[3]), v.mid(14, 2).toInt(&ok[4]), v.mid(17, 2).toInt(&ok[5]));
+        return ok[0] && ok[1] && ok[2] && ok[3] && ok[4] && ok[5] && day->isValid() && time->isValid();
+    }
+
+    QString text(const QDate &day, const QTime &time) const
+    {
+        QString out = m_locale.toString(day, m_format);
+        if (time != QTime(0, 0))
+            out += QLatin1Char(' ') + time.toString(QStringLiteral("h:mm:ss AP"));
+        return out;
+    }
+
+    const Dialect &m_dialect;
+    QLocale m_locale;
+    QString m_format;
+};
 
 struct CertValues
 {
@@ -132,6 +173,7 @@ CertificateExport::Result CertificateExport::write(const QString &fileName, cons
 {
     m_error.clear();
     const Dialect dialect = Dialect::forDatabase(m_db);
+    const DateText dateText(dialect);
 
     // Every included certification of every medic in one query; the last row of
     // a medic and name wins, as when each medic's rows were read in this order.
@@ -157,7 +199,7 @@ CertificateExport::Result CertificateExport::write(const QString &fileName, cons
         }
         while (certs.next())
             held[certs.value(0).toString()][certs.value(1).toString()]
-                = {dateText(dialect, certs.value(2)), certs.value(3).toString()};
+                = {dateText(certs.value(2)), certs.value(3).toString()};
     }
 
     QStringList columns{QStringLiteral("MedicNum")};
@@ -204,7 +246,7 @@ CertificateExport::Result CertificateExport::write(const QString &fileName, cons
             if (i > 0)
                 text += QLatin1Char(',');
             const QVariant v = medics.value(i + 1);
-            text += quoted(isDate[i + 1] ? dateText(dialect, v) : v.toString());
+            text += quoted(isDate[i + 1] ? dateText(v) : v.toString());
         }
         if (m_expires || m_certNum) {
             const auto medic = held.constFind(medics.value(0).toString());

@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -15,6 +18,32 @@ QByteArray readAll(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+
+// Files this process writes stop growing at `bytes`: a write beyond fails with
+// EFBIG instead of raising SIGXFSZ, as on a full disk. Root is not exempt.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+    bool m_set = false;
+};
 
 QByteArray lines(const QStringList &list)
 {
@@ -44,6 +73,7 @@ private Q_SLOTS:
     void fileNames();
     void openFailureWritesNothing();
     void cancelKeepsExistingFile();
+    void writeErrorKeepsExistingFile();
     void headerFollowsFieldOrder();
 
 private:
@@ -235,6 +265,32 @@ void TestCertificateExport::cancelKeepsExistingFile()
 
     QCOMPARE(exporter.write(path, [](int, int) { return true; }), CertificateExport::Result::Written);
     QVERIFY(readAll(path).startsWith("\"MedicNum\"\r\n\"10000\"\r\n"));
+}
+
+void TestCertificateExport::writeErrorKeepsExistingFile()
+{
+    for (int i = 0; i < 1200; ++i)
+        addMedic(QString::number(10000 + i), QStringLiteral("Many"));
+    const QString path = m_out().filePath(QStringLiteral("kept.csv"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old contents\r\n");
+    }
+    CertificateExport exporter(m_db->db());
+    exporter.setFields({QStringLiteral("MedicNum"), QStringLiteral("LASTNAME")});
+    CertificateExport::Result result;
+    {
+        // The file stops growing at 3000 bytes, part way into the first 500 medics.
+        FileSizeLimit limit(3000);
+        QVERIFY(limit.isSet());
+        result = exporter.write(path);
+    }
+    QCOMPARE(result, CertificateExport::Result::WriteFailed);
+    QVERIFY2(exporter.errorText().startsWith(path + QStringLiteral(": ")), qPrintable(exporter.errorText()));
+    QVERIFY(exporter.errorText().size() > path.size() + 2);
+    QCOMPARE(readAll(path), QByteArray("old contents\r\n"));
+    QCOMPARE(QDir(m_out().path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.csv")});
 }
 
 void TestCertificateExport::headerFollowsFieldOrder()
