@@ -91,6 +91,7 @@ void MedicSitesPanel::wire()
     sites->setBeforePost([this](DataSet &) { return beforePost(); });
     sites->setBeforeDelete([this](DataSet &) { return beforeDelete(); });
     connect(sites, &DataSet::postError, this, &MedicSitesPanel::postError);
+    connect(sites, &DataSet::deleteError, this, &MedicSitesPanel::deleteError);
     connect(sites, &DataSet::afterPost, this, [this] { m_data.ADOTableMedicXSite->requery(); });
     for (auto signal : {&DataSet::afterEdit, &DataSet::afterInsert})
         connect(sites, signal, this, [this] { wwDBGridSites->selectField(QStringLiteral("Site")); });
@@ -191,6 +192,14 @@ void MedicSitesPanel::postError(const DbError &error)
         return;
     }
     m_context.boxes().error(MedicRules::databaseErrorReport(provider));
+}
+
+// A row another copy changed or removed since it was read stays, and the
+// user is told, as for a refused save.
+void MedicSitesPanel::deleteError(const DbError &error)
+{
+    m_context.dm().setLastProviderError(error);
+    m_context.boxes().error(MedicRules::databaseErrorReport(error));
 }
 
 void MedicSitesPanel::entered()
