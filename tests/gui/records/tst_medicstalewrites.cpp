@@ -1,3 +1,4 @@
+#include "EngineTest.h"
 #include "MedicWindowFixture.h"
 #include "gui/data/DBEdit.h"
 
@@ -32,16 +33,15 @@ class TestMedicStaleWrites : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void saveOverOtherCopysChange_data() { addEngineRows(); }
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void saveOverOtherCopysChange();
-    void siteChangedByOtherCopy_data() { addEngineRows(); }
     void siteChangedByOtherCopy();
 };
 
 void TestMedicStaleWrites::saveOverOtherCopysChange()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     fx.db.addMedic("M1", "Ann", "Adams");
     fx.db.link("M1", fx.db.addSite("A"), true);
     QVERIFY(fx.open());
@@ -60,8 +60,7 @@ void TestMedicStaleWrites::saveOverOtherCopysChange()
 
 void TestMedicStaleWrites::siteChangedByOtherCopy()
 {
-    QFETCH(int, engine);
-    MedicWindowFixture fx(static_cast<Engine>(engine));
+    MedicWindowFixture fx(EngineTest::engine());
     fx.db.addMedic("M1", "Ann", "Adams");
     fx.db.link("M1", fx.db.addSite("A"), true);
     fx.db.link("M1", fx.db.addSite("B"), false);
