@@ -161,6 +161,24 @@ QList<TableDef> build()
                    text("SiteZip", 50),
                    text("Supervisoremail", 50)};
     t << out;
+
+    // Proof of notice outlives the medic's row, so no link to Medics.
+    TableDef log;
+    log.name = "ReminderLog";
+    log.columns = {col("LogID", FieldKind::Counter, true),
+                   text("MedicNum", 50, true),
+                   col("CertID", FieldKind::Long),
+                   text("CertName", 50),
+                   col("Expires", FieldKind::DateTime),
+                   text("Band", 10, true),
+                   text("Channel", 50, true),
+                   col("Recipients", FieldKind::Memo),
+                   text("RunID", 40, true),
+                   col("SentAt", FieldKind::DateTime, true),
+                   text("UserName", 50)};
+    log.primaryKey = {"LogID"};
+    log.createdByStep = 12;
+    t << log;
     return t;
 }
 

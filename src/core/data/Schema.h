@@ -37,6 +37,9 @@ struct TableDef
     QList<QStringList> uniques;
     QList<ForeignKeyDef> foreignKeys;
     int addedInStep = 0; // 0: base schema; n: created by upgrade step n
+    // n: created by the numbered step n instead of the add-missing pass, since
+    // the steps before it expect the tables of their own time.
+    int createdByStep = 0;
 
     const ColumnDef *column(const QString &columnName) const;
 };
