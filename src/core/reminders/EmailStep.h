@@ -7,6 +7,7 @@
 
 class AppContext;
 class EmailReview;
+class ReminderLog;
 
 // The e-mail step of a reminder run: one message per e-mail row, through the
 // user's mail program or through SMTP, sent at once or left for the user, and
@@ -20,7 +21,17 @@ class EmailStep
 public:
     EmailStep(AppContext &context, const QSqlDatabase &db, EmailReview &review);
 
-    QString run(const QList<QVariantMap> &rows, bool autoSendEmails);
+    // Each message that went out is written to `log` when one is given.
+    QString run(const QList<QVariantMap> &rows, bool autoSendEmails, ReminderLog *log = nullptr);
+
+    // Of the last run: the messages that went out, and why the log could not
+    // record one of them (empty when it could).
+    int sentCount() const { return m_sent; }
+    QString logError() const { return m_logError; }
+    static QString logFailedLine(const QString &why)
+    {
+        return QStringLiteral("The reminder log could not record what went out: ") + why;
+    }
 
     static QString noEmailsLine() { return QStringLiteral("No emails have not been created."); }
     static QString sentLine() { return QStringLiteral("Emails have been sent successfully."); }
@@ -29,8 +40,12 @@ public:
 private:
     QString outlook(const QList<QVariantMap> &rows, bool autoSendEmails);
     QString smtp(const QList<QVariantMap> &rows, bool autoSendEmails);
+    void logSent(const QString &medicNum, const QStringList &recipients, bool smtp);
 
     AppContext &m_context;
     QSqlDatabase m_db;
     EmailReview &m_review;
+    ReminderLog *m_log = nullptr;
+    int m_sent = 0;
+    QString m_logError;
 };

@@ -47,6 +47,7 @@ public:
     QList<QVariantMap> emailRows() const;
 
     DbError lastError() const { return m_lastError; }
+    QSqlDatabase database() const { return m_db; }
 
 private:
     bool fill(const ReminderSql &query, const QDate &today);
