@@ -55,6 +55,16 @@ QString EmailStep::run(const QList<QVariantMap> &rows, bool autoSendEmails, Remi
     return m_logError.isEmpty() ? line : line + QStringLiteral("\n\r") + logFailedLine(m_logError);
 }
 
+QString EmailStep::sendBySmtp(const QList<QVariantMap> &rows, ReminderLog *log)
+{
+    m_log = log;
+    m_sent = 0;
+    m_logError.clear();
+    if (rows.isEmpty())
+        return noEmailsLine();
+    return smtp(rows, true);
+}
+
 void EmailStep::logSent(const QString &medicNum, const QStringList &recipients, bool smtp)
 {
     ++m_sent;

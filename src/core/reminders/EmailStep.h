@@ -24,6 +24,10 @@ public:
     // Each message that went out is written to `log` when one is given.
     QString run(const QList<QVariantMap> &rows, bool autoSendEmails, ReminderLog *log = nullptr);
 
+    // The unattended way: every message sent at once over SMTP, whatever
+    // transport the user chose for the window.
+    QString sendBySmtp(const QList<QVariantMap> &rows, ReminderLog *log);
+
     // Of the last run: the messages that went out, and why the log could not
     // record one of them (empty when it could).
     int sentCount() const { return m_sent; }
