@@ -39,7 +39,7 @@ int RemindCommand::run(AppContext &context, const QString &workingFolder, QTextS
     const bool ok = run.run(folder);
     for (const QString &line : run.summary())
         out << line << Qt::endl;
-    return report(ok ? AllWentOut : NotAllWentOut);
+    return report(ok ? AllWentOut : run.started() ? NotAllWentOut : NotStarted);
 }
 
 int RemindCommand::run(const QString &workingFolder, QTextStream &out, QTextStream &err)

@@ -36,6 +36,7 @@ QString UnattendedRun::letterFileName(const QDateTime &at)
 bool UnattendedRun::run(const QString &letterFolder)
 {
     m_summary.clear();
+    m_started = false;
     WriteTransaction txn(m_db);
     if (!txn.isActive()) {
         m_summary << QStringLiteral("Reminders: not started, the database is busy or cannot be written: %1")
@@ -51,6 +52,7 @@ bool UnattendedRun::run(const QString &letterFolder)
         m_summary << QStringLiteral("Reminders: the selection failed: %1").arg(output.lastError().description);
         return false;
     }
+    m_started = true;
     ReminderLog log(m_db, selection, today, m_context.clock().now(), m_context.ini().userFullName());
     const bool lettersOut = letters(output, log, letterFolder);
     const bool emailsOut = emails(output, log);

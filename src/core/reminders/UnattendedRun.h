@@ -20,6 +20,8 @@ public:
 
     // True when every notice due went out and was logged.
     bool run(const QString &letterFolder);
+    // False when the run ended before anything could be selected.
+    bool started() const { return m_started; }
     // One line per outcome, for standard output.
     QStringList summary() const { return m_summary; }
 
@@ -32,4 +34,5 @@ private:
     AppContext &m_context;
     QSqlDatabase m_db;
     QStringList m_summary;
+    bool m_started = false;
 };

@@ -116,7 +116,8 @@ int TestRemindCommand::remind(QStringList *lines)
 void TestRemindCommand::runsAndReports()
 {
     QStringList lines;
-    const QString pdf = QDir(m_folder->filePath("letters")).absoluteFilePath(UnattendedRun::letterFileName(m_clock.now()));
+    const QString pdf
+        = QDir(m_folder->filePath("letters")).absoluteFilePath(UnattendedRun::letterFileName(m_clock.now()));
     QCOMPARE(remind(&lines), int(RemindCommand::AllWentOut));
     QCOMPARE(
         lines,
@@ -130,6 +131,16 @@ void TestRemindCommand::runsAndReports()
     QCOMPARE(remind(&lines), int(RemindCommand::AllWentOut));
     QCOMPARE(lines, (QStringList{"Letters: none due.", "E-mails: none due."}));
     QCOMPARE(m_server->messages().size(), 1);
+
+    // Overdue now, with the SMTP server down: the run says so, and the next one sends.
+    m_ini->setSmtpPort(SmtpTestServer::closedPort());
+    m_clock.set(QDateTime(today.addDays(25), QTime(6, 0)));
+    QCOMPARE(remind(&lines), int(RemindCommand::NotAllWentOut));
+    QVERIFY2(lines.contains("E-mails: 0 of 1 sent by SMTP."), qPrintable(lines.join('\n')));
+    m_ini->setSmtpPort(m_server->port());
+    QCOMPARE(remind(&lines), int(RemindCommand::AllWentOut));
+    QCOMPARE(lines, (QStringList{"Letters: none due.", "E-mails: 1 of 1 sent by SMTP."}));
+    QCOMPARE(m_server->messages().size(), 2);
 
     // No database in the folder: a clear line and its own code.
     QTemporaryDir empty;
