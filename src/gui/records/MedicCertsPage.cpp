@@ -21,7 +21,8 @@ QList<DataSetModel::Column> certColumns(const QString &lookup)
             {QStringLiteral("Expires"), QStringLiteral("Expires"), 10},
             {QStringLiteral("Issued"), QStringLiteral("Issued"), 10},
             {QStringLiteral("Instructor"), QStringLiteral("Instr"), 9, true},
-            {QStringLiteral("CertNum"), QStringLiteral("Cert Number"), 19}};
+            {QStringLiteral("CertNum"), QStringLiteral("Cert Number"), 19},
+            {QStringLiteral("SentAt"), QStringLiteral("Reminded"), 10}};
 }
 
 } // namespace
