@@ -38,6 +38,9 @@ MedicCertsPage::MedicCertsPage(MedicData &data, QWidget *parent) : QGroupBox(par
     BtnManageCerts = named(new QPushButton(QStringLiteral("&Manage Certs"), this), "BtnManageCerts",
                            QStringLiteral("Manage Certs"));
     BtnManageCerts->setFocusPolicy(Qt::ClickFocus);
+    BtnReminderHistory = named(new QPushButton(QStringLiteral("Reminder History"), this), "BtnReminderHistory",
+                               QStringLiteral("Reminder History"));
+    BtnReminderHistory->setFocusPolicy(Qt::ClickFocus);
     RadioGroup2 = named(new DBRadioGroup(QStringLiteral("Show"), this), "RadioGroup2", QStringLiteral("Show"));
     RadioGroup2->setItems({QStringLiteral("Required only"), QStringLiteral("All")});
     RadioGroup2->setColumns(2);
@@ -63,6 +66,7 @@ MedicCertsPage::MedicCertsPage(MedicData &data, QWidget *parent) : QGroupBox(par
     controls->addWidget(BtnManageCerts, 0, Qt::AlignBottom);
     controls->addWidget(RadioGroup2);
     controls->addStretch(1);
+    controls->addWidget(BtnReminderHistory, 0, Qt::AlignBottom);
     layout->addLayout(controls, 0, 1, 1, 2);
     layout->addWidget(current, 1, 1);
     layout->addWidget(overdue, 1, 2);
@@ -81,6 +85,7 @@ MedicCertsPage::MedicCertsPage(MedicData &data, QWidget *parent) : QGroupBox(par
         grid->viewport()->installEventFilter(this);
     }
     connect(BtnManageCerts, &QPushButton::clicked, this, &MedicCertsPage::certEditorRequested);
+    connect(BtnReminderHistory, &QPushButton::clicked, this, &MedicCertsPage::historyRequested);
     connect(RadioGroup2, &DBRadioGroup::clicked, this, &MedicCertsPage::RadioGroup2Click);
 }
 

@@ -11,6 +11,7 @@
 #include "core/records/MedicData.h"
 #include "core/records/MedicRules.h"
 #include "core/records/MedicWorkflow.h"
+#include "core/reminders/OutputSource.h"
 #include "gui/data/DBDateEdit.h"
 #include "gui/data/DBEdit.h"
 #include "gui/data/DBGrid.h"
@@ -23,6 +24,7 @@
 #include "gui/records/MedicCertsPage.h"
 #include "gui/records/MedicLayout.h"
 #include "gui/records/MedicSitesPanel.h"
+#include "gui/reminders/TfrmReminderHistory.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -367,6 +369,7 @@ void TfrmMedic::bindControls()
     GroupBoxSites->navigator()->setFont(small);
 
     connect(GroupBoxCerts, &MedicCertsPage::certEditorRequested, this, [this] { openCertEditor(); });
+    connect(GroupBoxCerts, &MedicCertsPage::historyRequested, this, [this] { openReminderHistory(); });
     connect(m_ceusPage, &MedicCEUsPage::ceuRecordsRequested, this, [this] { openCEURecords(); });
 
     connect(RadioGroup1, &DBRadioGroup::clicked, this, &TfrmMedic::RadioGroup1Click);
@@ -681,6 +684,21 @@ bool TfrmMedic::openCertEditor()
 {
     // The certification editor opens here once it exists.
     return openingRule();
+}
+
+void TfrmMedic::openReminderHistory()
+{
+    const DataSet *medic = m_data->ADOQueryMedic;
+    const QString number = medic->value(QStringLiteral("MedicNum")).toString();
+    if (number.isEmpty())
+        return;
+    TfrmReminderHistory history(m_context, m_context.dm().ADOConnection(), number,
+                                OutputSource::fullName(medic->value(QStringLiteral("FIRSTNAME")),
+                                                       medic->value(QStringLiteral("Middle")),
+                                                       medic->value(QStringLiteral("LASTNAME"))),
+                                window());
+    if (history.load())
+        history.exec();
 }
 
 bool TfrmMedic::openCEURecords()
