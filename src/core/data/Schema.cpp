@@ -177,6 +177,8 @@ QList<TableDef> build()
                    col("SentAt", FieldKind::DateTime, true),
                    text("UserName", 50)};
     log.primaryKey = {"LogID"};
+    // The skip option and the medic window look notices up by certification.
+    log.indexes = {{"MedicNum", "CertID"}};
     log.createdByStep = 12;
     t << log;
     return t;
@@ -221,6 +223,15 @@ const QStringList &coreTableNames()
     static const QStringList names{QStringLiteral("Medics"), QStringLiteral("Certs"), QStringLiteral("Sites"),
                                    QStringLiteral("MedicXSite"), QStringLiteral("MedicXCert")};
     return names;
+}
+
+QStringList indexSql(const TableDef &table)
+{
+    QStringList out;
+    for (const QStringList &columns : table.indexes)
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%3)")
+                   .arg(table.name, columns.join(QLatin1Char('_')), columns.join(QStringLiteral(", ")));
+    return out;
 }
 
 const TableDef &versionTable()

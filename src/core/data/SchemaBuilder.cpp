@@ -89,7 +89,7 @@ bool SchemaBuilder::create(const QSqlDatabase &db, QString *error)
     }
     QStringList statements = dialect.prepareSchemaStatements();
     for (const TableDef &table : Schema::tables())
-        statements << dialect.createTableSql(table);
+        statements << dialect.createTableSql(table) << Schema::indexSql(table);
     statements << dialect.createTableSql(Schema::versionTable());
     QString why;
     bool ok = true;

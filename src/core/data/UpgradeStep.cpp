@@ -128,9 +128,12 @@ bool reminderLog(const QSqlDatabase &db, QStringList *, QString *error)
     if (!dialect.tableNames(db, &tables, error))
         return false;
     const TableDef *log = Schema::table(QStringLiteral("ReminderLog"));
-    if (tables.contains(log->name, Qt::CaseInsensitive))
-        return true;
-    return run(db, dialect.createTableSql(*log), error);
+    if (!tables.contains(log->name, Qt::CaseInsensitive) && !run(db, dialect.createTableSql(*log), error))
+        return false;
+    for (const QString &sql : Schema::indexSql(*log))
+        if (!run(db, sql, error))
+            return false;
+    return true;
 }
 
 } // namespace

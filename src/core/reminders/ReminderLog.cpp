@@ -78,11 +78,20 @@ bool ReminderLog::record(const QList<Notice> &notices, Channel channel)
     }
     QVariantMap binds = m_binds;
     binds.insert(QStringLiteral("channel"), channelText(channel));
+    // Prepared once for all the notices: a letter run logs thousands.
+    QStringList names;
+    const QString sql = BoundSql::toPositional(m_sql, &names);
     QSqlQuery insert(m_db);
+    if (!insert.prepare(sql)) {
+        m_lastError = DbError::fromSqlError(insert.lastError(), m_db.driverName());
+        return false;
+    }
     for (const Notice &notice : notices) {
         binds.insert(QStringLiteral("medic"), notice.medicNum);
         binds.insert(QStringLiteral("recipients"), notice.recipients.join(QStringLiteral("; ")));
-        if (!BoundSql::exec(insert, m_sql, binds)) {
+        for (int i = 0; i < names.size(); ++i)
+            insert.bindValue(i, binds.value(names.at(i)));
+        if (!insert.exec()) {
             m_lastError = DbError::fromSqlError(insert.lastError(), m_db.driverName());
             return false;
         }

@@ -591,6 +591,12 @@ void TestUpgrade::reminderLogArrivesWithItsStep()
     QCOMPARE(SchemaBuilder::upgrade(db), QStringList());
     QCOMPARE(SchemaBuilder::version(db), 12);
     verifyCurrent(db);
+    // The lookup by certification is indexed.
+    QCOMPARE(value(db, Dialect::forDatabase(db).isSQLite()
+                           ? "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = "
+                             "'ReminderLog_MedicNum_CertID'"
+                           : "SELECT count(*) FROM pg_indexes WHERE indexname = 'reminderlog_medicnum_certid'"),
+             QString("1"));
     QSqlQuery q(db);
     QVERIFY2(q.exec("INSERT INTO ReminderLog (MedicNum, Band, Channel, RunID, SentAt) VALUES ('1', '1-30', "
                     "'letter printed', 'r', '2026-01-01 00:00:00')"),
