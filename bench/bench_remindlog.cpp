@@ -1,7 +1,7 @@
 // What the reminder log costs a run over 10,000 medics: the work-table fill
 // with and without the skip filter against a log holding one earlier notice
 // per due certification, and writing the log for every letter row, next to the
-// fill alone.
+// fill alone, and logging 1,000 e-mails a hundred at a time.
 #include "core/data/Dialect.h"
 #include "core/data/TDM.h"
 #include "core/reminders/OutputSource.h"
@@ -146,10 +146,43 @@ void BM_LogLetters(benchmark::State &state)
     state.counters["notices"] = double(notices.size());
 }
 
+// A transaction per hundred messages, as the e-mail step logs what the
+// server accepted; 1,000 of them, the size of bench_mail's send.
+void BM_LogEmails(benchmark::State &state)
+{
+    Database &db = database();
+    if (!db.dm) {
+        state.SkipWithError(qPrintable(db.error));
+        return;
+    }
+    const QSqlDatabase c = db.dm->ADOConnection();
+    ReminderSql sql;
+    OutputSource output(c);
+    if (!output.fillOutputSource(sql, today)) {
+        state.SkipWithError("fill");
+        return;
+    }
+    const QList<ReminderLog::Notice> notices = ReminderLog::letterNotices(output.rows().mid(0, 1000));
+    for (auto _ : state) {
+        ReminderLog log(c, sql, today, QDateTime(today, QTime(6, 0)), QStringLiteral("Bench"));
+        for (qsizetype i = 0; i < notices.size(); i += 100) {
+            if (!log.record(notices.mid(i, 100), ReminderLog::Channel::EmailSmtp)) {
+                state.SkipWithError(qPrintable(log.lastError().description));
+                return;
+            }
+        }
+        state.PauseTiming();
+        QSqlQuery(c).exec(QStringLiteral("DELETE FROM ReminderLog WHERE RunID <> 'earlier'"));
+        state.ResumeTiming();
+    }
+    state.counters["messages"] = double(notices.size());
+}
+
 } // namespace
 
 BENCHMARK(BM_Fill)->ArgName("skip")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LogLetters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LogEmails)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -52,6 +52,7 @@ QString EmailStep::run(const QList<QVariantMap> &rows, bool autoSendEmails, Remi
     if (rows.isEmpty())
         return noEmailsLine();
     const QString line = m_context.ini().useOutlook() ? outlook(rows, autoSendEmails) : smtp(rows, autoSendEmails);
+    flushLog();
     return m_logError.isEmpty() ? line : line + QStringLiteral("\n\r") + logFailedLine(m_logError);
 }
 
@@ -62,16 +63,36 @@ QString EmailStep::sendBySmtp(const QList<QVariantMap> &rows, ReminderLog *log)
     m_logError.clear();
     if (rows.isEmpty())
         return noEmailsLine();
-    return smtp(rows, true);
+    const QString line = smtp(rows, true);
+    flushLog();
+    return line;
 }
 
 void EmailStep::logSent(const QString &medicNum, const QStringList &recipients, bool smtp)
 {
     ++m_sent;
-    if (!m_log || !m_logError.isEmpty())
+    if (!m_log)
         return;
-    if (!m_log->record({medicNum, recipients},
-                       smtp ? ReminderLog::Channel::EmailSmtp : ReminderLog::Channel::EmailDesktop))
+    m_pending.append({medicNum, recipients});
+    m_pendingSmtp = smtp;
+    // A transaction per message would cost about as much as sending it; a
+    // batch a hundred strong costs little and loses little if the program dies.
+    if (m_pending.size() >= 100)
+        flushLog();
+}
+
+void EmailStep::flushLog()
+{
+    if (!m_log || m_pending.isEmpty() || !m_logError.isEmpty()) {
+        m_pending.clear();
+        return;
+    }
+    QList<ReminderLog::Notice> notices;
+    notices.reserve(m_pending.size());
+    for (const auto &[medicNum, recipients] : std::as_const(m_pending))
+        notices.append({medicNum, recipients});
+    m_pending.clear();
+    if (!m_log->record(notices, m_pendingSmtp ? ReminderLog::Channel::EmailSmtp : ReminderLog::Channel::EmailDesktop))
         m_logError = m_log->lastError().description;
 }
 

@@ -3,7 +3,10 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
+
+#include <utility>
 
 class AppContext;
 class EmailReview;
@@ -45,11 +48,14 @@ private:
     QString outlook(const QList<QVariantMap> &rows, bool autoSendEmails);
     QString smtp(const QList<QVariantMap> &rows, bool autoSendEmails);
     void logSent(const QString &medicNum, const QStringList &recipients, bool smtp);
+    void flushLog();
 
     AppContext &m_context;
     QSqlDatabase m_db;
     EmailReview &m_review;
     ReminderLog *m_log = nullptr;
+    QList<std::pair<QString, QStringList>> m_pending;
+    bool m_pendingSmtp = false;
     int m_sent = 0;
     QString m_logError;
 };
