@@ -37,6 +37,21 @@ bool UnattendedRun::run(const QString &letterFolder)
 {
     m_summary.clear();
     m_started = false;
+    // Nobody is there to be asked, so incomplete settings stop the run.
+    const TIniParams &ini = m_context.ini();
+    QString list;
+    QStringList missing;
+    if (!ini.checkParams(list))
+        missing = list.split(QStringLiteral("\n\r"));
+    if (ini.useOutlook() && ini.smtpServer().isEmpty())
+        missing << QStringLiteral("* SMTP server address");
+    if (!missing.isEmpty()) {
+        for (QString &item : missing)
+            item.remove(0, 2);
+        m_summary
+            << QStringLiteral("Reminders: not started, the settings lack: %1").arg(missing.join(QStringLiteral(", ")));
+        return false;
+    }
     WriteTransaction txn(m_db);
     if (!txn.isActive()) {
         m_summary << QStringLiteral("Reminders: not started, the database is busy or cannot be written: %1")

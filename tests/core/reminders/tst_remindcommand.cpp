@@ -142,6 +142,15 @@ void TestRemindCommand::runsAndReports()
     QCOMPARE(lines, (QStringList{"Letters: none due.", "E-mails: 1 of 1 sent by SMTP."}));
     QCOMPARE(m_server->messages().size(), 2);
 
+    // Settings a run cannot do without: nothing goes out.
+    m_ini->setMessage(TIniParams::Message(1), QString());
+    m_ini->setSmtpServer(QString());
+    m_clock.set(QDateTime(today.addDays(60), QTime(6, 0)));
+    QCOMPARE(remind(&lines), int(RemindCommand::NotStarted));
+    QCOMPARE(lines, QStringList{"Reminders: not started, the settings lack: medic expires in 30 days message, SMTP "
+                                "server address"});
+    QCOMPARE(m_server->messages().size(), 2);
+
     // No database in the folder: a clear line and its own code.
     QTemporaryDir empty;
     QString out, err;
