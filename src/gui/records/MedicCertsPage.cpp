@@ -19,10 +19,11 @@ QList<DataSetModel::Column> certColumns(const QString &lookup)
 {
     return {{lookup, QStringLiteral("Cert"), 6},
             {QStringLiteral("Expires"), QStringLiteral("Expires"), 10},
+            // Next to the expiry it was about, so it shows without scrolling.
+            {QStringLiteral("SentAt"), QStringLiteral("Reminded"), 17},
             {QStringLiteral("Issued"), QStringLiteral("Issued"), 10},
             {QStringLiteral("Instructor"), QStringLiteral("Instr"), 9, true},
-            {QStringLiteral("CertNum"), QStringLiteral("Cert Number"), 19},
-            {QStringLiteral("SentAt"), QStringLiteral("Reminded"), 10}};
+            {QStringLiteral("CertNum"), QStringLiteral("Cert Number"), 19}};
 }
 
 } // namespace
