@@ -41,6 +41,8 @@ bool missingSteps(const QSqlDatabase &db, const Dialect &dialect, QList<Step> *s
     if (!dialect.tableNames(db, &tables, error))
         return false;
     for (const TableDef &table : Schema::tables()) {
+        if (table.createdByStep > 0)
+            continue;
         if (!containsName(tables, table.name)) {
             // Created empty, a lost core table would hide that the data is gone.
             if (Schema::coreTableNames().contains(table.name)) {
@@ -87,7 +89,7 @@ bool SchemaBuilder::create(const QSqlDatabase &db, QString *error)
     }
     QStringList statements = dialect.prepareSchemaStatements();
     for (const TableDef &table : Schema::tables())
-        statements << dialect.createTableSql(table);
+        statements << dialect.createTableSql(table) << Schema::indexSql(table);
     statements << dialect.createTableSql(Schema::versionTable());
     QString why;
     bool ok = true;

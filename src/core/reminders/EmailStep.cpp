@@ -7,6 +7,7 @@
 #include "core/mail/SmtpSession.h"
 #include "core/reminders/EmailReview.h"
 #include "core/reminders/MedicSiteQuery.h"
+#include "core/reminders/ReminderLog.h"
 #include "core/reminders/ReminderMail.h"
 #include "core/settings/TIniParams.h"
 
@@ -43,11 +44,56 @@ EmailStep::EmailStep(AppContext &context, const QSqlDatabase &db, EmailReview &r
     : m_context(context), m_db(db), m_review(review)
 {}
 
-QString EmailStep::run(const QList<QVariantMap> &rows, bool autoSendEmails)
+QString EmailStep::run(const QList<QVariantMap> &rows, bool autoSendEmails, ReminderLog *log)
 {
+    m_log = log;
+    m_sent = 0;
+    m_logError.clear();
     if (rows.isEmpty())
         return noEmailsLine();
-    return m_context.ini().useOutlook() ? outlook(rows, autoSendEmails) : smtp(rows, autoSendEmails);
+    const QString line = m_context.ini().useOutlook() ? outlook(rows, autoSendEmails) : smtp(rows, autoSendEmails);
+    flushLog();
+    return m_logError.isEmpty() ? line : line + QStringLiteral("\n\r") + logFailedLine(m_logError);
+}
+
+QString EmailStep::sendBySmtp(const QList<QVariantMap> &rows, ReminderLog *log)
+{
+    m_log = log;
+    m_sent = 0;
+    m_logError.clear();
+    if (rows.isEmpty())
+        return noEmailsLine();
+    const QString line = smtp(rows, true);
+    flushLog();
+    return line;
+}
+
+void EmailStep::logSent(const QString &medicNum, const QStringList &recipients, bool smtp)
+{
+    ++m_sent;
+    if (!m_log)
+        return;
+    m_pending.append({medicNum, recipients});
+    m_pendingSmtp = smtp;
+    // A transaction per message would cost about as much as sending it; a
+    // batch a hundred strong costs little and loses little if the program dies.
+    if (m_pending.size() >= 100)
+        flushLog();
+}
+
+void EmailStep::flushLog()
+{
+    if (!m_log || m_pending.isEmpty() || !m_logError.isEmpty()) {
+        m_pending.clear();
+        return;
+    }
+    QList<ReminderLog::Notice> notices;
+    notices.reserve(m_pending.size());
+    for (const auto &[medicNum, recipients] : std::as_const(m_pending))
+        notices.append({medicNum, recipients});
+    m_pending.clear();
+    if (!m_log->record(notices, m_pendingSmtp ? ReminderLog::Channel::EmailSmtp : ReminderLog::Channel::EmailDesktop))
+        m_logError = m_log->lastError().description;
 }
 
 QString EmailStep::outlook(const QList<QVariantMap> &rows, bool autoSendEmails)
@@ -68,15 +114,21 @@ QString EmailStep::outlook(const QList<QVariantMap> &rows, bool autoSendEmails)
             return creationError(mail.lastError());
         // A mail program that cannot be told the format keeps its own.
         mail.setPlainTextFormat();
-        bool ok = mail.addRecipient(text(row, "email"), MailClient::RecipientType::To);
-        if (const QString joined = sites.siteEmails(text(row, "MedicNum")); ok && !joined.isEmpty())
+        QStringList recipients{text(row, "email")};
+        bool ok = mail.addRecipient(recipients.first(), MailClient::RecipientType::To);
+        if (const QString joined = sites.siteEmails(text(row, "MedicNum")); ok && !joined.isEmpty()) {
             ok = mail.addRecipient(joined, MailClient::RecipientType::Cc);
-        if (ok && !texts.userEmail.isEmpty())
+            recipients << joined;
+        }
+        if (ok && !texts.userEmail.isEmpty()) {
             ok = mail.addRecipient(texts.userEmail, MailClient::RecipientType::Cc);
+            recipients << texts.userEmail;
+        }
         ok = ok && mail.setSubject(ReminderMail::subject(row)) && mail.setBody(ReminderMail::plainBody(row, texts))
              && (autoSendEmails ? mail.send() : mail.display());
         if (!ok)
             return creationError(mail.lastError());
+        logSent(text(row, "MedicNum"), recipients, false);
     }
     return autoSendEmails ? sentLine() : createdLine();
 }
@@ -106,11 +158,13 @@ QString EmailStep::smtp(const QList<QVariantMap> &rows, bool autoSendEmails)
     if (!session.connectSmtp())
         return QStringLiteral("Emails have not been sent: ") + session.lastError().text;
     for (qsizetype i = 0; i < messages.size(); ++i) {
-        if (!session.send(messages.at(i).message))
+        const EmailReview::Pending &pending = messages.at(i);
+        if (!session.send(pending.message))
             return QStringLiteral("Emails have not all been sent: %1 of %2 went out before this error: %3")
                 .arg(i)
                 .arg(messages.size())
                 .arg(session.lastError().text);
+        logSent(pending.medicNum, pending.message.recipients(), true);
     }
     return sentLine();
 }

@@ -59,6 +59,7 @@ public:
     QList<QVariantMap> emailRows() const;
 
     DbError lastError() const { return m_lastError; }
+    QSqlDatabase database() const { return m_db; }
 
 private:
     struct DueRow;

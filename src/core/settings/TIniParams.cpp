@@ -88,6 +88,7 @@ void TIniParams::load()
         loadPassword(file.readString(kEmails, kSmtpPassword), &blankLegacy);
 
     m_workgroupKey = file.readString(kDatabase, QStringLiteral("WorkgroupKey"), defaultWorkgroupKey());
+    m_letterFolder = file.readString(QStringLiteral("Reminders"), QStringLiteral("LetterFolder"));
 
     // A refusal here is met again, and reported, by the next save().
     if (blankLegacy)

@@ -11,6 +11,7 @@
 #include "core/records/MedicData.h"
 #include "core/records/MedicRules.h"
 #include "core/records/MedicWorkflow.h"
+#include "core/reminders/OutputSource.h"
 #include "gui/data/DBDateEdit.h"
 #include "gui/data/DBEdit.h"
 #include "gui/data/DBGrid.h"
@@ -25,6 +26,7 @@
 #include "gui/records/MedicSitesPanel.h"
 #include "gui/records/TfrmMedic_Cert.h"
 #include "gui/reports/TfrmStatusReportOptions.h"
+#include "gui/reminders/TfrmReminderHistory.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -368,6 +370,7 @@ void TfrmMedic::bindControls()
     GroupBoxSites->navigator()->setFont(small);
 
     connect(GroupBoxCerts, &MedicCertsPage::certEditorRequested, this, [this] { openCertEditor(); });
+    connect(GroupBoxCerts, &MedicCertsPage::historyRequested, this, [this] { openReminderHistory(); });
     connect(m_ceusPage, &MedicCEUsPage::ceuRecordsRequested, this, [this] { openCEURecords(); });
 
     connect(RadioGroup1, &DBRadioGroup::clicked, this, &TfrmMedic::RadioGroup1Click);
@@ -702,6 +705,21 @@ bool TfrmMedic::openCertEditor()
     TfrmMedic_Cert editor(m_context, *this, this);
     editor.exec();
     return true;
+}
+
+void TfrmMedic::openReminderHistory()
+{
+    const DataSet *medic = m_data->ADOQueryMedic;
+    const QString number = medic->value(QStringLiteral("MedicNum")).toString();
+    if (number.isEmpty())
+        return;
+    TfrmReminderHistory history(m_context, m_context.dm().ADOConnection(), number,
+                                OutputSource::fullName(medic->value(QStringLiteral("FIRSTNAME")),
+                                                       medic->value(QStringLiteral("Middle")),
+                                                       medic->value(QStringLiteral("LASTNAME"))),
+                                window());
+    if (history.load())
+        history.exec();
 }
 
 bool TfrmMedic::openCEURecords()

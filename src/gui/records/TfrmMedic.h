@@ -60,6 +60,7 @@ public:
     // The opening rules of the certification editor and the CEU records
     // window; true when the window would open.
     bool openCertEditor();
+    void openReminderHistory();
     bool openCEURecords();
 
 protected:

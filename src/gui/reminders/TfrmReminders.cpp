@@ -245,7 +245,7 @@ std::optional<GenerationUi::Choice> TfrmReminders::chooseOutput(int numberOfLett
     dialog.setUseOutlook(m_context.ini().useOutlook());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return Choice{dialog.autoPrintLetters(), dialog.autoSendEmails()};
+    return Choice{dialog.autoPrintLetters(), dialog.autoSendEmails(), dialog.skipReminded()};
 }
 
 void TfrmReminders::setBusy(bool busy)

@@ -4,6 +4,7 @@
 #include "gui/data/DBRadioGroup.h"
 #include "gui/reminders/TfrmReminderWarning.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -39,7 +40,8 @@ void TfrmReminders_GenLetters::buildUi()
 {
     setObjectName(QStringLiteral("TfrmReminders_GenLetters"));
     setWindowTitle(QStringLiteral("Genrate Letters"));
-    setFixedSize(280, 219);
+    // Taller than the two groups need by the row of the skip option.
+    setFixedSize(280, 219 + 38);
 
     rgLetters = new DBRadioGroup(QStringLiteral("This will generate %d letters"), this);
     rgLetters->setObjectName(QStringLiteral("rgLetters"));
@@ -47,6 +49,13 @@ void TfrmReminders_GenLetters::buildUi()
     rgEmails = new DBRadioGroup(QStringLiteral("This will generate %d emails"), this);
     rgEmails->setObjectName(QStringLiteral("rgEmails"));
     rgEmails->setItems({QStringLiteral("Send them automaticly"), QStringLiteral("Let me send them")});
+
+    // The dialog's width holds the text on two lines only.
+    cbSkipReminded = new QCheckBox(
+        QString(skipRemindedText()).replace(QStringLiteral(" reminded "), QStringLiteral(" reminded\n")), this);
+    cbSkipReminded->setObjectName(QStringLiteral("cbSkipReminded"));
+    cbSkipReminded->setAccessibleName(skipRemindedText());
+    cbSkipReminded->setChecked(false);
 
     btnOk = new QPushButton(QStringLiteral("&Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -63,6 +72,7 @@ void TfrmReminders_GenLetters::buildUi()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(rgLetters);
     layout->addWidget(rgEmails);
+    layout->addWidget(cbSkipReminded);
     layout->addStretch();
     layout->addLayout(buttons);
 
@@ -96,6 +106,11 @@ bool TfrmReminders_GenLetters::autoPrintLetters() const
 bool TfrmReminders_GenLetters::autoSendEmails() const
 {
     return rgEmails->itemIndex() == 0;
+}
+
+bool TfrmReminders_GenLetters::skipReminded() const
+{
+    return cbSkipReminded->isChecked();
 }
 
 void TfrmReminders_GenLetters::btnOkClick()

@@ -4,6 +4,7 @@
 #include "gui/reminders/TfrmReminders_GenLetters.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -66,7 +67,7 @@ void TestGenLetters::captionsFromPatterns()
     for (int round = 0; round < 2; ++round) {
         TfrmReminders_GenLetters dialog(boxes);
         QCOMPARE(dialog.windowTitle(), QString("Genrate Letters"));
-        QCOMPARE(dialog.size(), QSize(280, 219));
+        QCOMPARE(dialog.size(), QSize(280, 257));
         dialog.setNumberOfLetters(6);
         dialog.setNumberOfLetters(4 + round);
         dialog.setNumberOfEmails(0);
@@ -76,6 +77,9 @@ void TestGenLetters::captionsFromPatterns()
         QVERIFY(!dialog.rgEmails->isEnabled());
         QCOMPARE(dialog.rgLetters->itemIndex(), -1);
         QCOMPARE(dialog.rgEmails->items(), (QStringList{"Send them automaticly", "Let me send them"}));
+        QVERIFY(!dialog.skipReminded());
+        QCOMPARE(dialog.cbSkipReminded->accessibleName(),
+                 QString("Skip certifications already reminded in the same band"));
     }
 }
 
@@ -112,6 +116,7 @@ void TestGenLetters::okChecks()
         dialog.rgLetters->button(letterItem)->click();
     if (emailItem >= 0)
         dialog.rgEmails->button(emailItem)->click();
+    dialog.cbSkipReminded->click();
     QSignalSpy accepted(&dialog, &QDialog::accepted);
     dialog.show();
     QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
@@ -120,6 +125,7 @@ void TestGenLetters::okChecks()
         QCOMPARE(accepted.count(), 1);
         QCOMPARE(dialog.autoPrintLetters(), letterItem == 0);
         QCOMPARE(dialog.autoSendEmails(), emailItem == 0);
+        QVERIFY(dialog.skipReminded());
     } else {
         QCOMPARE(boxes.texts(), QStringList{message});
         QCOMPARE(accepted.count(), 0);
@@ -175,6 +181,7 @@ void TestGenLetters::outlookWarningsBeforeOk()
     dialog.rgLetters->button(1)->click();
     if (emailItem >= 0)
         dialog.rgEmails->button(emailItem)->click();
+    dialog.cbSkipReminded->click();
     QSignalSpy accepted(&dialog, &QDialog::accepted);
     const WarningAnswerer answerer;
     dialog.show();
