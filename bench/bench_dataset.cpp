@@ -8,7 +8,7 @@
 
 namespace {
 
-// 10,000 medics with 4 certifications each, and 20 certification types.
+// The medics (VANTREL_BENCH_MEDICS, 10,000 by default) with 4 certifications each, and 20 certification types.
 void fillSample(QSqlDatabase &db)
 {
     QSqlQuery q(db);
@@ -25,10 +25,10 @@ void fillSample(QSqlDatabase &db)
     QSqlQuery ins(db);
     ins.prepare(QStringLiteral("INSERT INTO Medics (MedicNum, LASTNAME, FIRSTNAME, ADDRESS, CITY, STATE, ZIP, "
                                "Homephone, email, DOB, Status, HireDate) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"));
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < benchMedicCount(); ++i) {
         const QString n = QString::number(i);
         for (const QVariant &v :
-             {QVariant(medicNumber(i)), QVariant(QStringLiteral("Last%1").arg((i * 7919) % 10000)),
+             {QVariant(medicNumber(i)), QVariant(QStringLiteral("Last%1").arg((i * 7919) % benchMedicCount())),
               QVariant(QStringLiteral("First") + n), QVariant(n + QStringLiteral(" Main Street")),
               QVariant(QStringLiteral("Trenton")), QVariant(QStringLiteral("NJ")), QVariant(QStringLiteral("08022")),
               QVariant(QStringLiteral("(609) 123-1234")), QVariant(QStringLiteral("m%1@example.com").arg(i)),
@@ -43,7 +43,7 @@ void fillSample(QSqlDatabase &db)
                    .arg(c));
     ins.prepare(
         QStringLiteral("INSERT INTO MedicXCert (MedicNum, CertID, Expires) VALUES (?, ?, '2025-01-01 00:00:00')"));
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < benchMedicCount(); ++i)
         for (int c = 0; c < 4; ++c) {
             ins.addBindValue(medicNumber(i));
             ins.addBindValue(1 + (i + c * 5) % 20);
@@ -69,6 +69,32 @@ void BM_OpenMedics(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenMedics)->Unit(benchmark::kMillisecond);
+
+// The reference: the same statement through a plain forward-only query reading
+// every value, checked to give the data set's values before it is timed.
+void BM_OpenMedicsForwardOnly(benchmark::State &state)
+{
+    const QSqlDatabase db = sampleDatabase();
+    DataSet ds(db);
+    ds.setSql(QStringLiteral("Select * from Medics order by lastname"));
+    ds.setUpdateTable(QStringLiteral("Medics"), {QStringLiteral("MedicNum")});
+    ds.open();
+    QList<QVariantList> rows;
+    QString error;
+    if (!sameAsForwardOnly(ds, &rows, &error)) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
+    for (auto _ : state) {
+        if (!readForwardOnly(db, ds.sql(), {}, &rows, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        benchmark::DoNotOptimize(rows.size());
+    }
+    state.counters["medics"] = benchMedicCount();
+}
+BENCHMARK(BM_OpenMedicsForwardOnly)->Unit(benchmark::kMillisecond);
 
 void BM_NextWithLookup(benchmark::State &state)
 {

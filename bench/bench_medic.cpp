@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 #include <cstdio>
 
@@ -36,7 +36,7 @@ public:
     bool okCancel(const QString &) override { return true; }
 };
 
-// 10,000 medics, each linked to a main site and holding three certifications.
+// The medics (VANTREL_BENCH_MEDICS, 10,000 by default), each linked to a main site and holding three certifications.
 QString database()
 {
     static QTemporaryDir dir;
@@ -62,13 +62,13 @@ QString database()
         q.addBindValue(c % 2);
         q.exec();
     }
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < benchMedicCount(); ++i) {
         const QString number = QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0'));
         q.prepare(QStringLiteral("INSERT INTO Medics (MedicNum, LASTNAME, FIRSTNAME, ADDRESS, CITY, STATE, ZIP, "
                                  "Homephone, email, DOB, Status) VALUES (?, ?, ?, '1 Elm St', 'Trenton', 'NJ', "
                                  "'08601', '609-555-1234', ?, '1980-02-04 00:00:00', 1)"));
         q.addBindValue(number);
-        q.addBindValue(QStringLiteral("Last%1").arg((i * 7919) % 10000));
+        q.addBindValue(QStringLiteral("Last%1").arg((i * 7919) % benchMedicCount()));
         q.addBindValue(QStringLiteral("First%1").arg(i));
         q.addBindValue(QStringLiteral("m%1@example.org").arg(i));
         q.exec();
@@ -116,6 +116,43 @@ void BM_OpenMedicWindow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenMedicWindow)->Unit(benchmark::kMillisecond);
+
+// The reference: the statements of the two lists over every medic the window
+// opens (the medics and the "Find by" list), through
+// plain forward-only queries reading every value, checked to give the window's
+// values before they are timed.
+void BM_OpenMedicWindowForwardOnly(benchmark::State &state)
+{
+    Program program;
+    TfrmMedic window(program.context);
+    window.show();
+    QApplication::processEvents();
+    const MedicData &data = window.data();
+    const QList<const DataSet *> sets{data.ADOQueryMedic, data.ADOQueryMnum};
+    QList<QVariantList> rows;
+    QString error;
+    for (const DataSet *set : sets)
+        if (set->isActive() && !set->sql().isEmpty() && !sameAsForwardOnly(*set, &rows, &error)) {
+            fprintf(stderr, "bench_medic: %s\n", qPrintable(error));
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+    for (auto _ : state)
+        for (const DataSet *set : sets) {
+            if (!set->isActive() || set->sql().isEmpty())
+                continue;
+            QVariantMap binds;
+            for (const QString &name : set->params())
+                binds.insert(name, set->param(name));
+            if (!readForwardOnly(set->database(), set->sql(), binds, &rows, &error)) {
+                state.SkipWithError(qPrintable(error));
+                return;
+            }
+            benchmark::DoNotOptimize(rows.size());
+        }
+    state.counters["medics"] = benchMedicCount();
+}
+BENCHMARK(BM_OpenMedicWindowForwardOnly)->Unit(benchmark::kMillisecond);
 
 // "Find by" switched to "Last Name" and back, each refilling the drop-down.
 void BM_FindByLastName(benchmark::State &state)

@@ -1,9 +1,27 @@
+#include "core/reminders/RemindCommand.h"
 #include "gui/shell/Startup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (RemindCommand::wanted(arguments)) {
+        // Run from a timer there is no display; the letters still need fonts.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return RemindCommand::run(QDir::currentPath(), out, err);
+    }
     // Needed before the rights test can show its message; no window exists yet.
     QApplication app(argc, argv);
     Startup startup;

@@ -63,26 +63,36 @@ private:
     }
 };
 
-// Keeps every message handed over; canSend and the answers are set by the test.
+// Writes down every call in order, as "create", "format", "to a@b", "cc a;b",
+// "subject ...", "body ...", "send", "display", "connect", "disconnect".
+// failAt names the first call that fails, with error.
 class RecordingMailClient final : public MailClient
 {
 public:
-    QList<Message> sent;
-    QList<Message> displayed;
-    bool sends = true;
-    bool result = true;
-    QString error;
+    QStringList calls;
+    QString failAt;
+    Error error{Error::Kind::Automation, QStringLiteral("refused")};
 
-    bool canSend() const override { return sends; }
-    bool send(const Message &message) override
+    bool connect() override { return call(QStringLiteral("connect")); }
+    void disconnect() override { calls.append(QStringLiteral("disconnect")); }
+    bool createItem() override { return call(QStringLiteral("create")); }
+    bool setPlainTextFormat() override { return call(QStringLiteral("format")); }
+    bool addRecipient(const QString &address, RecipientType type) override
     {
-        sent.append(message);
-        return result;
+        return call((type == RecipientType::To ? QStringLiteral("to ") : QStringLiteral("cc ")) + address);
     }
-    bool display(const Message &message) override
+    bool setSubject(const QString &subject) override { return call(QStringLiteral("subject ") + subject); }
+    bool setBody(const QString &body) override { return call(QStringLiteral("body ") + body); }
+    bool send() override { return call(QStringLiteral("send")); }
+    bool display() override { return call(QStringLiteral("display")); }
+    Error lastError() const override { return m_failed ? error : Error(); }
+
+private:
+    bool call(const QString &what)
     {
-        displayed.append(message);
-        return result;
+        calls.append(what);
+        m_failed = !failAt.isEmpty() && what.startsWith(failAt);
+        return !m_failed;
     }
-    QString lastError() const override { return result ? QString() : error; }
+    bool m_failed = false;
 };

@@ -169,7 +169,8 @@ int expiryOffset(int category, Sequence &seq)
     }
 }
 
-bool insertAll(Writer &w, const QDate &today, int medicCount, SampleData::Counts *counts)
+bool insertAll(Writer &w, const QDate &today, int medicCount, SampleData::Counts *counts,
+               const std::function<bool()> &stop, QString *error)
 {
     QSqlQuery site(w.db()), cert(w.db()), category(w.db()), klass(w.db()), medic(w.db()), link(w.db()), held(w.db()),
         ceu(w.db());
@@ -222,6 +223,11 @@ bool insertAll(Writer &w, const QDate &today, int medicCount, SampleData::Counts
     counts->sites = countOf(kSites);
     counts->certTypes = countOf(kCerts);
     for (int i = 0; i < medicCount; ++i) {
+        if (stop && stop()) {
+            if (error)
+                *error = QStringLiteral("interrupted");
+            return false;
+        }
         const QString num = QString::number(1001 + i);
         const QString first = QString::fromUtf8(kFirstNames[i % countOf(kFirstNames)]);
         const QString last = QString::fromUtf8(kLastNames[(i * 7 + i / countOf(kLastNames)) % countOf(kLastNames)]);
@@ -278,7 +284,8 @@ bool insertAll(Writer &w, const QDate &today, int medicCount, SampleData::Counts
 
 } // namespace
 
-bool SampleData::fill(const QSqlDatabase &db, const QDate &today, int medicCount, Counts *counts, QString *error)
+bool SampleData::fill(const QSqlDatabase &db, const QDate &today, int medicCount, Counts *counts, QString *error,
+                      const std::function<bool()> &stop)
 {
     Counts local;
     Writer w(db, error);
@@ -288,7 +295,7 @@ bool SampleData::fill(const QSqlDatabase &db, const QDate &today, int medicCount
             *error = txn.error().description;
         return false;
     }
-    if (!insertAll(w, today, medicCount, &local)) {
+    if (!insertAll(w, today, medicCount, &local, stop, error)) {
         if (error && error->isEmpty())
             *error = QStringLiteral("the sample rows could not be written");
         return false;

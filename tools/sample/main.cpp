@@ -3,6 +3,7 @@
 // PostgreSQL server.
 
 #include "SampleData.h"
+#include "StagingFolder.h"
 
 #include "core/data/SchemaBuilder.h"
 #include "core/data/ServerAccount.h"
@@ -13,14 +14,41 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
+
+volatile std::sig_atomic_t interruptedBy = 0;
+
+extern "C" void onInterrupt(int signal)
+{
+    interruptedBy = signal;
+}
+
+// A stop asked for by the user ends the run at the next step, which then
+// cleans up as any failure does. A second one kills at once: the staging
+// folder left then is removed by the next run.
+void catchInterrupts()
+{
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+bool interrupted()
+{
+    return interruptedBy != 0;
+}
 
 int failWith(const QString &text)
 {
@@ -93,7 +121,7 @@ int runServer(const QString &conninfo, const std::pair<QString, QString> &login,
             rc = failWith(QStringLiteral("the schema could not be created: %1").arg(error));
         } else {
             SampleData::Counts counts;
-            if (!empty && !SampleData::fill(db, today, medics, &counts, &error))
+            if (!empty && !SampleData::fill(db, today, medics, &counts, &error, interrupted))
                 rc = failWith(QStringLiteral("the sample data could not be written: %1").arg(error));
             else {
                 QTextStream(stdout) << "Created the schema in " << settings.value(QStringLiteral("dbname")) << " on "
@@ -113,27 +141,39 @@ int runFile(const QString &folder, const std::pair<QString, QString> &login, boo
 {
     if (!QDir().mkpath(folder))
         return failWith(QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
+    StagingFolder::removeStale(folder);
+    const QStringList names{TDM::databaseFileName(), QStringLiteral("medic.mdw")};
+    for (const QString &name : names)
+        if (QFileInfo::exists(QDir(folder).filePath(name)))
+            return failWith(QStringLiteral("%1 already exists; it is left unchanged.")
+                                .arg(QDir::toNativeSeparators(QDir(folder).filePath(name))));
+
+    // Both files are made, filled and complete before either appears in the
+    // folder; a failure or a stop removes the staging folder with them.
+    StagingFolder staging(folder);
+    if (!staging.isValid())
+        return failWith(
+            QStringLiteral("cannot write in %1: %2").arg(QDir::toNativeSeparators(folder), staging.errorString()));
     QString error;
-    if (!TDM::createDatabase(folder, login.first, login.second, &error))
+    if (!TDM::createDatabase(staging.path(), login.first, login.second, &error))
         return failWith(error);
-    if (!empty) {
+    SampleData::Counts counts;
+    if (!empty && !interrupted()) {
         TDM dm;
-        SampleData::Counts counts;
-        if (!dm.open(login.first, login.second, folder))
+        if (!dm.open(login.first, login.second, staging.path()))
             error = dm.openError();
-        else if (!SampleData::fill(dm.ADOConnection(), today, medics, &counts, &error))
+        else if (!SampleData::fill(dm.ADOConnection(), today, medics, &counts, &error, interrupted))
             error = QStringLiteral("the sample data could not be written: %1").arg(error);
-        else
-            error.clear();
         dm.close();
-        if (!error.isEmpty()) {
-            // Half a demo is no use; the next run starts clean.
-            QFile::remove(QDir(folder).filePath(TDM::databaseFileName()));
-            QFile::remove(QDir(folder).filePath(QStringLiteral("medic.mdw")));
-            return failWith(error);
-        }
-        report(counts);
     }
+    if (interrupted())
+        return failWith(QStringLiteral("interrupted; nothing was written"));
+    if (!error.isEmpty())
+        return failWith(error);
+    if (!staging.publish(names, &error))
+        return failWith(error);
+    if (!empty)
+        report(counts);
     QTextStream(stdout) << "Wrote " << QDir::toNativeSeparators(QDir(folder).filePath(TDM::databaseFileName()))
                         << " and medic.mdw" << (empty ? " (empty)" : "") << Qt::endl;
     return 0;
@@ -185,7 +225,14 @@ int main(int argc, char *argv[])
     if (parser.value(key).isEmpty())
         return failWith(QStringLiteral("--key must not be empty"));
     const auto login = TDM::workgroupLogin(parser.value(key));
-    if (parser.isSet(server))
-        return runServer(parser.value(server), login, parser.isSet(empty), day, medicCount);
-    return runFile(QDir(parser.value(out)).absolutePath(), login, parser.isSet(empty), day, medicCount);
+    catchInterrupts();
+    const int rc = parser.isSet(server)
+                       ? runServer(parser.value(server), login, parser.isSet(empty), day, medicCount)
+                       : runFile(QDir(parser.value(out)).absolutePath(), login, parser.isSet(empty), day, medicCount);
+    // Cleaned up; the caller still learns the run was stopped by the signal.
+    if (rc != 0 && interrupted()) {
+        std::signal(interruptedBy, SIG_DFL);
+        std::raise(interruptedBy);
+    }
+    return rc;
 }

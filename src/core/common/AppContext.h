@@ -10,6 +10,7 @@ class HelpViewer;
 class Printing;
 class Switchboard;
 class MailClient;
+class SmtpClient;
 class SecretStore;
 
 // The shared objects and the services that touch the outside world, handed to
@@ -31,6 +32,7 @@ public:
     Printing &printing() const { return need(m_printing, "printing"); }
     Switchboard &switchboard() const { return need(m_switchboard, "switchboard"); }
     MailClient &mail() const { return need(m_mail, "mail client"); }
+    SmtpClient &smtp() const { return need(m_smtp, "SMTP client"); }
     SecretStore &secrets() const { return need(m_secrets, "secret store"); }
 
     // The object must outlive every window that reaches it through this context.
@@ -44,6 +46,7 @@ public:
     void setPrinting(Printing &printing) { m_printing = &printing; }
     void setSwitchboard(Switchboard &switchboard) { m_switchboard = &switchboard; }
     void setMail(MailClient &mail) { m_mail = &mail; }
+    void setSmtp(SmtpClient &smtp) { m_smtp = &smtp; }
     void setSecrets(SecretStore &secrets) { m_secrets = &secrets; }
 
 private:
@@ -65,5 +68,6 @@ private:
     Printing *m_printing = nullptr;
     Switchboard *m_switchboard = nullptr;
     MailClient *m_mail = nullptr;
+    SmtpClient *m_smtp = nullptr;
     SecretStore *m_secrets = nullptr;
 };

@@ -161,6 +161,26 @@ QList<TableDef> build()
                    text("SiteZip", 50),
                    text("Supervisoremail", 50)};
     t << out;
+
+    // Proof of notice outlives the medic's row, so no link to Medics.
+    TableDef log;
+    log.name = "ReminderLog";
+    log.columns = {col("LogID", FieldKind::Counter, true),
+                   text("MedicNum", 50, true),
+                   col("CertID", FieldKind::Long),
+                   text("CertName", 50),
+                   col("Expires", FieldKind::DateTime),
+                   text("Band", 10, true),
+                   text("Channel", 50, true),
+                   col("Recipients", FieldKind::Memo),
+                   text("RunID", 40, true),
+                   col("SentAt", FieldKind::DateTime, true),
+                   text("UserName", 50)};
+    log.primaryKey = {"LogID"};
+    // The skip option and the medic window look notices up by certification.
+    log.indexes = {{"MedicNum", "CertID"}};
+    log.createdByStep = 12;
+    t << log;
     return t;
 }
 
@@ -194,6 +214,24 @@ const ColumnDef *column(const QString &tableName, const QString &columnName)
 {
     const TableDef *t = table(tableName);
     return t ? t->column(columnName) : nullptr;
+}
+
+const QStringList &coreTableNames()
+{
+    // Utils and output_source are work tables the program has always been
+    // able to make again.
+    static const QStringList names{QStringLiteral("Medics"), QStringLiteral("Certs"), QStringLiteral("Sites"),
+                                   QStringLiteral("MedicXSite"), QStringLiteral("MedicXCert")};
+    return names;
+}
+
+QStringList indexSql(const TableDef &table)
+{
+    QStringList out;
+    for (const QStringList &columns : table.indexes)
+        out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2 ON %1 (%3)")
+                   .arg(table.name, columns.join(QLatin1Char('_')), columns.join(QStringLiteral(", ")));
+    return out;
 }
 
 const TableDef &versionTable()

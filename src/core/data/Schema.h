@@ -35,8 +35,12 @@ struct TableDef
     QStringList primaryKey;
     QString primaryKeyConstraint; // named constraint, when the table has one
     QList<QStringList> uniques;
+    QList<QStringList> indexes; // plain indexes, for lookups the keys do not serve
     QList<ForeignKeyDef> foreignKeys;
     int addedInStep = 0; // 0: base schema; n: created by upgrade step n
+    // n: created by the numbered step n instead of the add-missing pass, since
+    // the steps before it expect the tables of their own time.
+    int createdByStep = 0;
 
     const ColumnDef *column(const QString &columnName) const;
 };
@@ -51,6 +55,13 @@ const ColumnDef *column(const QString &tableName, const QString &columnName); //
 // The kind of a column known by name in any table (names mean the same
 // everywhere), for result columns of queries.
 std::optional<FieldKind> kindOf(const QString &columnName);
+
+// The tables every Vantrel database has had from the first version on; a
+// database without one of them is not what it seems, so they are never
+// created in an existing database (the later versions' tables are).
+const QStringList &coreTableNames();
+// CREATE INDEX IF NOT EXISTS statements for the table's indexes.
+QStringList indexSql(const TableDef &table);
 
 // Bookkeeping outside the program's own tables: one row holding the number of
 // the last upgrade step the database has been through, so numbered steps

@@ -2,7 +2,6 @@
 
 #include "core/data/BoundSql.h"
 #include "core/data/Dialect.h"
-#include "core/data/Schema.h"
 #include "core/data/WriteTransaction.h"
 
 #include <QScopeGuard>
@@ -42,7 +41,15 @@ bool missingSteps(const QSqlDatabase &db, const Dialect &dialect, QList<Step> *s
     if (!dialect.tableNames(db, &tables, error))
         return false;
     for (const TableDef &table : Schema::tables()) {
+        if (table.createdByStep > 0)
+            continue;
         if (!containsName(tables, table.name)) {
+            // Created empty, a lost core table would hide that the data is gone.
+            if (Schema::coreTableNames().contains(table.name)) {
+                if (error)
+                    *error = QStringLiteral("the table %1 is missing").arg(table.name);
+                return false;
+            }
             steps->append({QStringLiteral("Creating the table %1").arg(table.name), dialect.createTableSql(table)});
             continue;
         }
@@ -82,7 +89,7 @@ bool SchemaBuilder::create(const QSqlDatabase &db, QString *error)
     }
     QStringList statements = dialect.prepareSchemaStatements();
     for (const TableDef &table : Schema::tables())
-        statements << dialect.createTableSql(table);
+        statements << dialect.createTableSql(table) << Schema::indexSql(table);
     statements << dialect.createTableSql(Schema::versionTable());
     QString why;
     bool ok = true;
@@ -115,6 +122,8 @@ QStringList SchemaBuilder::upgrade(const QSqlDatabase &db, const QList<UpgradeSt
     const QString versionTable = Schema::versionTable().name;
     const int newest = steps.isEmpty() ? Schema::baseVersion() : std::max(Schema::baseVersion(), steps.last().version);
     QString why;
+    if (!checkUsable(db, &why, newest))
+        return {QStringLiteral("The database %1.").arg(why)};
     QList<Step> missing;
     bool hasVersionTable = false;
     if (!missingSteps(db, dialect, &missing, &hasVersionTable, &why))
@@ -220,6 +229,44 @@ QStringList SchemaBuilder::upgrade(const QSqlDatabase &db, const QList<UpgradeSt
     if (notices)
         *notices = done;
     return failures;
+}
+
+bool SchemaBuilder::checkUsable(const QSqlDatabase &db, QString *why, int newest)
+{
+    const Dialect dialect = Dialect::forDatabase(db);
+    QStringList tables;
+    QString error;
+    if (!dialect.tableNames(db, &tables, &error)) {
+        *why = QStringLiteral("could not be read: %1").arg(error);
+        return false;
+    }
+    // The version first: a newer program may have changed the tables too.
+    if (containsName(tables, Schema::versionTable().name)) {
+        const int seen = readVersion(db, &error);
+        if (seen < 0) {
+            *why = QStringLiteral("could not be read: %1").arg(error);
+            return false;
+        }
+        if (seen > newest) {
+            *why = QStringLiteral("was made by a newer version of Vantrel (database version %1; this version knows "
+                                  "versions up to %2). Use that version of Vantrel; the database was left unchanged")
+                       .arg(seen)
+                       .arg(newest);
+            return false;
+        }
+    }
+    QStringList missing;
+    for (const QString &name : Schema::coreTableNames())
+        if (!containsName(tables, name))
+            missing << name;
+    if (!missing.isEmpty()) {
+        *why = (missing.size() == 1 ? QStringLiteral("is not a complete Vantrel database: the table %1 is missing")
+                                    : QStringLiteral("is not a complete Vantrel database: the tables %1 are missing"))
+                   .arg(missing.join(QStringLiteral(", ")))
+               + QStringLiteral(". It was left unchanged; restore it from a backup");
+        return false;
+    }
+    return true;
 }
 
 int SchemaBuilder::version(const QSqlDatabase &db, QString *error)

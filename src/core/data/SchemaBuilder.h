@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/Schema.h"
 #include "core/data/UpgradeStep.h"
 
 #include <QList>
@@ -26,6 +27,11 @@ public:
     static QStringList upgrade(const QSqlDatabase &db, QStringList *notices = nullptr);
     // The same with other steps than the program's (in version order).
     static QStringList upgrade(const QSqlDatabase &db, const QList<UpgradeStep> &steps, QStringList *notices);
+
+    // Reads only. False with *why, a phrase that follows the database's name,
+    // when this program must leave the database alone: a version of the
+    // program newer than `newest` made it, or core tables are missing.
+    static bool checkUsable(const QSqlDatabase &db, QString *why, int newest = Schema::currentVersion());
 
     // The recorded version; 0 for a database from before versions were kept.
     static int version(const QSqlDatabase &db, QString *error = nullptr);

@@ -26,14 +26,6 @@ QString loginRefused(const QString &why)
     return QStringLiteral("Cannot open the database: login refused (%1).").arg(why);
 }
 
-// The read-only attribute here is a file nobody may write; as root, access
-// rights alone would never call a file read-only.
-bool isReadOnly(const QFileInfo &info)
-{
-    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return !info.isWritable() || !(info.permissions() & write);
-}
-
 QSqlDatabase addSqlite(const QString &connection, const QString &path, bool mayCreate)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
@@ -58,13 +50,15 @@ bool run(const QSqlDatabase &db, const QString &sql, QString *error)
 // The settings every SQLite connection needs: enforced relationships, and
 // the rollback journal (the file may sit on a shared folder, where WAL's
 // shared memory does not work).
-bool setupSqlite(const QSqlDatabase &db, QString *error)
+bool setupSqlite(const QSqlDatabase &db, QString *error, QSqlError *sqlError = nullptr)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA foreign_keys = ON")) || !q.exec(QStringLiteral("PRAGMA foreign_keys"))
         || !q.next() || q.value(0).toInt() != 1) {
         if (error)
             *error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("foreign keys are not available");
+        if (sqlError)
+            *sqlError = q.lastError();
         return false;
     }
     if (!q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) || !q.next()
@@ -72,9 +66,45 @@ bool setupSqlite(const QSqlDatabase &db, QString *error)
         if (error)
             *error
                 = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("the journal mode could not be set");
+        if (sqlError)
+            *sqlError = q.lastError();
         return false;
     }
     return true;
+}
+
+// SQLite's primary result codes (the driver reports extended ones).
+enum class SqliteFailure { Busy, Damaged, NotADatabase, Other };
+
+SqliteFailure classify(const QSqlError &error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return SqliteFailure::Other;
+    switch (code) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return SqliteFailure::Busy;
+    case 11: // SQLITE_CORRUPT
+        return SqliteFailure::Damaged;
+    case 26: // SQLITE_NOTADB
+        return SqliteFailure::NotADatabase;
+    default:
+        return SqliteFailure::Other;
+    }
+}
+
+QString inUse(const QString &where)
+{
+    return QStringLiteral("%1 is in use by another copy of Vantrel; try again.").arg(where);
+}
+
+QString damaged(const QString &where, const QString &why)
+{
+    return QStringLiteral("The database file %1 is damaged (%2). It was not opened and nothing in it was changed; "
+                          "restore it from a backup.")
+        .arg(where, why);
 }
 
 QString quoteIdentifier(const QString &name)
@@ -131,6 +161,13 @@ bool TDM::open(const QString &userName, const QString &password, const QString &
     return ok;
 }
 
+bool TDM::isReadOnlyFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !info.isWritable() || !(info.permissions() & write);
+}
+
 bool TDM::openSqlite(const QString &folder)
 {
     m_dialect = Dialect(Dialect::Engine::SQLite);
@@ -141,7 +178,7 @@ bool TDM::openSqlite(const QString &folder)
         return fail(QStringLiteral("The database file %1 does not exist.").arg(shown));
     if (!info.isFile())
         return fail(QStringLiteral("The database %1 is not a file.").arg(shown));
-    if (isReadOnly(info))
+    if (isReadOnlyFile(path))
         return fail(QStringLiteral("The database file %1 is read-only.").arg(shown));
 
     QSqlDatabase db = addSqlite(m_connectionName, path, false);
@@ -151,8 +188,42 @@ bool TDM::openSqlite(const QString &folder)
     if (!checkIsOurDatabase(shown))
         return false;
     QString why;
-    if (!setupSqlite(db, &why))
+    QSqlError error;
+    if (!setupSqlite(db, &why, &error)) {
+        if (classify(error) == SqliteFailure::Busy)
+            return fail(inUse(shown));
         return fail(QStringLiteral("The database file %1 could not be prepared: %2").arg(shown, why));
+    }
+    return true;
+}
+
+bool TDM::checkSqliteFile(const QString &where)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery q(db);
+    const auto failed = [&](const QSqlError &error) {
+        switch (classify(error)) {
+        case SqliteFailure::Busy:
+            return fail(inUse(where));
+        case SqliteFailure::Damaged:
+            return fail(damaged(where, error.databaseText()));
+        case SqliteFailure::NotADatabase:
+        case SqliteFailure::Other:
+            break;
+        }
+        return fail(QStringLiteral("%1 is not a Vantrel database: %2").arg(where, error.text()));
+    };
+    // Reads every page: a cut or overwritten file shows here, before anything
+    // is written to it. One error is enough to refuse the file.
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")))
+        return failed(q.lastError());
+    QStringList findings;
+    while (q.next())
+        findings << q.value(0).toString().simplified();
+    if (q.lastError().isValid())
+        return failed(q.lastError());
+    if (findings != QStringList{QStringLiteral("ok")})
+        return fail(damaged(where, findings.join(QStringLiteral("; "))));
     return true;
 }
 
@@ -192,12 +263,26 @@ bool TDM::openServer(const WorkgroupFile &workgroup, const QString &userName, co
 bool TDM::checkIsOurDatabase(const QString &where)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    // One read transaction on SQLite: every check sees the same file, and a
+    // copy that starts writing meanwhile cannot make a later read wait.
+    const bool sqlite = m_dialect.isSQLite();
+    QSqlQuery begin(db);
+    if (sqlite && !begin.exec(QStringLiteral("BEGIN")))
+        return fail(QStringLiteral("The database file %1 could not be read: %2").arg(where, begin.lastError().text()));
+    const auto endRead = qScopeGuard([&] {
+        if (sqlite)
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    });
+    if (sqlite && !checkSqliteFile(where))
+        return false;
     QStringList tables;
     QString why;
     if (!m_dialect.tableNames(db, &tables, &why))
         return fail(QStringLiteral("%1 is not a Vantrel database: %2").arg(where, why));
     if (!tables.contains(QStringLiteral("Medics"), Qt::CaseInsensitive))
         return fail(QStringLiteral("%1 is not a Vantrel database: it has no table Medics.").arg(where));
+    if (!SchemaBuilder::checkUsable(db, &why))
+        return fail(QStringLiteral("%1 %2.").arg(where, why));
     return true;
 }
 
@@ -277,15 +362,17 @@ bool TDM::createDatabase(const QString &folder, const QString &userName, const Q
 
     // Built under a temporary name and renamed at the end, so a failure never
     // leaves a half-made medic.mdb behind. A plain new file, not a
-    // QTemporaryFile: it gets the permissions every new file of this user gets,
-    // so the other users of a shared folder can open it too.
+    // QTemporaryFile: owner and group get what the umask gives them, so the
+    // other users of a shared folder open it through its group; others get
+    // nothing, the file holds dates of birth and SSN digits.
     QString tempPath;
     QString why;
     for (int attempt = 0; attempt < 8 && tempPath.isEmpty(); ++attempt) {
         const QString candidate
             = dbPath + QStringLiteral(".new-%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         QFile file(candidate);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup))
             tempPath = candidate;
         else
             why = file.errorString();

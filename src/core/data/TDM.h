@@ -23,6 +23,9 @@ public:
     ~TDM() override;
 
     static QString databaseFileName() { return QStringLiteral("medic.mdb"); }
+    // A file nobody may write: no write bit at all, or not writable by this
+    // user. Root's rights alone would never call a file read-only.
+    static bool isReadOnlyFile(const QString &path);
 
     // {user, password} from the MD5 digest of the workgroup key: hex digits
     // 1-10 and 13-22.
@@ -63,6 +66,7 @@ private:
     bool openSqlite(const QString &folder);
     bool openServer(const class WorkgroupFile &workgroup, const QString &userName, const QString &password);
     bool checkIsOurDatabase(const QString &where);
+    bool checkSqliteFile(const QString &where);
     bool fail(const QString &text);
 
     QString m_connectionName;

@@ -1,5 +1,6 @@
 #include "core/data/TableWriter.h"
 
+#include <QRegularExpression>
 #include <QSqlIndex>
 #include <QSqlRecord>
 
@@ -40,27 +41,100 @@ QVariant TableWriter::bound(const ColumnValue &value) const
     return m_dialect.bindValue(value.value, value.kind, value.raw);
 }
 
-bool TableWriter::whereOriginal(const QList<ColumnValue> &original, Statement &statement) const
+namespace {
+
+const TableWriter::ColumnValue *findColumn(const QList<TableWriter::ColumnValue> &values, const QString &name)
+{
+    const auto it = std::find_if(values.cbegin(), values.cend(), [&name](const TableWriter::ColumnValue &c) {
+        return c.column.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    return it == values.cend() ? nullptr : &*it;
+}
+
+} // namespace
+
+QString TableWriter::sameAsRead(const ColumnValue &original, Statement &statement) const
+{
+    const QString column = m_dialect.quoteIdentifier(original.column);
+    const bool sqlite = m_dialect.isSQLite();
+    if (original.raw) {
+        if (original.value.isNull())
+            return column + QStringLiteral(" IS NULL");
+        statement.binds << original.value;
+        return column + QStringLiteral(" = ?");
+    }
+    switch (original.kind) {
+    case FieldKind::YesNo:
+        // Shown as unticked, an empty yes/no is a no; a new row holds empty
+        // where the column default put a no.
+        statement.binds << m_dialect.toDb(original.value.toBool(), FieldKind::YesNo);
+        return sqlite ? QStringLiteral("COALESCE(%1 <> 0, 0) = ?").arg(column)
+                      : QStringLiteral("COALESCE(%1, false) = ?").arg(column);
+    case FieldKind::Text:
+    case FieldKind::Memo:
+        if (original.value.isNull())
+            return column + QStringLiteral(" IS NULL");
+        statement.binds << bound(original);
+        // Compared with case: a case-only change by another copy is a change.
+        return sqlite ? column + QStringLiteral(" = ? COLLATE BINARY")
+                      : QStringLiteral("CAST(%1 AS text) = ?").arg(column);
+    case FieldKind::DateTime: {
+        // To the second, as the program reads and writes dates.
+        const QString stored = sqlite ? QStringLiteral("datetime(%1)").arg(column)
+                                      : QStringLiteral("date_trunc('second', %1)").arg(column);
+        const QVariant value = bound(original);
+        if (value.isNull())
+            return stored + QStringLiteral(" IS NULL");
+        statement.binds << value;
+        return stored + QStringLiteral(" = ?");
+    }
+    case FieldKind::Long:
+    case FieldKind::Counter:
+        break;
+    }
+    if (original.value.isNull())
+        return column + QStringLiteral(" IS NULL");
+    statement.binds << bound(original);
+    return column + QStringLiteral(" = ?");
+}
+
+bool TableWriter::whereOriginal(const QList<ColumnValue> &original, const QStringList &compared,
+                                Statement &statement) const
 {
     if (m_keyFields.isEmpty()) {
         statement.error = QStringLiteral("No key fields to find the row in %1.").arg(m_table);
         return false;
     }
+    // The key as read finds the row through its index (compared as the key's
+    // column compares); the compared columns must still hold what was read.
     QStringList conditions;
     for (const QString &key : m_keyFields) {
-        const auto it = std::find_if(original.cbegin(), original.cend(), [&key](const ColumnValue &c) {
-            return c.column.compare(key, Qt::CaseInsensitive) == 0;
-        });
-        if (it == original.cend()) {
+        const ColumnValue *value = findColumn(original, key);
+        if (!value) {
             statement.error = QStringLiteral("Key field %1 is not in the data set.").arg(key);
             return false;
         }
-        if (it->value.isNull()) {
-            conditions << m_dialect.quoteIdentifier(it->column) + QStringLiteral(" IS NULL");
+        if (value->value.isNull()) {
+            conditions << m_dialect.quoteIdentifier(value->column) + QStringLiteral(" IS NULL");
         } else {
-            conditions << m_dialect.quoteIdentifier(it->column) + QStringLiteral(" = ?");
-            statement.binds << bound(*it);
+            conditions << m_dialect.quoteIdentifier(value->column) + QStringLiteral(" = ?");
+            statement.binds << bound(*value);
         }
+    }
+    for (const QString &name : compared) {
+        const ColumnValue *value = findColumn(original, name);
+        if (!value)
+            continue;
+        const qsizetype binds = statement.binds.size();
+        const QString condition = sameAsRead(*value, statement);
+        // A key column compared as its key condition finds it adds nothing.
+        const qsizetype key = m_keyFields.indexOf(QRegularExpression(
+            QStringLiteral("^%1$").arg(QRegularExpression::escape(name)), QRegularExpression::CaseInsensitiveOption));
+        if (key >= 0 && conditions.at(key) == condition) {
+            statement.binds.resize(binds);
+            continue;
+        }
+        conditions << condition;
     }
     statement.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     return true;
@@ -72,12 +146,14 @@ TableWriter::Statement TableWriter::update(const QList<ColumnValue> &changed, co
     if (changed.isEmpty())
         return s;
     QStringList sets;
+    QStringList compared;
     for (const ColumnValue &c : changed) {
         sets << m_dialect.quoteIdentifier(c.column) + QStringLiteral(" = ?");
         s.binds << bound(c);
+        compared << c.column;
     }
     s.sql = QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
-    if (!whereOriginal(original, s))
+    if (!whereOriginal(original, compared, s))
         return Statement{QString(), {}, s.error};
     return s;
 }
@@ -107,7 +183,13 @@ TableWriter::Statement TableWriter::remove(const QList<ColumnValue> &original) c
 {
     Statement s;
     s.sql = QStringLiteral("DELETE FROM ") + m_table;
-    if (!whereOriginal(original, s))
+    // Every column of the table as read: a row another copy changed since is
+    // not deleted.
+    QStringList compared;
+    for (const ColumnValue &c : original)
+        if (m_columns.contains(c.column, Qt::CaseInsensitive))
+            compared << c.column;
+    if (!whereOriginal(original, compared, s))
         return Statement{QString(), {}, s.error};
     return s;
 }

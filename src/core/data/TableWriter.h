@@ -47,18 +47,26 @@ public:
 
     // `changed` are the new values (none: an empty statement, no error);
     // `original` is the row as read (at least its key columns), which the
-    // WHERE finds.
+    // WHERE finds by its key, and only while each changed column whose value
+    // as read is in `original` still holds that value: a save over a value
+    // another copy changed since touches no row.
     Statement update(const QList<ColumnValue> &changed, const QList<ColumnValue> &original) const;
     // Null values are left out so column defaults apply; a non-empty
     // `counterColumn` comes back as the statement's one result column.
     Statement insert(const QList<ColumnValue> &values, const QString &counterColumn) const;
+    // Finds the row by its key and only while every column of the table in
+    // `original` still holds its value as read (all of them: with unknown
+    // columns, the key alone).
     Statement remove(const QList<ColumnValue> &original) const;
 
 private:
-    // The WHERE of an update or delete: how the row as read is found again.
-    // Today by its key as read (NULL parts with IS NULL); the one place for
-    // more of the row as read, such as the original values of changed columns.
-    bool whereOriginal(const QList<ColumnValue> &original, Statement &statement) const;
+    // The WHERE of an update or delete: the row by its key as read (NULL
+    // parts with IS NULL), and the `compared` columns still as read.
+    bool whereOriginal(const QList<ColumnValue> &original, const QStringList &compared, Statement &statement) const;
+    // The condition that a column holds its value as read, compared as the
+    // engine stores it: texts with case, dates to the second, an empty
+    // yes/no as no. Its bind goes to `statement`.
+    QString sameAsRead(const ColumnValue &original, Statement &statement) const;
     QVariant bound(const ColumnValue &value) const;
 
     Dialect m_dialect;

@@ -78,6 +78,16 @@ bool settleDanglingLinks(const QSqlDatabase &db, const TableDef &table, QStringL
     return true;
 }
 
+// The tables a database has when the step `version` starts.
+QList<TableDef> tablesBefore(int version)
+{
+    QList<TableDef> out;
+    for (const TableDef &table : Schema::tables())
+        if (table.createdByStep == 0 || table.createdByStep < version)
+            out << table;
+    return out;
+}
+
 // A database made before relationships and case-insensitive texts were part
 // of every table gets what a new one has.
 bool newDatabaseRules(const QSqlDatabase &db, QStringList *notices, QString *error)
@@ -91,13 +101,13 @@ bool newDatabaseRules(const QSqlDatabase &db, QStringList *notices, QString *err
         *error = QStringLiteral("%1: %2").arg(table.name, why);
         return false;
     };
-    for (const TableDef &table : Schema::tables())
+    for (const TableDef &table : tablesBefore(11))
         if (!dialect.conformTable(db, table, &why))
             return inTable(table);
-    for (const TableDef &table : Schema::tables())
+    for (const TableDef &table : tablesBefore(11))
         if (!settleDanglingLinks(db, table, notices, &why))
             return inTable(table);
-    for (const TableDef &table : Schema::tables()) {
+    for (const TableDef &table : tablesBefore(11)) {
         int violations = 0;
         if (!dialect.addMissingForeignKeys(db, table, &why)
             || !dialect.countForeignKeyViolations(db, table, &violations, &why))
@@ -110,6 +120,22 @@ bool newDatabaseRules(const QSqlDatabase &db, QStringList *notices, QString *err
     return true;
 }
 
+// The record of every reminder that went out.
+bool reminderLog(const QSqlDatabase &db, QStringList *, QString *error)
+{
+    const Dialect dialect = Dialect::forDatabase(db);
+    QStringList tables;
+    if (!dialect.tableNames(db, &tables, error))
+        return false;
+    const TableDef *log = Schema::table(QStringLiteral("ReminderLog"));
+    if (!tables.contains(log->name, Qt::CaseInsensitive) && !run(db, dialect.createTableSql(*log), error))
+        return false;
+    for (const QString &sql : Schema::indexSql(*log))
+        if (!run(db, sql, error))
+            return false;
+    return true;
+}
+
 } // namespace
 
 const QList<UpgradeStep> &UpgradeStep::all()
@@ -117,6 +143,7 @@ const QList<UpgradeStep> &UpgradeStep::all()
     static const QList<UpgradeStep> steps{
         {11, QStringLiteral("Adding the relationships and case-insensitive texts of a new database"), newDatabaseRules,
          true},
+        {12, QStringLiteral("Adding the reminder log"), reminderLog, false},
     };
     return steps;
 }

@@ -1,20 +1,14 @@
 #include "core/data/WorkgroupFile.h"
 
-#include <QStringList>
+#include "core/data/PasswordVerifier.h"
 
-#include <sodium.h>
+#include <QStringList>
 
 namespace {
 
 // OWASP's minimum for Argon2id: 19 MiB, two passes, one lane.
 constexpr unsigned long long kOpsLimit = 2;
 constexpr size_t kMemLimit = 19u * 1024u * 1024u;
-
-bool sodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
 
 } // namespace
 
@@ -119,22 +113,11 @@ bool WorkgroupFile::server(Server *server, QString *error) const
 
 QString WorkgroupFile::makeVerifier(const QString &password)
 {
-    if (!sodiumReady())
-        return {};
-    const QByteArray utf8 = password.toUtf8();
-    char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()), kOpsLimit, kMemLimit)
-        != 0)
-        return {};
-    return QString::fromLatin1(out);
+    return PasswordVerifier::make(password, kOpsLimit, kMemLimit);
 }
 
 bool WorkgroupFile::verify(const QString &verifier, const QString &password)
 {
-    if (!sodiumReady() || verifier.isEmpty())
-        return false;
-    const QByteArray stored = verifier.toLatin1();
-    const QByteArray utf8 = password.toUtf8();
-    return crypto_pwhash_str_verify(stored.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size()))
-           == 0;
+    // A verifier above the cost ceiling is refused as a wrong password is.
+    return PasswordVerifier::verify(verifier, password, kOpsLimit, kMemLimit) == PasswordVerifier::Result::Match;
 }

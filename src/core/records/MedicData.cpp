@@ -141,6 +141,7 @@ void MedicData::configureFields()
     for (DataSet *set : {ADOQueryCurrentCerts, ADOQueryODue}) {
         label(set, "Instructor", QStringLiteral("Instr"));
         label(set, "CertNum", QStringLiteral("Cert Number"));
+        label(set, "SentAt", QStringLiteral("Reminded"));
         for (const char *hidden : {"MedicNum", "CertID", "Required"})
             if (Field *f = set->findField(QString::fromLatin1(hidden)))
                 f->setVisible(false);

@@ -19,7 +19,10 @@ QString certQuery(Show show, CertList list)
     const QString expiry = list == CertList::Current ? QStringLiteral("MedicXCert.Expires > :today")
                                                      : QStringLiteral("MedicXCert.Expires <= :today");
     const QString columns = QStringLiteral("SELECT MedicXCert.MedicNum, MedicXCert.CertID, MedicXCert.Instructor, "
-                                           "MedicXCert.Issued, MedicXCert.Expires, MedicXCert.CertNum");
+                                           "MedicXCert.Issued, MedicXCert.Expires, MedicXCert.CertNum, "
+                                           "(SELECT MAX(ReminderLog.SentAt) FROM ReminderLog WHERE "
+                                           "ReminderLog.MedicNum = MedicXCert.MedicNum AND ReminderLog.CertID = "
+                                           "MedicXCert.CertID) AS SentAt");
     if (show == Show::All)
         return columns + QStringLiteral("\nFROM MedicXCert\nWHERE ") + expiry
                + QStringLiteral(" AND MedicXCert.MedicNum = :MedicNum\nORDER BY MedicXCert.Expires");

@@ -15,6 +15,7 @@ enum class CertList { Current, OverDue };
 QString medicQuery();
 // The list of the "Find by" drop-down.
 QString findByQuery(FindBy by);
+// SentAt: when the certification was last reminded, from the reminder log.
 QString certQuery(Show show, CertList list);
 QString categorySummaryQuery();
 QString classesQuery();

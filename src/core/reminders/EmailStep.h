@@ -1,25 +1,61 @@
 #pragma once
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
-// The e-mail step of a reminder run: composes and sends (or leaves for the
-// user) one message per e-mail row and returns the e-mails line of the run's
-// summary.
+#include <utility>
+
+class AppContext;
+class EmailReview;
+class ReminderLog;
+
+// The e-mail step of a reminder run: one message per e-mail row, through the
+// user's mail program or through SMTP, sent at once or left for the user, and
+// the e-mails line of the run's summary.
+//
+// The rows are the ones the run read from the work table, so two copies of
+// the program running at once each send their own; the site addresses are
+// read when the step starts.
 class EmailStep
 {
 public:
-    virtual ~EmailStep() = default;
-    virtual QString run(const QList<QVariantMap> &rows, bool autoSendEmails) = 0;
+    EmailStep(AppContext &context, const QSqlDatabase &db, EmailReview &review);
+
+    // Each message that went out is written to `log` when one is given.
+    QString run(const QList<QVariantMap> &rows, bool autoSendEmails, ReminderLog *log = nullptr);
+
+    // The unattended way: every message sent at once over SMTP, whatever
+    // transport the user chose for the window.
+    QString sendBySmtp(const QList<QVariantMap> &rows, ReminderLog *log);
+
+    // Of the last run: the messages that went out, and why the log could not
+    // record one of them (empty when it could).
+    int sentCount() const { return m_sent; }
+    QString logError() const { return m_logError; }
+    static QString logFailedLine(const QString &why)
+    {
+        return QStringLiteral("The reminder log could not record what went out: ") + why;
+    }
 
     static QString noEmailsLine() { return QStringLiteral("No emails have not been created."); }
-};
+    static QString sentLine() { return QStringLiteral("Emails have been sent successfully."); }
+    static QString createdLine() { return QStringLiteral("Emails have been created successfully."); }
 
-// Stands in until the e-mail transports exist: says plainly that nothing was
-// sent rather than claiming success.
-class UnavailableEmailStep final : public EmailStep
-{
-public:
-    QString run(const QList<QVariantMap> &rows, bool autoSendEmails) override;
+private:
+    QString outlook(const QList<QVariantMap> &rows, bool autoSendEmails);
+    QString smtp(const QList<QVariantMap> &rows, bool autoSendEmails);
+    void logSent(const QString &medicNum, const QStringList &recipients, bool smtp);
+    void flushLog();
+
+    AppContext &m_context;
+    QSqlDatabase m_db;
+    EmailReview &m_review;
+    ReminderLog *m_log = nullptr;
+    QList<std::pair<QString, QStringList>> m_pending;
+    bool m_pendingSmtp = false;
+    int m_sent = 0;
+    QString m_logError;
 };

@@ -8,6 +8,7 @@
 #include "core/reminders/GenerationUi.h"
 #include "core/reminders/LetterReport.h"
 #include "core/reminders/OutputSource.h"
+#include "core/reminders/ReminderLog.h"
 #include "core/reminders/ReminderQuery.h"
 #include "core/reports/Printing.h"
 #include "core/settings/TIniParams.h"
@@ -111,34 +112,52 @@ GenerationRun::Outcome GenerationRun::generate()
         return Outcome::NothingToDo;
     }
 
-    m_ui.setBusy(true);
-    const bool filled = m_output.fillOutputSource(m_query.text(), m_context.clock().today());
-    m_ui.setBusy(false);
-    if (!filled) {
-        boxes.error(m_output.lastError().description);
+    if (!fill(m_query.text()))
         return Outcome::DatabaseError;
-    }
 
-    const int numberOfLetters = 2 * m_output.countOutputSource(OutputSource::Split::Letters);
-    const int numberOfEmails = m_output.countOutputSource(OutputSource::Split::Emails);
+    int numberOfLetters = 2 * m_output.countOutputSource(OutputSource::Split::Letters);
+    int numberOfEmails = m_output.countOutputSource(OutputSource::Split::Emails);
     const std::optional<GenerationUi::Choice> choice = m_ui.chooseOutput(numberOfLetters, numberOfEmails);
     if (!choice)
         return Outcome::Cancelled;
 
+    // The option is chosen after the counts were shown, so the table is
+    // filled again without the certifications already reminded.
+    ReminderSql selection = m_query.text();
+    if (choice->skipReminded) {
+        selection.setSkipReminded(true);
+        if (!fill(selection))
+            return Outcome::DatabaseError;
+        numberOfLetters = 2 * m_output.countOutputSource(OutputSource::Split::Letters);
+        numberOfEmails = m_output.countOutputSource(OutputSource::Split::Emails);
+    }
+    ReminderLog log(m_output.database(), selection, m_context.clock().today(), m_context.clock().now(),
+                    m_context.ini().userFullName());
+
     m_ui.repaintWindow();
     QString lettersLine;
-    if (!letters(choice->autoPrintLetters, numberOfLetters, &lettersLine))
+    if (!letters(choice->autoPrintLetters, numberOfLetters, log, &lettersLine))
         return Outcome::InternalError;
 
-    const QString emailsLine
-        = numberOfEmails > 0 ? m_emails.run(m_output.emailRows(), choice->autoSendEmails) : EmailStep::noEmailsLine();
+    const QString emailsLine = numberOfEmails > 0 ? m_emails.run(m_output.emailRows(), choice->autoSendEmails, &log)
+                                                  : EmailStep::noEmailsLine();
 
     m_ui.bringMainToFront();
     boxes.inform(lettersLine + QStringLiteral("\n\r\n\r") + emailsLine);
     return Outcome::Done;
 }
 
-bool GenerationRun::letters(bool autoPrint, int numberOfLetters, QString *line)
+bool GenerationRun::fill(const ReminderSql &selection)
+{
+    m_ui.setBusy(true);
+    const bool filled = m_output.fillOutputSource(selection, m_context.clock().today());
+    m_ui.setBusy(false);
+    if (!filled)
+        m_context.boxes().error(m_output.lastError().description);
+    return filled;
+}
+
+bool GenerationRun::letters(bool autoPrint, int numberOfLetters, ReminderLog &log, QString *line)
 {
     if (numberOfLetters <= 0) {
         *line = noLettersLine();
@@ -163,6 +182,10 @@ bool GenerationRun::letters(bool autoPrint, int numberOfLetters, QString *line)
     }
     if (printing.print(document)) {
         *line = lettersPrintedLine();
+        // A preview cannot tell whether the user printed, so only
+        // this way is recorded.
+        if (!log.record(ReminderLog::letterNotices(rows), ReminderLog::Channel::LetterPrinted))
+            *line += QStringLiteral("\n\r") + EmailStep::logFailedLine(log.lastError().description);
         return true;
     }
     // A printer that refused is not reported as success.

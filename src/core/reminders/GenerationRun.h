@@ -8,7 +8,9 @@ class EmailStep;
 class GenerationUi;
 class LetterReport;
 class OutputSource;
+class ReminderLog;
 class ReminderQuery;
+class ReminderSql;
 class TIniParams;
 
 // One press of "Generate Letters": checks the settings, rebuilds the work
@@ -36,7 +38,8 @@ public:
 private:
     Outcome generate();
     bool settingsComplete(bool *stop);
-    bool letters(bool autoPrint, int numberOfLetters, QString *line);
+    bool fill(const ReminderSql &selection);
+    bool letters(bool autoPrint, int numberOfLetters, ReminderLog &log, QString *line);
 
     AppContext &m_context;
     ReminderQuery &m_query;

@@ -10,6 +10,7 @@ public:
     {
         bool autoPrintLetters = false;
         bool autoSendEmails = false;
+        bool skipReminded = false;
     };
 
     virtual ~GenerationUi() = default;

@@ -9,7 +9,9 @@
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,11 @@ QString text(const QSqlQuery &query, int column)
     return query.value(column).toString();
 }
 
+QString lineOf(const QString &certName, const QString &expiryText)
+{
+    return certName + QStringLiteral("\t\t") + expiryText + QStringLiteral("\r\n");
+}
+
 struct MainSite
 {
     QString site, siteName, supervisorFirst, supervisorLast, address, city, state, zip, email;
@@ -72,7 +79,7 @@ QString OutputSource::letterSql()
 
 QString OutputSource::categoryLine(const QString &certName, const QDateTime &expires)
 {
-    return certName + QStringLiteral("\t\t") + expiryText(expires) + QStringLiteral("\r\n");
+    return lineOf(certName, expiryText(expires));
 }
 
 QString OutputSource::expiryText(const QDateTime &expires)
@@ -95,30 +102,101 @@ QString OutputSource::fullName(const QVariant &first, const QVariant &middle, co
     return name + QLatin1Char(' ') + last.toString();
 }
 
+namespace {
+
+// A transaction of the fill's own that takes no write lock on the database:
+// on SQLite a deferred one holds a reader's lock at most, and none for writes
+// to the connection's temporary tables. Inside a transaction the caller
+// already has open, the work belongs to that one.
+class LocalTransaction
+{
+public:
+    LocalTransaction(const QSqlDatabase &db, const QString &begin) : m_db(db)
+    {
+        if (WriteTransaction::depth(db.connectionName()) > 0)
+            return;
+        QSqlQuery q(m_db);
+        m_open = q.exec(begin);
+        if (!m_open)
+            m_error = DbError::fromSqlError(q.lastError(), m_db.driverName());
+    }
+    ~LocalTransaction() { rollback(); }
+    LocalTransaction(const LocalTransaction &) = delete;
+    LocalTransaction &operator=(const LocalTransaction &) = delete;
+
+    bool failed() const { return m_error.isValid(); }
+    const DbError &error() const { return m_error; }
+
+    // The queries run inside must be gone.
+    bool commit()
+    {
+        if (!m_open)
+            return !failed();
+        m_open = false;
+        QSqlQuery q(m_db);
+        if (q.exec(QStringLiteral("COMMIT")))
+            return true;
+        m_error = DbError::fromSqlError(q.lastError(), m_db.driverName());
+        q.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    void rollback()
+    {
+        if (!m_open)
+            return;
+        m_open = false;
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+
+private:
+    QSqlDatabase m_db;
+    bool m_open = false;
+    DbError m_error;
+};
+
+} // namespace
+
+// One row of the selection as read, converted only after the reads end.
+// `fold` is the medic number as the engine compares it.
+struct OutputSource::DueRow
+{
+    QString medicNum;
+    QString fold;
+    QString certName;
+    QVariant expires, last, first, middle, address, city, state, zip, email;
+};
+
+struct OutputSource::Selection
+{
+    QHash<QString, MainSite> mainSites;
+    std::vector<DueRow> due;
+};
+
 bool OutputSource::fillOutputSource(const ReminderSql &query, const QDate &today)
 {
     m_lastError = DbError();
-    WriteTransaction txn(m_db);
-    if (!txn.isActive()) {
-        m_lastError = txn.error();
+    Selection selection;
+    if (!readSelection(query, today, &selection))
         return false;
+    const QList<QVariantList> rows = buildRows(selection, today);
+    selection = Selection();
+    if (!write(rows))
+        return false;
+
+    m_rows.clear();
+    m_letterRows.clear();
+    m_rows.reserve(rows.size());
+    for (const QVariantList &values : rows) {
+        QVariantMap row;
+        for (qsizetype i = 0; i < insertColumns.size(); ++i)
+            row.insert(insertColumns.at(i), values.at(i));
+        if (belongsTo(row, Split::Letters))
+            m_letterRows << row;
+        m_rows << row;
     }
-    QList<QVariantMap> rows;
-    QList<QVariantMap> letterRows;
-    int letterCount = 0;
-    int emailCount = 0;
-    if (!fill(query, today) || !readRows(QStringLiteral("SELECT * FROM output_source ORDER BY MedicNum"), &rows)
-        || !readRows(letterSql(), &letterRows) || !count(Split::Letters, &letterCount)
-        || !count(Split::Emails, &emailCount))
-        return false;
-    if (!txn.commit()) {
-        m_lastError = txn.error();
-        return false;
-    }
-    m_rows = rows;
-    m_letterRows = letterRows;
-    m_letterCount = letterCount;
-    m_emailCount = emailCount;
+    m_letterCount = int(m_letterRows.size());
+    m_emailCount = int(m_rows.size() - m_letterRows.size());
     return true;
 }
 
@@ -138,124 +216,213 @@ bool OutputSource::exec(QSqlQuery &query)
     return false;
 }
 
-bool OutputSource::fill(const ReminderSql &query, const QDate &today)
+bool OutputSource::run(const QString &sql)
+{
+    // Not prepared: PostgreSQL prepares no DDL.
+    QSqlQuery query(m_db);
+    if (query.exec(sql))
+        return true;
+    m_lastError = DbError::fromSqlError(query.lastError(), m_db.driverName());
+    return false;
+}
+
+bool OutputSource::readSelection(const ReminderSql &query, const QDate &today, Selection *selection)
 {
     const Dialect dialect = Dialect::forDatabase(m_db);
-    // Where beginning the transaction takes no lock, a second copy's DELETE
-    // would not see rows this one is about to commit.
-    const QString lockSql = dialect.lockTableSql(tableName);
-    if (!lockSql.isEmpty()) {
-        QSqlQuery lock(m_db);
-        if (!lock.exec(lockSql)) {
-            m_lastError = DbError::fromSqlError(lock.lastError(), m_db.driverName());
-            return false;
-        }
-    }
-
-    QSqlQuery empty(m_db);
-    if (!prepare(empty, QStringLiteral("DELETE FROM output_source")) || !exec(empty))
-        return false;
-
-    // Every main site at once instead of one query per medic; the first
-    // main site of a medic counts when there are several.
-    QHash<QString, MainSite> mainSites;
-    {
-        QSqlQuery sites(m_db);
-        sites.setForwardOnly(true);
-        if (!prepare(sites,
-                     QStringLiteral("SELECT MedicXSite.MedicNum, Sites.Site, Sites.SiteName, Sites.SupervisorFirst, "
-                                    "Sites.SupervisorLast, Sites.SiteAddress, Sites.SiteCity, Sites.SiteState, "
-                                    "Sites.SiteZip, Sites.email FROM Sites INNER JOIN MedicXSite ON Sites.SiteID = "
-                                    "MedicXSite.SiteID WHERE MedicXSite.main = ? ORDER BY MedicXSite.MedicNum, "
-                                    "Sites.SiteID")))
-            return false;
-        sites.addBindValue(dialect.toDb(true, FieldKind::YesNo));
-        if (!exec(sites))
-            return false;
-        while (sites.next()) {
-            // Medic numbers compare without regard to case, as the engine does.
-            const QString key = text(sites, 0).toCaseFolded();
-            if (mainSites.contains(key))
-                continue;
-            mainSites.insert(key, {text(sites, 1), text(sites, 2), text(sites, 3), text(sites, 4), text(sites, 5),
-                                   text(sites, 6), text(sites, 7), text(sites, 8), text(sites, 9)});
-        }
-    }
-
     // The selection with the medic's own columns joined in: one query.
     QStringList lines = query.lines();
     lines[0] += QStringLiteral(", Medics.FIRSTNAME, Medics.Middle, Medics.ADDRESS, Medics.CITY, Medics.STATE, "
-                               "Medics.ZIP, Medics.email");
+                               "Medics.ZIP, Medics.email, lower(MedicXCert.MedicNum)");
     lines[3] = ReminderSql::fillSortLine();
-    const QString selectSql = lines.join(QLatin1Char('\n'));
-    // Not forward-only: the PostgreSQL driver cannot run the inserts while it
-    // streams a forward-only result.
-    QSqlQuery select(m_db);
-    if (!prepare(select, selectSql))
-        return false;
-    const QVariantMap binds = ReminderSql::bindingsFor(selectSql, today);
-    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-        select.bindValue(QLatin1Char(':') + it.key(), dialect.toDb(it.value(), FieldKind::DateTime));
-    if (!exec(select))
-        return false;
+    const QString filter = lines[2].trimmed();
+    const QString where = QStringLiteral("WHERE ");
+    const bool chunked = dialect.isSQLite() && (filter.isEmpty() || filter.startsWith(where, Qt::CaseInsensitive));
+    const QString condition = filter.mid(where.size()).trimmed();
+    const QString readBegin = dialect.isSQLite() ? QStringLiteral("BEGIN DEFERRED")
+                                                 : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
 
-    QSqlQuery insert(m_db);
-    QStringList marks;
-    for (qsizetype i = 0; i < insertColumns.size(); ++i)
-        marks << QStringLiteral("?");
-    if (!prepare(insert, QStringLiteral("INSERT INTO output_source (") + insertColumns.join(QStringLiteral(", "))
-                             + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')')))
-        return false;
+    // Each chunk starts at a medic (as the engine compares numbers) and holds
+    // all of that medic's rows, read with the main sites in one transaction.
+    std::optional<QString> from;
+    int limit = m_chunkRows;
+    for (;;) {
+        LocalTransaction snapshot(m_db, readBegin);
+        if (snapshot.failed()) {
+            m_lastError = snapshot.error();
+            return false;
+        }
+        std::vector<DueRow> rows;
+        bool full = false;
+        QString next;
+        {
+            QStringList chunk = lines;
+            if (chunked) {
+                QStringList conditions;
+                if (!condition.isEmpty())
+                    conditions << QLatin1Char('(') + condition + QLatin1Char(')');
+                if (from)
+                    conditions << QStringLiteral("MedicXCert.MedicNum >= :fillFrom");
+                chunk[2] = conditions.isEmpty() ? QString() : where + conditions.join(QStringLiteral(" AND "));
+                chunk << QStringLiteral("LIMIT :fillLimit");
+            }
+            const QString selectSql = chunk.join(QLatin1Char('\n'));
+            QSqlQuery select(m_db);
+            select.setForwardOnly(true);
+            if (!prepare(select, selectSql))
+                return false;
+            const QVariantMap binds = ReminderSql::bindingsFor(selectSql, today);
+            for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+                select.bindValue(QLatin1Char(':') + it.key(), dialect.toDb(it.value(), FieldKind::DateTime));
+            if (chunked && from)
+                select.bindValue(QStringLiteral(":fillFrom"), *from);
+            if (chunked)
+                select.bindValue(QStringLiteral(":fillLimit"), limit);
+            if (!exec(select))
+                return false;
+            enum Col {
+                MedicNum,
+                LastName,
+                CertName,
+                Instructor,
+                Expires,
+                Issued,
+                First,
+                Middle,
+                Address,
+                City,
+                State,
+                Zip,
+                Email,
+                Fold
+            };
+            while (select.next())
+                rows.push_back({text(select, MedicNum), text(select, Fold), text(select, CertName),
+                                select.value(Expires), select.value(LastName), select.value(First),
+                                select.value(Middle), select.value(Address), select.value(City), select.value(State),
+                                select.value(Zip), select.value(Email)});
+            if (select.lastError().isValid()) {
+                m_lastError = DbError::fromSqlError(select.lastError(), m_db.driverName());
+                return false;
+            }
+            full = chunked && rows.size() == size_t(limit);
+            if (full) {
+                // The last medic's rows may go on past the limit: the next
+                // chunk reads them whole.
+                size_t keep = rows.size();
+                while (keep > 0 && rows[keep - 1].fold == rows.back().fold)
+                    --keep;
+                if (keep == 0) {
+                    limit *= 2;
+                    continue;
+                }
+                next = rows[keep].medicNum;
+                rows.resize(keep);
+            }
+        }
+        if (!rows.empty() && !readMainSites(chunked, rows.front().medicNum, rows.back().medicNum, selection))
+            return false;
+        if (!snapshot.commit()) {
+            m_lastError = snapshot.error();
+            return false;
+        }
+        std::move(rows.begin(), rows.end(), std::back_inserter(selection->due));
+        if (!full)
+            return true;
+        from = next;
+        limit = m_chunkRows;
+    }
+}
 
-    enum Col {
-        MedicNum,
-        LastName,
-        CertName,
-        Instructor,
-        Expires,
-        Issued,
-        First,
-        Middle,
-        Address,
-        City,
-        State,
-        Zip,
-        Email
+bool OutputSource::readMainSites(bool range, const QString &first, const QString &last, Selection *selection)
+{
+    // The first main site of a medic counts when there are several.
+    QSqlQuery sites(m_db);
+    sites.setForwardOnly(true);
+    if (!prepare(
+            sites,
+            QStringLiteral("SELECT lower(MedicXSite.MedicNum), Sites.Site, Sites.SiteName, "
+                           "Sites.SupervisorFirst, Sites.SupervisorLast, Sites.SiteAddress, Sites.SiteCity, "
+                           "Sites.SiteState, Sites.SiteZip, Sites.email FROM Sites INNER JOIN MedicXSite ON "
+                           "Sites.SiteID = MedicXSite.SiteID WHERE MedicXSite.main = ?")
+                + (range ? QStringLiteral(" AND MedicXSite.MedicNum >= ? AND MedicXSite.MedicNum <= ?") : QString())
+                + QStringLiteral(" ORDER BY MedicXSite.MedicNum, Sites.SiteID")))
+        return false;
+    sites.addBindValue(Dialect::forDatabase(m_db).toDb(true, FieldKind::YesNo));
+    if (range) {
+        sites.addBindValue(first);
+        sites.addBindValue(last);
+    }
+    if (!exec(sites))
+        return false;
+    while (sites.next()) {
+        const QString key = text(sites, 0);
+        if (!selection->mainSites.contains(key))
+            selection->mainSites.insert(key,
+                                        {text(sites, 1), text(sites, 2), text(sites, 3), text(sites, 4), text(sites, 5),
+                                         text(sites, 6), text(sites, 7), text(sites, 8), text(sites, 9)});
+    }
+    if (sites.lastError().isValid()) {
+        m_lastError = DbError::fromSqlError(sites.lastError(), m_db.driverName());
+        return false;
+    }
+    return true;
+}
+
+QList<QVariantList> OutputSource::buildRows(const Selection &selection, const QDate &today) const
+{
+    const Dialect dialect = Dialect::forDatabase(m_db);
+    // Expiry dates repeat a lot, and turning each into a date and a text is
+    // the costly part of a row.
+    struct Expiry
+    {
+        QDateTime at;
+        QString text;
     };
+    QHash<QString, Expiry> expiries;
+    const auto expiry = [&](const QVariant &stored) -> Expiry {
+        if (stored.typeId() != QMetaType::QString) {
+            const QDateTime at = dialect.fromDb(stored, FieldKind::DateTime).toDateTime();
+            return {at, expiryText(at)};
+        }
+        const QString key = stored.toString();
+        auto it = expiries.constFind(key);
+        if (it == expiries.constEnd()) {
+            const QDateTime at = dialect.storedDate(key).toDateTime();
+            it = expiries.insert(key, {at, expiryText(at)});
+        }
+        return *it;
+    };
+
+    QList<QVariantList> rows;
     QString medic;
     QVariantList medicValues;
     QString texts[4];
     bool pending = false;
-    const auto post = [&]() {
+    const auto finish = [&]() {
         if (!pending)
-            return true;
-        int index = 0;
-        for (const QVariant &v : std::as_const(medicValues))
-            insert.bindValue(index++, v);
+            return;
         for (const QString &t : texts)
-            insert.bindValue(index++, orNull(t));
-        return exec(insert);
+            medicValues << orNull(t);
+        rows << medicValues;
     };
-
-    while (select.next()) {
-        const QString number = text(select, MedicNum);
-        if (!pending || number != medic) {
-            if (!post())
-                return false;
+    // Each run of rows with the same medic number, compared as exact text,
+    // makes one row.
+    for (const DueRow &due : selection.due) {
+        if (!pending || due.medicNum != medic) {
+            finish();
             pending = true;
-            medic = number;
+            medic = due.medicNum;
             for (QString &t : texts)
                 t.clear();
-            const MainSite site = mainSites.value(number.toCaseFolded());
-            const QVariant last = select.value(LastName);
-            medicValues = {number,
-                           orNull(text(select, First)),
-                           orNull(fullName(select.value(First), select.value(Middle), last)),
-                           orNull(text(select, Address)),
-                           orNull(text(select, City)),
-                           orNull(text(select, State)),
-                           orNull(text(select, Zip)),
-                           orNull(text(select, Email)),
+            const MainSite site = selection.mainSites.value(due.fold);
+            medicValues = {medic,
+                           orNull(due.first.toString()),
+                           orNull(fullName(due.first, due.middle, due.last)),
+                           orNull(due.address.toString()),
+                           orNull(due.city.toString()),
+                           orNull(due.state.toString()),
+                           orNull(due.zip.toString()),
+                           orNull(due.email.toString()),
                            orNull(site.site),
                            orNull(site.siteName),
                            orNull(site.address),
@@ -266,11 +433,11 @@ bool OutputSource::fill(const ReminderSql &query, const QDate &today)
                            orNull(site.supervisorLast),
                            orNull(site.email)};
         }
-        const QDateTime expires = dialect.fromDb(select.value(Expires), FieldKind::DateTime).toDateTime();
-        if (!expires.isValid())
+        const Expiry expires = expiry(due.expires);
+        if (!expires.at.isValid())
             continue;
-        const double days = ReminderSql::daysLeft(expires, today);
-        const QString line = categoryLine(text(select, CertName), expires);
+        const double days = ReminderSql::daysLeft(expires.at, today);
+        const QString line = lineOf(due.certName, expires.text);
         if (ReminderSql::overDue(days))
             texts[0] += line;
         if (ReminderSql::betw0130(days))
@@ -280,55 +447,72 @@ bool OutputSource::fill(const ReminderSql &query, const QDate &today)
         if (ReminderSql::betw6190(days))
             texts[3] += line;
     }
-    if (select.lastError().isValid()) {
-        m_lastError = DbError::fromSqlError(select.lastError(), m_db.driverName());
-        return false;
-    }
-    return post();
+    finish();
+    return rows;
 }
 
-bool OutputSource::readRows(const QString &sql, QList<QVariantMap> *rows)
+bool OutputSource::write(const QList<QVariantList> &rows)
 {
     const Dialect dialect = Dialect::forDatabase(m_db);
-    const TableDef *table = Schema::table(tableName);
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    if (!prepare(query, sql) || !exec(query))
+    const QString columns = insertColumns.join(QStringLiteral(", "));
+    const QString staging
+        = dialect.isSQLite() ? QStringLiteral("temp.vantrel_fill_rows") : QStringLiteral("pg_temp.vantrel_fill_rows");
+    // The rows go into a table of this connection's own first, outside the
+    // write lock, so under the lock the engine only copies them. One an
+    // earlier fill left behind is emptied.
+    if (!run(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + staging + QStringLiteral(" AS SELECT ") + columns
+             + QStringLiteral(" FROM output_source WHERE 1 = 0"))
+        || !run(QStringLiteral("DELETE FROM ") + staging))
         return false;
-    const QSqlRecord record = query.record();
-    QList<const ColumnDef *> columns;
-    for (int i = 0; i < record.count(); ++i)
-        columns << (table ? table->column(record.fieldName(i)) : nullptr);
-    rows->clear();
-    while (query.next()) {
-        QVariantMap row;
-        for (int i = 0; i < record.count(); ++i) {
-            const ColumnDef *column = columns.at(i);
-            // Keys carry the schema's spelling whatever the engine folded them to.
-            const QString name = column ? column->name : record.fieldName(i);
-            row.insert(name, dialect.fromDb(query.value(i), column ? column->kind : FieldKind::Text));
+    {
+        LocalTransaction local(m_db, QStringLiteral("BEGIN"));
+        if (local.failed()) {
+            m_lastError = local.error();
+            return false;
         }
-        rows->append(row);
+        {
+            QSqlQuery insert(m_db);
+            const QStringList marks(insertColumns.size(), QStringLiteral("?"));
+            if (!prepare(insert, QStringLiteral("INSERT INTO ") + staging + QStringLiteral(" (") + columns
+                                     + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
+                                     + QLatin1Char(')')))
+                return false;
+            for (const QVariantList &values : rows) {
+                for (qsizetype i = 0; i < values.size(); ++i)
+                    insert.bindValue(int(i), values.at(i));
+                if (!exec(insert))
+                    return false;
+            }
+        }
+        if (!local.commit()) {
+            m_lastError = local.error();
+            return false;
+        }
     }
-    if (query.lastError().isValid()) {
-        m_lastError = DbError::fromSqlError(query.lastError(), m_db.driverName());
-        return false;
-    }
-    return true;
+    const bool replaced = replaceTable(staging);
+    QSqlQuery(m_db).exec(QStringLiteral("DROP TABLE ") + staging);
+    return replaced;
 }
 
-bool OutputSource::count(Split split, int *result)
+bool OutputSource::replaceTable(const QString &staging)
 {
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    const QString sql = split == Split::Letters
-                            ? QStringLiteral("SELECT COUNT(*) FROM output_source WHERE (email IS NULL) OR "
-                                             "(supervisoremail IS NULL)")
-                            : QStringLiteral("SELECT COUNT(*) FROM output_source WHERE (email IS NOT NULL) AND "
-                                             "(supervisoremail IS NOT NULL)");
-    if (!prepare(query, sql) || !exec(query) || !query.next())
+    WriteTransaction txn(m_db);
+    if (!txn.isActive()) {
+        m_lastError = txn.error();
         return false;
-    *result = query.value(0).toInt();
+    }
+    const QString columns = insertColumns.join(QStringLiteral(", "));
+    // Where beginning the transaction takes no lock, a second copy's DELETE
+    // would not see rows this one is about to commit.
+    const QString lockSql = Dialect::forDatabase(m_db).lockTableSql(tableName);
+    if ((!lockSql.isEmpty() && !run(lockSql)) || !run(QStringLiteral("DELETE FROM output_source"))
+        || !run(QStringLiteral("INSERT INTO output_source (") + columns + QStringLiteral(") SELECT ") + columns
+                + QStringLiteral(" FROM ") + staging))
+        return false;
+    if (!txn.commit()) {
+        m_lastError = txn.error();
+        return false;
+    }
     return true;
 }
 

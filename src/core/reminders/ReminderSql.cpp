@@ -84,7 +84,29 @@ QString ReminderSql::fillSortLine()
 void ReminderSql::setFilter(Filter filter)
 {
     m_filter = filter;
-    setLine(3, filterLine(filter));
+    setLine(3, m_skipReminded ? filterLine(filter) + QStringLiteral(" AND NOT ") + remindedSql() : filterLine(filter));
+}
+
+void ReminderSql::setSkipReminded(bool skip)
+{
+    m_skipReminded = skip;
+    setFilter(m_filter);
+}
+
+QString ReminderSql::bandSql()
+{
+    return QStringLiteral("(CASE WHEN MedicXCert.Expires <= :today THEN 'overdue' "
+                          "WHEN MedicXCert.Expires BETWEEN :day1 AND :day30 THEN '1-30' "
+                          "WHEN MedicXCert.Expires BETWEEN :day31 AND :day60 THEN '31-60' "
+                          "WHEN MedicXCert.Expires BETWEEN :day61 AND :day90 THEN '61-90' END)");
+}
+
+QString ReminderSql::remindedSql()
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM ReminderLog WHERE ReminderLog.MedicNum = MedicXCert.MedicNum "
+                          "AND ReminderLog.CertID = MedicXCert.CertID AND ReminderLog.Expires = MedicXCert.Expires "
+                          "AND ReminderLog.Band = ")
+           + bandSql() + QLatin1Char(')');
 }
 
 QVariantMap ReminderSql::bindings(const QDate &today) const

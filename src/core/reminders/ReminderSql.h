@@ -33,6 +33,15 @@ public:
     Filter filter() const { return m_filter; }
     void setFilter(Filter filter);
 
+    // Leaves out a certification whose notice for its present band and expiry
+    // date is already in the reminder log.
+    bool skipsReminded() const { return m_skipReminded; }
+    void setSkipReminded(bool skip);
+    // The band of MedicXCert.Expires as the reminder log names it, NULL
+    // between bands and beyond 90 days.
+    static QString bandSql();
+    static QString remindedSql();
+
     // Midnight bounds for the parameters the current text uses.
     QVariantMap bindings(const QDate &today) const;
     static QVariantMap bindingsFor(const QString &sql, const QDate &today);
@@ -48,4 +57,5 @@ public:
 private:
     QStringList m_lines;
     Filter m_filter = Filter::All;
+    bool m_skipReminded = false;
 };

@@ -344,7 +344,12 @@ bool ProfileFile::save()
         return false;
     }
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    bool opened = file.open(QIODevice::WriteOnly);
+    // A new file gives others no rights (owner and group keep what the umask
+    // gives them); a rewrite keeps the file's own, which QSaveFile copies.
+    if (opened && !existing.exists())
+        opened = file.setPermissions(file.permissions() & ~(QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+    if (!opened || file.write(bytes) != bytes.size() || !file.commit()) {
         m_error = QStringLiteral("Unable to write to %1: %2").arg(m_path, file.errorString());
         return false;
     }

@@ -76,6 +76,8 @@ void TIniParams::load()
     m_rememberPassword = file.readInt(kEmails, QStringLiteral("RememberPassword"), 0) != 0;
     m_smtpServer = file.readString(kEmails, QStringLiteral("SmtpServer"));
     m_smtpUser = file.readString(kEmails, QStringLiteral("SmtpUser"));
+    m_smtpPort = file.readInt(kEmails, QStringLiteral("SmtpPort"), 25);
+    m_smtpSecurity = file.readString(kEmails, QStringLiteral("SmtpSecurity"), QStringLiteral("starttls-if-offered"));
 
     m_smtpPassword.clear();
     // Nothing is assumed in the store while the password is not remembered,
@@ -86,6 +88,7 @@ void TIniParams::load()
         loadPassword(file.readString(kEmails, kSmtpPassword), &blankLegacy);
 
     m_workgroupKey = file.readString(kDatabase, QStringLiteral("WorkgroupKey"), defaultWorkgroupKey());
+    m_letterFolder = file.readString(QStringLiteral("Reminders"), QStringLiteral("LetterFolder"));
 
     // A refusal here is met again, and reported, by the next save().
     if (blankLegacy)
@@ -156,6 +159,9 @@ bool TIniParams::save(QString *errorText)
     // wiped whether or not the password is remembered.
     if (m_rememberPassword || !file.readString(kEmails, kSmtpPassword).isEmpty())
         file.writeString(kEmails, kSmtpPassword, QString());
+    // After the keys of the old program, which keeps them in this order.
+    file.writeString(kEmails, QStringLiteral("SmtpPort"), QString::number(m_smtpPort));
+    file.writeString(kEmails, QStringLiteral("SmtpSecurity"), m_smtpSecurity);
     file.writeString(kDatabase, QStringLiteral("WorkgroupKey"), m_workgroupKey);
     if (!file.commit()) {
         if (errorText)

@@ -78,6 +78,15 @@ public:
     void setSmtpUser(const QString &value) { m_smtpUser = value; }
     QString smtpPassword() const { return m_smtpPassword; }
     void setSmtpPassword(const QString &value) { m_smtpPassword = value; }
+    // [Reminders] LetterFolder: where the unattended run saves its letters;
+    // empty for the working folder. Set by hand in the file, so only read.
+    QString letterFolder() const { return m_letterFolder; }
+    void setLetterFolder(const QString &folder) { m_letterFolder = folder; }
+    int smtpPort() const { return m_smtpPort; }
+    void setSmtpPort(int value) { m_smtpPort = value; }
+    // starttls-if-offered, starttls, tls or none, as written in the file.
+    QString smtpSecurity() const { return m_smtpSecurity; }
+    void setSmtpSecurity(const QString &value) { m_smtpSecurity = value; }
     QString workgroupKey() const { return m_workgroupKey; }
     void setWorkgroupKey(const QString &value) { m_workgroupKey = value; }
 
@@ -132,6 +141,9 @@ private:
     QString m_smtpServer;
     QString m_smtpUser;
     QString m_smtpPassword;
+    int m_smtpPort = 25;
+    QString m_letterFolder;
+    QString m_smtpSecurity = QStringLiteral("starttls-if-offered");
     QString m_workgroupKey = defaultWorkgroupKey();
 
     SecretStore *m_secrets = nullptr;

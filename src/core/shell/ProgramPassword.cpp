@@ -2,6 +2,7 @@
 
 #include "core/common/Windows1252.h"
 #include "core/data/Dialect.h"
+#include "core/data/PasswordVerifier.h"
 #include "core/data/WriteTransaction.h"
 
 #include <QCryptographicHash>
@@ -11,20 +12,12 @@
 
 #include <sodium.h>
 
-#include <array>
-
 namespace {
 
 // OWASP's floor for Argon2id is t=2 with 19 MiB; the interactive preset
 // (t=2, 64 MiB) is above it and still quick at a login prompt.
 constexpr unsigned long long OpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
 constexpr size_t MemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
-
-bool sodiumReady()
-{
-    static const bool ready = sodium_init() >= 0;
-    return ready;
-}
 
 DbError errorOf(const QSqlQuery &q, const QSqlDatabase &db)
 {
@@ -48,28 +41,18 @@ bool ProgramPassword::isVerifierString(const QString &stored)
 
 QString ProgramPassword::hash(const QString &password)
 {
-    if (!sodiumReady())
-        return {};
-    const QByteArray utf8 = password.toUtf8();
-    std::array<char, crypto_pwhash_STRBYTES> out{};
-    if (crypto_pwhash_str_alg(out.data(), utf8.constData(), static_cast<unsigned long long>(utf8.size()), OpsLimit,
-                              MemLimit, crypto_pwhash_ALG_ARGON2ID13)
-        != 0)
-        return {};
-    return QString::fromLatin1(out.data());
+    return PasswordVerifier::make(password, OpsLimit, MemLimit);
+}
+
+bool ProgramPassword::isUsableVerifier(const QString &stored)
+{
+    return PasswordVerifier::withinCeiling(stored, OpsLimit, MemLimit);
 }
 
 bool ProgramPassword::verify(const QString &stored, const QString &typed)
 {
-    if (isVerifierString(stored)) {
-        if (!sodiumReady())
-            return false;
-        const QByteArray verifier = stored.toLatin1();
-        const QByteArray utf8 = typed.toUtf8();
-        return crypto_pwhash_str_verify(verifier.constData(), utf8.constData(),
-                                        static_cast<unsigned long long>(utf8.size()))
-               == 0;
-    }
+    if (isVerifierString(stored))
+        return PasswordVerifier::verify(stored, typed, OpsLimit, MemLimit) == PasswordVerifier::Result::Match;
     return legacyDigest(typed) == stored;
 }
 
@@ -104,6 +87,13 @@ ProgramPassword::Check ProgramPassword::check(const QString &typed, DbError *err
     QString id;
     if (!stored(id, error))
         return Check::Error;
+    if (isVerifierString(id) && !isUsableVerifier(id)) {
+        // Another kind or a cost above the ceiling: a damaged row, which asks
+        // again as an unreadable one does, and never starts the program.
+        if (error)
+            *error = DbError::make(QStringLiteral("The stored program password is damaged."));
+        return Check::Error;
+    }
     if (!verify(id, typed))
         return Check::Mismatch;
     if (!isVerifierString(id)) {

@@ -15,7 +15,8 @@ public:
 
     explicit ProgramPassword(QSqlDatabase db);
 
-    // Compares the typed text with the stored password.
+    // Compares the typed text with the stored password. Error: the row cannot
+    // be read, or holds a verifier that is not to be checked.
     Check check(const QString &typed, DbError *error = nullptr);
     // Stores a verifier for the password, or null when it is empty; starts
     // the row when Utils has none.
@@ -26,6 +27,9 @@ public:
     static QString hash(const QString &password);
     static bool verify(const QString &stored, const QString &typed);
     static bool isVerifierString(const QString &stored);
+    // An Argon2id verifier of this program's kind whose cost is within the
+    // ceiling; any other verifier string is a damaged row.
+    static bool isUsableVerifier(const QString &stored);
     // 32 lower-case hex digits of the MD5 over the Windows-1252 bytes.
     static QString legacyDigest(const QString &password);
 

@@ -1,16 +1,14 @@
 #include "core/shell/RightsTest.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "core/data/TDM.h"
 
-#include <unistd.h>
+#include <QDir>
+#include <QFileInfo>
 
 bool RightsTest::passes(const QString &folder)
 {
-    const QFileInfo file(QDir(folder).filePath(DatabaseFile));
-    if (!file.exists() || !file.isFile() || !file.isWritable())
-        return false;
-    // isWritable looks at permission bits; access() also sees read-only mounts.
-    return ::access(QFile::encodeName(file.absoluteFilePath()).constData(), W_OK) == 0;
+    const QString path = QDir(folder).filePath(DatabaseFile);
+    const QFileInfo file(path);
+    // The data module's own test, so a file it would refuse as read-only is refused here, for root too.
+    return file.exists() && file.isFile() && !TDM::isReadOnlyFile(path);
 }

@@ -3,7 +3,8 @@
 #include <QString>
 
 // Whether this user may run the program on the database in a folder: the
-// file must exist and be writable by this user (not only lack a read-only bit).
+// file must exist, be writable by this user and have a write permission bit
+// (a file without any is read-only even for root).
 namespace RightsTest {
 
 inline const QString DatabaseFile = QStringLiteral("medic.mdb");

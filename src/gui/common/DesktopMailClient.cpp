@@ -7,15 +7,16 @@
 namespace {
 
 // A recipient entry may hold several addresses joined with ";", as site lists do.
-QStringList addressesOf(const MailClient::Message &message, MailClient::Recipient::Type type)
+QStringList addressesOf(const DesktopMailClient::Item &item, MailClient::RecipientType type)
 {
     QStringList addresses;
-    for (const MailClient::Recipient &recipient : message.recipients) {
+    for (const DesktopMailClient::Item::Recipient &recipient : item.recipients) {
         if (recipient.type != type)
             continue;
         for (const QString &part : recipient.address.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QString address = part.trimmed();
-            if (!address.isEmpty())
+            // The composer would read a leading "-" as one of its options.
+            if (!address.isEmpty() && !address.startsWith(QLatin1Char('-')))
                 addresses << address;
         }
     }
@@ -24,50 +25,120 @@ QStringList addressesOf(const MailClient::Message &message, MailClient::Recipien
 
 } // namespace
 
-bool DesktopMailClient::send(const Message &)
+QString DesktopMailClient::cannotSendText()
 {
-    m_lastError = QStringLiteral("The desktop's mail program cannot send messages by itself.");
+    return QStringLiteral("The desktop's mail program cannot send messages by itself; choose \"Let me send them\" "
+                          "to open each message in it");
+}
+
+bool DesktopMailClient::connect()
+{
+    // Nothing to attach to: the composer is started for each message.
+    m_error = Error();
+    m_haveItem = false;
+    return true;
+}
+
+void DesktopMailClient::disconnect()
+{
+    m_haveItem = false;
+    m_item = Item();
+}
+
+bool DesktopMailClient::createItem()
+{
+    m_error = Error();
+    m_item = Item();
+    m_haveItem = true;
+    return true;
+}
+
+bool DesktopMailClient::haveItem()
+{
+    if (m_haveItem)
+        return true;
+    m_error = {Error::Kind::Automation, QStringLiteral("No mail item has been created")};
     return false;
 }
 
-QStringList DesktopMailClient::composerArguments(const Message &message)
+bool DesktopMailClient::setPlainTextFormat()
+{
+    // The composer is always given plain text.
+    return haveItem();
+}
+
+bool DesktopMailClient::addRecipient(const QString &address, RecipientType type)
+{
+    if (!haveItem())
+        return false;
+    m_item.recipients.append({address, type});
+    return true;
+}
+
+bool DesktopMailClient::setSubject(const QString &subject)
+{
+    if (!haveItem())
+        return false;
+    m_item.subject = subject;
+    return true;
+}
+
+bool DesktopMailClient::setBody(const QString &body)
+{
+    if (!haveItem())
+        return false;
+    m_item.body = body;
+    return true;
+}
+
+bool DesktopMailClient::send()
+{
+    if (!haveItem())
+        return false;
+    m_error = {Error::Kind::Automation, cannotSendText()};
+    return false;
+}
+
+QStringList DesktopMailClient::composerArguments(const Item &item)
 {
     QStringList arguments{QStringLiteral("--utf8")};
-    for (const QString &cc : addressesOf(message, Recipient::Type::Cc))
+    for (const QString &cc : addressesOf(item, RecipientType::Cc))
         arguments << QStringLiteral("--cc") << cc;
-    if (!message.subject.isEmpty())
-        arguments << QStringLiteral("--subject") << message.subject;
-    if (!message.body.isEmpty())
-        arguments << QStringLiteral("--body") << message.body;
-    arguments << addressesOf(message, Recipient::Type::To);
+    if (!item.subject.isEmpty())
+        arguments << QStringLiteral("--subject") << item.subject;
+    if (!item.body.isEmpty())
+        arguments << QStringLiteral("--body") << item.body;
+    arguments << addressesOf(item, RecipientType::To);
     return arguments;
 }
 
-QUrl DesktopMailClient::mailtoUrl(const Message &message)
+QUrl DesktopMailClient::mailtoUrl(const Item &item)
 {
     // Encoded by hand: "&", "?", "#" or "%" typed into a subject must reach the mail program as typed.
     QByteArray encoded
-        = "mailto:" + QUrl::toPercentEncoding(addressesOf(message, Recipient::Type::To).join(QLatin1Char(',')), "@,");
+        = "mailto:" + QUrl::toPercentEncoding(addressesOf(item, RecipientType::To).join(QLatin1Char(',')), "@,");
     QByteArrayList items;
     const auto add = [&items](const char *key, const QString &value) {
         if (!value.isEmpty())
             items << QByteArray(key) + '=' + QUrl::toPercentEncoding(value, "@,");
     };
-    add("cc", addressesOf(message, Recipient::Type::Cc).join(QLatin1Char(',')));
-    add("subject", message.subject);
-    add("body", message.body);
+    add("cc", addressesOf(item, RecipientType::Cc).join(QLatin1Char(',')));
+    add("subject", item.subject);
+    add("body", item.body);
     if (!items.isEmpty())
         encoded += '?' + items.join('&');
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
 }
 
-bool DesktopMailClient::display(const Message &message)
+bool DesktopMailClient::display()
 {
-    m_lastError.clear();
-    if (m_desktop.startProgram(QStringLiteral("xdg-email"), composerArguments(message), QString()))
+    if (!haveItem())
+        return false;
+    m_error = Error();
+    if (m_desktop.startProgram(QStringLiteral("xdg-email"), composerArguments(m_item), QString()))
         return true;
-    if (m_desktop.openUrl(mailtoUrl(message)))
+    if (m_desktop.openUrl(mailtoUrl(m_item)))
         return true;
-    m_lastError = QStringLiteral("No mail program could be started.");
+    m_error = {Error::Kind::System, QStringLiteral("No mail program could be started")};
     return false;
 }

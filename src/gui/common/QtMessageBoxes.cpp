@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 const QString caption = QStringLiteral("Vantrel");
@@ -15,33 +16,61 @@ QString shown(const QString &text)
     out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return out;
 }
+
+// A box closing gives the focus back to the control that had it, and its
+// window back the keyboard: without a window manager nothing else does, and
+// the user's next key (and a screen reader) would go nowhere or elsewhere.
+class FocusReturn
+{
+public:
+    FocusReturn() : m_control(QApplication::focusWidget()) {}
+    ~FocusReturn()
+    {
+        if (!m_control || QApplication::focusWidget() == m_control || !m_control->isVisible()
+            || !m_control->isEnabled())
+            return;
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != m_control->window())
+            return;
+        m_control->activateWindow();
+        m_control->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+private:
+    QPointer<QWidget> m_control;
+};
 } // namespace
 
 void QtMessageBoxes::inform(const QString &text)
 {
+    const FocusReturn focusReturn;
     QMessageBox box(QMessageBox::NoIcon, caption, shown(text), QMessageBox::Ok, m_parent);
     box.exec();
 }
 
 void QtMessageBoxes::warn(const QString &text)
 {
+    const FocusReturn focusReturn;
     QMessageBox::warning(m_parent, caption, shown(text));
 }
 
 void QtMessageBoxes::error(const QString &text)
 {
+    const FocusReturn focusReturn;
     QApplication::beep();
     QMessageBox::critical(m_parent, caption, shown(text));
 }
 
 bool QtMessageBoxes::confirm(const QString &text)
 {
+    const FocusReturn focusReturn;
     return QMessageBox::question(m_parent, caption, shown(text), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
            == QMessageBox::Yes;
 }
 
 MessageBoxes::Answer QtMessageBoxes::ask(const QString &text)
 {
+    const FocusReturn focusReturn;
     switch (QMessageBox::question(m_parent, caption, shown(text),
                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
     case QMessageBox::Yes:
@@ -55,6 +84,7 @@ MessageBoxes::Answer QtMessageBoxes::ask(const QString &text)
 
 bool QtMessageBoxes::okCancel(const QString &text)
 {
+    const FocusReturn focusReturn;
     return QMessageBox::question(m_parent, caption, shown(text), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
            == QMessageBox::Ok;
 }

@@ -461,7 +461,12 @@ void DBGrid::followDataSet()
 
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTableView::currentChanged(current, previous);
+    // QTableView tells screen readers the focus moved to the new cell, also when the grid only follows its data
+    // set while another control has the focus; the focus has not moved then.
+    if (hasFocus())
+        QTableView::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
     if (m_syncing || !m_dataSet || !current.isValid() || m_model->isUpdatingRows())
         return;
     if (current.row() != m_dataSet->recNo() - 1) {

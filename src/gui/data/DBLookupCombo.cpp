@@ -27,8 +27,15 @@ DBLookupCombo::DBLookupCombo(QWidget *parent) : QComboBox(parent), m_link(new Fi
 {
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::activated, this, [this](int row) {
-        if (!m_settling)
-            choose(keyAt(row));
+        if (m_settling || m_looking)
+            return;
+        const QVariant key = keyAt(row);
+        // A picker hears only of a change.
+        if (isPicker() && !key.isNull() && sameKey(key, m_value)) {
+            setValue(key);
+            return;
+        }
+        choose(key);
     });
 }
 
@@ -257,16 +264,46 @@ bool DBLookupCombo::acceptText()
     return false;
 }
 
+bool DBLookupCombo::isPicker() const
+{
+    return m_picker && m_link->dataSet() == nullptr && m_style == Style::List;
+}
+
+template<class Handle> void DBLookupCombo::look(Handle handle)
+{
+    const bool wasLooking = m_looking;
+    m_looking = true;
+    handle();
+    m_looking = wasLooking;
+}
+
 void DBLookupCombo::keyPressEvent(QKeyEvent *event)
 {
     const bool plain = event->modifiers() == Qt::NoModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isPicker() && !view()->isVisible()) {
+        if (enter && plain) {
+            const QVariant key = keyAt(currentIndex());
+            if (!key.isNull() && !sameKey(key, m_value)) {
+                choose(key);
+                event->accept();
+            } else {
+                event->ignore();
+            }
+            return;
+        }
+        if (!(plain && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace))) {
+            look([this, event] { QComboBox::keyPressEvent(event); });
+            return;
+        }
+    }
     if (m_style == Style::List && plain && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
         if (!m_link->field() || m_link->canEdit())
             clearValue();
         event->accept();
         return;
     }
-    if (m_style == Style::Typed && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (m_style == Style::Typed && enter) {
         if (acceptText())
             event->ignore();
         else
@@ -276,11 +313,22 @@ void DBLookupCombo::keyPressEvent(QKeyEvent *event)
     QComboBox::keyPressEvent(event);
 }
 
+void DBLookupCombo::wheelEvent(QWheelEvent *event)
+{
+    if (isPicker())
+        look([this, event] { QComboBox::wheelEvent(event); });
+    else
+        QComboBox::wheelEvent(event);
+}
+
 void DBLookupCombo::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-        acceptText();
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    if (isPicker() && currentIndex() >= 0 && !sameKey(keyAt(currentIndex()), m_value))
+        setValue(m_value);
+    acceptText();
 }
 
 void DBLookupCombo::showPopup()

@@ -20,8 +20,8 @@ class FieldLink;
 // the box and searched while typing.
 //
 // Bound to a lookup field it stores the key in the lookup's key field; bound
-// to any other field it stores the key itself. Unbound it is a picker: the
-// window reacts to picked().
+// to any other field it stores the key itself. Unbound the window reacts to
+// picked() or reads value().
 //
 // Styles: List lets the user only choose (typing jumps to the first matching
 // row). Typed shows the typed text and completes it with the first match; on
@@ -63,6 +63,11 @@ public:
 
     void setStyle(Style style);
     Style style() const { return m_style; }
+    // An unbound List the window moves by: picked() comes only when the user
+    // picks a row other than the shown one, from the drop-down or with Enter on
+    // a row found by typing. Typing, arrow keys and the wheel in the closed
+    // list only look; leaving without Enter shows the choice again.
+    void setPicker(bool on) { m_picker = on; }
     void setNotInList(NotInList hook) { m_notInList = std::move(hook); }
 
     void bind(DataSet *dataSet, const QString &fieldName);
@@ -87,6 +92,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void showPopup() override;
 
@@ -97,6 +103,9 @@ private:
     int rowOfText(const QString &text) const;
     QVariant keyAt(int row) const;
     void applyColumns();
+    bool isPicker() const;
+    // Runs a closed list's own key or wheel handling, which moves to rows: a picker only shows them.
+    template<class Handle> void look(Handle handle);
 
     FieldLink *m_link;
     QPointer<DataSet> m_source;
@@ -109,4 +118,6 @@ private:
     NotInList m_notInList;
     QVariant m_value;
     bool m_settling = false;
+    bool m_picker = false;
+    bool m_looking = false;
 };

@@ -77,9 +77,9 @@ void showRecordCounter(QStatusBar *statusBar, const DataSet &dataSet)
         return;
     auto *panel = statusBar->findChild<QLabel *>(counterName, Qt::FindDirectChildrenOnly);
     if (!panel) {
+        // Found by its object name; a screen reader reads the counter itself, so it gets no accessible name.
         panel = new QLabel(statusBar);
         panel->setObjectName(counterName);
-        panel->setAccessibleName(QStringLiteral("Record counter"));
         statusBar->insertWidget(0, panel);
     }
     panel->setText(recordCounterText(dataSet));

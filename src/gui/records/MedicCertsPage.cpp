@@ -19,6 +19,8 @@ QList<DataSetModel::Column> certColumns(const QString &lookup)
 {
     return {{lookup, QStringLiteral("Cert"), 6},
             {QStringLiteral("Expires"), QStringLiteral("Expires"), 10},
+            // Next to the expiry it was about, so it shows without scrolling.
+            {QStringLiteral("SentAt"), QStringLiteral("Reminded"), 17},
             {QStringLiteral("Issued"), QStringLiteral("Issued"), 10},
             {QStringLiteral("Instructor"), QStringLiteral("Instr"), 9, true},
             {QStringLiteral("CertNum"), QStringLiteral("Cert Number"), 19}};
@@ -37,6 +39,9 @@ MedicCertsPage::MedicCertsPage(MedicData &data, QWidget *parent) : QGroupBox(par
     BtnManageCerts = named(new QPushButton(QStringLiteral("&Manage Certs"), this), "BtnManageCerts",
                            QStringLiteral("Manage Certs"));
     BtnManageCerts->setFocusPolicy(Qt::ClickFocus);
+    BtnReminderHistory = named(new QPushButton(QStringLiteral("Reminder History"), this), "BtnReminderHistory",
+                               QStringLiteral("Reminder History"));
+    BtnReminderHistory->setFocusPolicy(Qt::ClickFocus);
     RadioGroup2 = named(new DBRadioGroup(QStringLiteral("Show"), this), "RadioGroup2", QStringLiteral("Show"));
     RadioGroup2->setItems({QStringLiteral("Required only"), QStringLiteral("All")});
     RadioGroup2->setColumns(2);
@@ -62,6 +67,7 @@ MedicCertsPage::MedicCertsPage(MedicData &data, QWidget *parent) : QGroupBox(par
     controls->addWidget(BtnManageCerts, 0, Qt::AlignBottom);
     controls->addWidget(RadioGroup2);
     controls->addStretch(1);
+    controls->addWidget(BtnReminderHistory, 0, Qt::AlignBottom);
     layout->addLayout(controls, 0, 1, 1, 2);
     layout->addWidget(current, 1, 1);
     layout->addWidget(overdue, 1, 2);
@@ -80,6 +86,7 @@ MedicCertsPage::MedicCertsPage(MedicData &data, QWidget *parent) : QGroupBox(par
         grid->viewport()->installEventFilter(this);
     }
     connect(BtnManageCerts, &QPushButton::clicked, this, &MedicCertsPage::certEditorRequested);
+    connect(BtnReminderHistory, &QPushButton::clicked, this, &MedicCertsPage::historyRequested);
     connect(RadioGroup2, &DBRadioGroup::clicked, this, &MedicCertsPage::RadioGroup2Click);
 }
 

@@ -23,6 +23,7 @@ public:
 Q_SIGNALS:
     // "Manage Certs", or a double click on either list (an empty one too).
     void certEditorRequested();
+    void historyRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -33,6 +34,7 @@ private:
     MedicData &m_data;
 
     QPushButton *BtnManageCerts = nullptr;
+    QPushButton *BtnReminderHistory = nullptr;
     DBRadioGroup *RadioGroup2 = nullptr;
     DBGrid *DBGrid2 = nullptr;
     DBGrid *DBGrid3 = nullptr;

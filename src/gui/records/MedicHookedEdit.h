@@ -19,11 +19,19 @@ public:
         m_left = std::move(left);
     }
 
+    // The window sends the user here (after a Cancel): that is not the user entering the field.
+    void focusWithoutEnteringRule()
+    {
+        m_sparingEntry = true;
+        Edit::setFocus(Qt::OtherFocusReason);
+        m_sparingEntry = false;
+    }
+
 protected:
     void focusInEvent(QFocusEvent *event) override
     {
         Edit::focusInEvent(event);
-        if (m_entered && isUsersMove(event))
+        if (m_entered && isUsersMove(event) && !m_sparingEntry)
             m_entered();
     }
     void focusOutEvent(QFocusEvent *event) override
@@ -41,4 +49,5 @@ private:
 
     Hook m_entered;
     Hook m_left;
+    bool m_sparingEntry = false;
 };

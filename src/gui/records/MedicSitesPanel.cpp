@@ -13,8 +13,10 @@
 #include "gui/data/DBNavigator.h"
 #include "gui/data/DataEntry.h"
 #include "gui/records/MedicLayout.h"
+#include "gui/records/TfrmSites.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -89,6 +91,7 @@ void MedicSitesPanel::wire()
     sites->setBeforePost([this](DataSet &) { return beforePost(); });
     sites->setBeforeDelete([this](DataSet &) { return beforeDelete(); });
     connect(sites, &DataSet::postError, this, &MedicSitesPanel::postError);
+    connect(sites, &DataSet::deleteError, this, &MedicSitesPanel::deleteError);
     connect(sites, &DataSet::afterPost, this, [this] { m_data.ADOTableMedicXSite->requery(); });
     for (auto signal : {&DataSet::afterEdit, &DataSet::afterInsert})
         connect(sites, signal, this, [this] { wwDBGridSites->selectField(QStringLiteral("Site")); });
@@ -191,6 +194,14 @@ void MedicSitesPanel::postError(const DbError &error)
     m_context.boxes().error(MedicRules::databaseErrorReport(provider));
 }
 
+// A row another copy changed or removed since it was read stays, and the
+// user is told, as for a refused save.
+void MedicSitesPanel::deleteError(const DbError &error)
+{
+    m_context.dm().setLastProviderError(error);
+    m_context.boxes().error(MedicRules::databaseErrorReport(error));
+}
+
 void MedicSitesPanel::entered()
 {
     if (m_data.ADOQueryMedic->state() == DataSet::State::Insert)
@@ -223,10 +234,19 @@ std::optional<QVariant> MedicSitesPanel::siteNotInList(const QString &code)
             return std::nullopt;
     }
     const QString quoted = QLatin1Char('"') + code + QLatin1Char('"');
-    m_context.boxes().confirm(QStringLiteral("Site ") + quoted + QStringLiteral(" is not in the list!\r\n")
-                              + QStringLiteral("Would you like to add ") + quoted + QStringLiteral(" to the list?"));
-    // Adding a site from here needs the sites window in add-new mode.
-    return std::nullopt;
+    if (!m_context.boxes().confirm(QStringLiteral("Site ") + quoted + QStringLiteral(" is not in the list!\r\n")
+                                   + QStringLiteral("Would you like to add ") + quoted
+                                   + QStringLiteral(" to the list?")))
+        return std::nullopt;
+    TfrmSites dialog(m_context, this);
+    dialog.addNewSite(code);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QVariant siteId = dialog.currentSiteId();
+    m_data.ADOTableSites->requery();
+    if (!m_data.ADOTableSites->locate(QStringLiteral("SiteID"), siteId))
+        return std::nullopt;
+    return siteId;
 }
 
 bool MedicSitesPanel::eventFilter(QObject *watched, QEvent *event)

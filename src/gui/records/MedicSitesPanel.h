@@ -43,6 +43,7 @@ private:
     bool beforePost();
     bool beforeDelete();
     void postError(const DbError &error);
+    void deleteError(const DbError &error);
     void entered();
     void cellChanged();
     bool mainToggled();

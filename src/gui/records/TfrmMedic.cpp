@@ -11,6 +11,7 @@
 #include "core/records/MedicData.h"
 #include "core/records/MedicRules.h"
 #include "core/records/MedicWorkflow.h"
+#include "core/reminders/OutputSource.h"
 #include "gui/data/DBDateEdit.h"
 #include "gui/data/DBEdit.h"
 #include "gui/data/DBGrid.h"
@@ -24,6 +25,9 @@
 #include "gui/records/MedicLayout.h"
 #include "gui/records/MedicSitesPanel.h"
 #include "gui/records/TFormManageCEUs.h"
+#include "gui/records/TfrmMedic_Cert.h"
+#include "gui/reports/TfrmStatusReportOptions.h"
+#include "gui/reminders/TfrmReminderHistory.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -115,9 +119,6 @@ void TfrmMedic::buildUi()
     ButtonGenerateStatus->setToolTip(QStringLiteral("Print or Email Current Cert. Status"));
     ButtonDetailReport = named(new QPushButton(QStringLiteral("Detail Report"), this), "ButtonDetailReport",
                                QStringLiteral("Detail Report"));
-    // The status and detail reports come with the reports; until then the buttons wait.
-    ButtonGenerateStatus->setEnabled(false);
-    ButtonDetailReport->setEnabled(false);
     wwDBNavigator1 = named(new DBNavigator(this), "wwDBNavigator1", QStringLiteral("Medic navigator"));
     bottom->addWidget(Button1);
     bottom->addWidget(ButtonGenerateStatus);
@@ -266,6 +267,8 @@ QWidget *TfrmMedic::buildUpperArea()
     wwDBLookupCombo2->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     wwDBLookupCombo2->setMinimumContentsLength(12);
     wwDBLookupCombo2->setMaxVisibleItems(16);
+    // Typing searches the list; the window moves only when the user picks a medic.
+    wwDBLookupCombo2->setPicker(true);
     // Without this the style opens the list over the whole screen, whatever the number of rows asked for.
     wwDBLookupCombo2->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     if (auto *grid = qobject_cast<QGridLayout *>(RadioGroup1->layout()))
@@ -368,6 +371,7 @@ void TfrmMedic::bindControls()
     GroupBoxSites->navigator()->setFont(small);
 
     connect(GroupBoxCerts, &MedicCertsPage::certEditorRequested, this, [this] { openCertEditor(); });
+    connect(GroupBoxCerts, &MedicCertsPage::historyRequested, this, [this] { openReminderHistory(); });
     connect(m_ceusPage, &MedicCEUsPage::ceuRecordsRequested, this, [this] { openCEURecords(); });
 
     connect(RadioGroup1, &DBRadioGroup::clicked, this, &TfrmMedic::RadioGroup1Click);
@@ -376,6 +380,8 @@ void TfrmMedic::bindControls()
 
     connect(Button3, &QPushButton::clicked, this, &TfrmMedic::Button3Click);
     connect(Button1, &QPushButton::clicked, this, &TfrmMedic::Button1Click);
+    connect(ButtonGenerateStatus, &QPushButton::clicked, this, &TfrmMedic::ButtonGenerateStatusClick);
+    connect(ButtonDetailReport, &QPushButton::clicked, this, &TfrmMedic::ButtonDetailReportClick);
 
     eMedicNumber->setFocusHooks([this] { numberFieldEntered(); }, [this] { numberFieldLeft(eMedicNumber); });
     MedicHookedEdit<DBDateEdit> *recertDate = m_ceusPage->lastStateRecertDate();
@@ -633,11 +639,9 @@ void TfrmMedic::setUpFindBy()
 void TfrmMedic::RadioGroup1Click(int index)
 {
     const MedicSql::FindBy previous = m_data->findBy();
-    if (!resolveUnsaved(
-            QStringLiteral("You are in edit mode. Would you like to save chages to the current record?"),
-            QStringLiteral("You are in edit mode. Would you like to save changes to the current record?"))) {
+    if (!resolveFindByUnsaved()) {
         RadioGroup1->setItemIndex(previous == MedicSql::FindBy::Id ? 0 : 1);
-        DataEntry::focusField(eMedicNumber);
+        findByCancelled();
         return;
     }
     const MedicSql::FindBy by = index == 1 ? MedicSql::FindBy::LastName : MedicSql::FindBy::Id;
@@ -646,6 +650,23 @@ void TfrmMedic::RadioGroup1Click(int index)
     m_data->setFindBy(by);
     setUpFindBy();
     wwDBLookupCombo2->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmMedic::resolveFindByUnsaved()
+{
+    return resolveUnsaved(
+        QStringLiteral("You are in edit mode. Would you like to save chages to the current record?"),
+        QStringLiteral("You are in edit mode. Would you like to save changes to the current record?"));
+}
+
+void TfrmMedic::findByCancelled()
+{
+    // Cancel keeps everything: the record stays in edit with what was typed, and the Id field takes the
+    // focus without its entering rule, which would save.
+    if (!wwDBLookupCombo2->currentText().isEmpty())
+        wwDBLookupCombo2->setValue(m_data->ADOQueryMedic->value(m_data->findByKey()));
+    if (eMedicNumber->isEnabled() && eMedicNumber->isVisible())
+        eMedicNumber->focusWithoutEnteringRule();
 }
 
 void TfrmMedic::wwDBLookupCombo2Picked(const QVariant &key)
@@ -680,8 +701,26 @@ bool TfrmMedic::openingRule()
 
 bool TfrmMedic::openCertEditor()
 {
-    // The certification editor opens here once it exists.
-    return openingRule();
+    if (!openingRule())
+        return false;
+    TfrmMedic_Cert editor(m_context, *this, this);
+    editor.exec();
+    return true;
+}
+
+void TfrmMedic::openReminderHistory()
+{
+    const DataSet *medic = m_data->ADOQueryMedic;
+    const QString number = medic->value(QStringLiteral("MedicNum")).toString();
+    if (number.isEmpty())
+        return;
+    TfrmReminderHistory history(m_context, m_context.dm().ADOConnection(), number,
+                                OutputSource::fullName(medic->value(QStringLiteral("FIRSTNAME")),
+                                                       medic->value(QStringLiteral("Middle")),
+                                                       medic->value(QStringLiteral("LASTNAME"))),
+                                window());
+    if (history.load())
+        history.exec();
 }
 
 bool TfrmMedic::openCEURecords()
@@ -706,9 +745,12 @@ void TfrmMedic::requeryCerts()
     GroupBoxCerts->repaintLists();
 }
 
-void TfrmMedic::requerySites()
+void TfrmMedic::requerySites(bool withLinks)
 {
-    m_data->requerySites();
+    if (withLinks)
+        m_data->requerySites();
+    else
+        m_data->ADOTableSites->requery();
 }
 
 void TfrmMedic::requeryCEUs()
@@ -776,12 +818,49 @@ void TfrmMedic::closeEvent(QCloseEvent *event)
 
 bool TfrmMedic::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == wwDBLookupCombo2 && event->type() == QEvent::FocusIn) {
-        if (!resolveUnsaved(
-                QStringLiteral("You are in edit mode. Would you like to save chages to the current record?"),
-                QStringLiteral("You are in edit mode. Would you like to save changes to the current record?")))
-            QTimer::singleShot(0, eMedicNumber, [this] { eMedicNumber->setFocus(Qt::OtherFocusReason); });
+    if (watched != wwDBLookupCombo2)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        // The window or a closing drop-down giving the focus back is not the user coming to the list.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return false;
+        if (!resolveFindByUnsaved()) {
+            m_findByCancelled = true;
+            QTimer::singleShot(0, eMedicNumber, [this] { findByCancelled(); });
+        }
         return false;
     }
-    return QWidget::eventFilter(watched, event);
+    case QEvent::FocusOut:
+        m_findByCancelled = false;
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        // The click or key that brought the user here after a Cancel opens and picks nothing.
+        return m_findByCancelled;
+    default:
+        return false;
+    }
+}
+
+void TfrmMedic::ButtonGenerateStatusClick()
+{
+    // Modal the first time only; later clicks bring the same dialog back.
+    if (!m_statusOptions) {
+        m_statusOptions = new TfrmStatusReportOptions(
+            m_context, [this] { return eMedicNumber->text(); }, [this] { return wwDBEditEmail->text(); }, this);
+        m_statusOptions->exec();
+        return;
+    }
+    m_statusOptions->show();
+    m_statusOptions->raise();
+    m_statusOptions->activateWindow();
+}
+
+void TfrmMedic::ButtonDetailReportClick()
+{
+    m_fileReport.preview(m_context, eMedicNumber->text());
 }

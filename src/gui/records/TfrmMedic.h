@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/MedicWorkflow.h"
+#include "core/reports/TfrmFileReport.h"
 #include "gui/records/MedicHookedEdit.h"
 
 #include <QVariant>
@@ -22,6 +23,7 @@ class QPushButton;
 class QStatusBar;
 class QTabWidget;
 class AppContext;
+class TfrmStatusReportOptions;
 struct DbError;
 namespace DataEntry {
 class EnterAsTab;
@@ -43,8 +45,9 @@ public:
     // --- Operations other windows call ------------------------------------
     // Certification types or a medic's certifications changed.
     void requeryCerts();
-    // Sites or the medic's site links changed.
-    void requerySites();
+    // Sites or the medic's site links changed; without the links while a
+    // sites dialog adds a site for the link row being edited.
+    void requerySites(bool withLinks = true);
     // CEU records, classes or categories changed; recomputes the total.
     void requeryCEUs();
     void updateTotalCEUs();
@@ -57,6 +60,7 @@ public:
     // The opening rules of the certification editor and the CEU records
     // window; true when the window would open.
     bool openCertEditor();
+    void openReminderHistory();
     bool openCEURecords();
 
 protected:
@@ -85,6 +89,8 @@ private:
     bool resolveUnsaved(const QString &medicQuestion, const QString &sitesQuestion);
 
     // Find by
+    bool resolveFindByUnsaved();
+    void findByCancelled();
     void RadioGroup1Click(int index);
     void setUpFindBy();
     void wwDBLookupCombo2Picked(const QVariant &key);
@@ -93,13 +99,18 @@ private:
 
     void Button3Click();
     void Button1Click();
+    void ButtonGenerateStatusClick();
+    void ButtonDetailReportClick();
 
     AppContext &m_context;
+    TfrmStatusReportOptions *m_statusOptions = nullptr;
+    TfrmFileReport m_fileReport;
     MedicData *m_data;
     MedicWorkflow m_workflow;
     DataEntry::EnterAsTab *m_enterAsTab = nullptr;
     bool m_shown = false;
     bool m_closing = false;
+    bool m_findByCancelled = false; // until the focus leaves the list after a Cancel
 
     // Upper area
     MedicHookedEdit<DBEdit> *eMedicNumber = nullptr;

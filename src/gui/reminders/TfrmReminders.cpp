@@ -6,9 +6,11 @@
 #include "core/data/TDM.h"
 #include "core/reminders/GenerationRun.h"
 #include "core/reminders/ReminderQuery.h"
+#include "core/settings/TIniParams.h"
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBRadioGroup.h"
 #include "gui/data/DataEntry.h"
+#include "gui/reminders/TfrmEmails.h"
 #include "gui/reminders/TfrmReminders_GenLetters.h"
 
 #include <QApplication>
@@ -28,7 +30,7 @@
 TfrmReminders::TfrmReminders(AppContext &context, QWidget *parent)
     : QWidget(parent), m_context(context),
       m_query(std::make_unique<ReminderQuery>(context.dm().ADOConnection(), context.clock())),
-      m_output(context.dm().ADOConnection())
+      m_output(context.dm().ADOConnection()), m_emails(context, context.dm().ADOConnection(), *this)
 {
     buildUi();
     connect(m_query.get(), &ReminderQuery::filterChanged, this,
@@ -240,9 +242,10 @@ std::optional<GenerationUi::Choice> TfrmReminders::chooseOutput(int numberOfLett
     TfrmReminders_GenLetters dialog(m_context.boxes(), window());
     dialog.setNumberOfLetters(numberOfLetters);
     dialog.setNumberOfEmails(numberOfEmails);
+    dialog.setUseOutlook(m_context.ini().useOutlook());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return Choice{dialog.autoPrintLetters(), dialog.autoSendEmails()};
+    return Choice{dialog.autoPrintLetters(), dialog.autoSendEmails(), dialog.skipReminded()};
 }
 
 void TfrmReminders::setBusy(bool busy)
@@ -266,4 +269,27 @@ void TfrmReminders::bringMainToFront()
     main->raise();
     main->activateWindow();
     QApplication::beep();
+}
+
+void TfrmReminders::reviewEmails(const QList<Pending> &messages)
+{
+    if (TfrmEmails *earlier = TfrmEmails::current())
+        earlier->closeWindow();
+    auto *emails = new TfrmEmails(m_context);
+    emails->setAttribute(Qt::WA_DeleteOnClose);
+    for (const Pending &pending : messages)
+        emails->addMsg(pending.medicNum, pending.message);
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QMdiArea *area = frame ? frame->mdiArea() : nullptr;
+    if (!area) {
+        emails->show();
+        return;
+    }
+    QMdiSubWindow *sub = area->addSubWindow(emails, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(sub->sizeHint().expandedTo(QSize(620, 490)));
+    const QSize client = area->viewport()->size();
+    sub->move(std::max(0, (client.width() - sub->width()) / 2), std::max(0, (client.height() - sub->height()) / 2));
+    sub->show();
+    area->setActiveSubWindow(sub);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/reminders/EmailReview.h"
 #include "core/reminders/EmailStep.h"
 #include "core/reminders/GenerationUi.h"
 #include "core/reminders/OutputSource.h"
@@ -17,7 +18,7 @@ class ReminderQuery;
 // The Reminders window: every certification overdue or expiring within 90
 // days, narrowed by category and sorted by a column title; "Generate Letters"
 // starts a reminder run.
-class TfrmReminders : public QWidget, private GenerationUi
+class TfrmReminders : public QWidget, private GenerationUi, private EmailReview
 {
     Q_OBJECT
 
@@ -53,10 +54,11 @@ private:
     void setBusy(bool busy) override;
     void repaintWindow() override;
     void bringMainToFront() override;
+    void reviewEmails(const QList<Pending> &messages) override;
 
     AppContext &m_context;
     std::unique_ptr<ReminderQuery> m_query;
     OutputSource m_output;
-    UnavailableEmailStep m_emails;
+    EmailStep m_emails;
     bool m_placed = false;
 };

@@ -2,7 +2,9 @@
 
 #include "core/common/MessageBoxes.h"
 #include "gui/data/DBRadioGroup.h"
+#include "gui/reminders/TfrmReminderWarning.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,7 +40,8 @@ void TfrmReminders_GenLetters::buildUi()
 {
     setObjectName(QStringLiteral("TfrmReminders_GenLetters"));
     setWindowTitle(QStringLiteral("Genrate Letters"));
-    setFixedSize(280, 219);
+    // Taller than the two groups need by the row of the skip option.
+    setFixedSize(280, 219 + 38);
 
     rgLetters = new DBRadioGroup(QStringLiteral("This will generate %d letters"), this);
     rgLetters->setObjectName(QStringLiteral("rgLetters"));
@@ -46,6 +49,13 @@ void TfrmReminders_GenLetters::buildUi()
     rgEmails = new DBRadioGroup(QStringLiteral("This will generate %d emails"), this);
     rgEmails->setObjectName(QStringLiteral("rgEmails"));
     rgEmails->setItems({QStringLiteral("Send them automaticly"), QStringLiteral("Let me send them")});
+
+    // The dialog's width holds the text on two lines only.
+    cbSkipReminded = new QCheckBox(
+        QString(skipRemindedText()).replace(QStringLiteral(" reminded "), QStringLiteral(" reminded\n")), this);
+    cbSkipReminded->setObjectName(QStringLiteral("cbSkipReminded"));
+    cbSkipReminded->setAccessibleName(skipRemindedText());
+    cbSkipReminded->setChecked(false);
 
     btnOk = new QPushButton(QStringLiteral("&Ok"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
@@ -62,6 +72,7 @@ void TfrmReminders_GenLetters::buildUi()
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(rgLetters);
     layout->addWidget(rgEmails);
+    layout->addWidget(cbSkipReminded);
     layout->addStretch();
     layout->addLayout(buttons);
 
@@ -97,6 +108,11 @@ bool TfrmReminders_GenLetters::autoSendEmails() const
     return rgEmails->itemIndex() == 0;
 }
 
+bool TfrmReminders_GenLetters::skipReminded() const
+{
+    return cbSkipReminded->isChecked();
+}
+
 void TfrmReminders_GenLetters::btnOkClick()
 {
     QStringList lacking;
@@ -108,6 +124,15 @@ void TfrmReminders_GenLetters::btnOkClick()
         m_boxes.inform(QStringLiteral("Please select how to generate ") + lacking.join(QStringLiteral(" and "))
                        + QLatin1Char('.'));
         return;
+    }
+    if (m_useOutlook && m_numberOfEmails > 0) {
+        TfrmReminderWarning &warning = TfrmReminderWarning::instance(parentWidget());
+        warning.OutlookAutoSend(false);
+        warning.exec();
+        if (autoSendEmails()) {
+            warning.OutlookAutoSend(true);
+            warning.exec();
+        }
     }
     accept();
 }

@@ -4,6 +4,7 @@
 
 class DBRadioGroup;
 class MessageBoxes;
+class QCheckBox;
 class QPushButton;
 
 // Asks how the letters and e-mails of a reminder run are produced.
@@ -21,9 +22,18 @@ public:
     // The first item of the group is chosen.
     bool autoPrintLetters() const;
     bool autoSendEmails() const;
+    // Off when the dialog opens.
+    bool skipReminded() const;
+    static QString skipRemindedText()
+    {
+        return QStringLiteral("Skip certifications already reminded in the same band");
+    }
+    // With the mail program as transport, Ok first shows what it will ask.
+    void setUseOutlook(bool on) { m_useOutlook = on; }
 
     DBRadioGroup *rgLetters = nullptr;
     DBRadioGroup *rgEmails = nullptr;
+    QCheckBox *cbSkipReminded = nullptr;
     QPushButton *btnOk = nullptr;
     QPushButton *btnCancel = nullptr;
 
@@ -34,4 +44,5 @@ private:
     MessageBoxes &m_boxes;
     int m_numberOfLetters = 0;
     int m_numberOfEmails = 0;
+    bool m_useOutlook = false;
 };

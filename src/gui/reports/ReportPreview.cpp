@@ -52,7 +52,6 @@ void ReportPreview::buildUi()
     m_last->setToolTip(QStringLiteral("Last page (End)"));
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("lblPage"));
-    m_pageLabel->setAccessibleName(QStringLiteral("Page number"));
     auto *zoomOut = button(QStringLiteral("btnZoomOut"), QStringLiteral("-"), QStringLiteral("Zoom out"));
     auto *actual = button(QStringLiteral("btnActualSize"), QStringLiteral("100 %"), QStringLiteral("Actual size"));
     auto *fit = button(QStringLiteral("btnFitWidth"), QStringLiteral("Fit &width"), QStringLiteral("Fit width"));

@@ -2,6 +2,7 @@
 
 #include "core/common/Clock.h"
 #include "core/data/TDM.h"
+#include "core/mail/SmtpClient.h"
 #include "core/settings/KeychainSecretStore.h"
 #include "core/settings/TIniParams.h"
 #include "core/shell/RightsTest.h"
@@ -28,6 +29,7 @@ struct Startup::Owned
     std::unique_ptr<Desktop> desktop;
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<MailClient> mail;
+    std::unique_ptr<SmtpClient> smtp;
     std::unique_ptr<TIniParams> ini;
     std::unique_ptr<HelpViewer> help;
     std::unique_ptr<TfrmSwitchboard> window;
@@ -85,6 +87,7 @@ void Startup::makeServices()
     m_context.setSecrets(standInOr<KeychainSecretStore>(m_standIns.secrets, own.secrets));
     m_context.setFiles(standInOr<QtFileDialogs>(m_standIns.files, own.files));
     m_context.setMail(standInOr<DesktopMailClient>(m_standIns.mail, own.mail, m_context.desktop()));
+    m_context.setSmtp(standInOr<SmtpClient>(m_standIns.smtp, own.smtp));
 
     // Before the main window and the data module: the login is built from the settings.
     if (m_standIns.ini) {

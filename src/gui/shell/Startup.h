@@ -29,6 +29,7 @@ public:
         HelpViewer *help = nullptr;
         Printing *printing = nullptr;
         MailClient *mail = nullptr;
+        SmtpClient *smtp = nullptr;
         SecretStore *secrets = nullptr;
         TIniParams *ini = nullptr;
     };

@@ -88,6 +88,7 @@ void TAboutBox::buildUi()
     ProgramIcon->setAlignment(Qt::AlignCenter);
     ProgramIcon->setPixmap(logo());
 
+    // The labels have no accessible names of their own: a screen reader reads what they show.
     const auto centred = [this](const QString &name) {
         auto *label = new QLabel(Panel1);
         label->setObjectName(name);
@@ -101,13 +102,9 @@ void TAboutBox::buildUi()
     big.setPointSizeF(big.pointSizeF() * 1.8);
     big.setBold(true);
     ProductName->setFont(big);
-    ProductName->setAccessibleName(QStringLiteral("Product"));
     Version = centred(QStringLiteral("Version"));
-    Version->setAccessibleName(QStringLiteral("Version"));
     Copyright = centred(QStringLiteral("Copyright"));
-    Copyright->setAccessibleName(QStringLiteral("Copyright"));
     Comments = centred(QStringLiteral("Comments"));
-    Comments->setAccessibleName(QStringLiteral("Legal notice"));
     Comments->setText(
         QStringLiteral("Warning: this computer program is protected by copyright law and international treaties. "
                        "Unauthorized reproduction or distribution of this program, or any portion of it, may "
@@ -115,7 +112,6 @@ void TAboutBox::buildUi()
 
     Link = new QLabel(Panel1);
     Link->setObjectName(QStringLiteral("Link"));
-    Link->setAccessibleName(QStringLiteral("Web page"));
     Link->setAlignment(Qt::AlignCenter);
     Link->setText(webAddress());
     QFont underlined = Link->font();
@@ -149,6 +145,10 @@ void TAboutBox::buildUi()
     layout->addWidget(Panel1, 1);
     layout->addWidget(OKButton, 0, Qt::AlignHCenter);
     setFixedSize(393, 372);
+
+    // OK has the focus when the box opens, so Return closes it instead of opening the link; Tab reaches the link.
+    QWidget::setTabOrder(OKButton, Link);
+    OKButton->setFocus(Qt::OtherFocusReason);
 }
 
 bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
@@ -156,9 +156,8 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
     if (watched == Link) {
         const bool clicked = event->type() == QEvent::MouseButtonRelease
                              && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
-        const bool keyed = event->type() == QEvent::KeyPress
-                           && (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
-                               || static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return);
+        const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event)->key() : 0;
+        const bool keyed = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
         if (clicked || keyed) {
             LinkClick();
             return true;

@@ -3,8 +3,12 @@
 #include "core/common/AppContext.h"
 #include "core/data/TDM.h"
 #include "gui/records/TFormCEUCategories.h"
+#include "gui/records/TfrmCerts.h"
 #include "gui/records/TfrmMedic.h"
+#include "gui/records/TfrmSites.h"
 #include "gui/reminders/TfrmReminders.h"
+#include "gui/reports/TfrmExport.h"
+#include "gui/reports/TfrmReport.h"
 #include "gui/settings/TfrmDocuments.h"
 #include "gui/shell/TChPasswordDlg.h"
 #include "gui/shell/WindowRegistry.h"
@@ -28,8 +32,16 @@ QWidget *makeUtilities(AppContext &c, QWidget *parent)
 void registerAllWindows()
 {
     registerWindow(Switchboard::Window::Medic, {[](AppContext &c, QWidget *p) { return new TfrmMedic(c, p); }, 1000});
+    registerWindow(Switchboard::Window::Certs,
+                   {[](AppContext &c, QWidget *p) { return new TfrmCerts(c, p); }, TfrmCerts::HelpContext});
+    registerWindow(Switchboard::Window::Sites,
+                   {[](AppContext &c, QWidget *p) { return new TfrmSites(c, p); }, TfrmSites::HelpContext});
     registerWindow(Switchboard::Window::Reminders,
                    {[](AppContext &c, QWidget *p) { return new TfrmReminders(c, p); }, TfrmReminders::HelpContext});
+    registerWindow(Switchboard::Window::Reports,
+                   {[](AppContext &c, QWidget *p) { return new TfrmReport(c, p); }, TfrmReport::HelpContext});
+    registerWindow(Switchboard::Window::Export,
+                   {[](AppContext &c, QWidget *p) { return new TfrmExport(c, p); }, TfrmExport::HelpContext});
     registerWindow(Switchboard::Window::Utilities, {&makeUtilities, TfrmDocuments::HelpContext});
     registerWindow(Switchboard::Window::CEUCategories,
                    {[](AppContext &c, QWidget *p) { return new TFormCEUCategories(c, p); }, 0, true});

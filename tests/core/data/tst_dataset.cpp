@@ -792,8 +792,9 @@ void TestDataSet::updateTableChangedAfterOpen()
     QVERIFY(ds.post());
     QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM Medics WHERE LASTNAME = 'One'").toInt(), 1);
 
-    // New keys take effect on the next write, without a re-query.
-    QVERIFY(tdb.exec("UPDATE Medics SET FIRSTNAME = 'Ann' WHERE MedicNum = 'M2'"));
+    // New keys take effect on the next write, without a re-query: both rows
+    // the new key finds still hold the changed column's value as read.
+    QVERIFY(tdb.exec("UPDATE Medics SET FIRSTNAME = 'Ann', LASTNAME = 'One' WHERE MedicNum = 'M2'"));
     ds.setUpdateTable("Medics", {"FIRSTNAME"});
     QCOMPARE(ds.keyFields(), QStringList({"FIRSTNAME"}));
     QVERIFY(ds.fieldByName("LASTNAME").setValue("Both"));

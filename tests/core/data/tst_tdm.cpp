@@ -1,4 +1,5 @@
 #include "core/data/Dialect.h"
+#include "core/data/Schema.h"
 #include "core/data/SchemaBuilder.h"
 #include "core/data/TDM.h"
 
@@ -66,6 +67,46 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantMap &p
     return q.value(0);
 }
 
+// Runs statements separated by ";\n" on a connection of its own to a SQLite file.
+bool execOnFile(const QString &path, const QString &script)
+{
+    const QString name = QStringLiteral("tst_tdm_file");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        ok = db.open();
+        for (const QString &sql : script.split(";\n", Qt::SkipEmptyParts)) {
+            QSqlQuery q(db);
+            if (!ok || !q.exec(sql)) {
+                qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+                ok = false;
+                break;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// What a refused open must leave as it was: the tables, the recorded version
+// and the rows of Medics.
+QString schemaState(const QSqlDatabase &db)
+{
+    QStringList tables;
+    Dialect::forDatabase(db).tableNames(db, &tables, nullptr);
+    for (QString &t : tables)
+        t = t.toLower();
+    tables.sort();
+    return tables.join(',') + " v" + scalar(db, "SELECT max(Version) FROM SchemaVersion").toString() + " m"
+           + scalar(db, "SELECT count(*) FROM Medics").toString();
+}
+
+QString roleKey()
+{
+    return QStringLiteral("tst-tdm-%1").arg(QCoreApplication::applicationPid());
+}
+
 } // namespace
 
 class TestTDM : public QObject
@@ -86,6 +127,10 @@ private Q_SLOTS:
     void executeReportsDuplicateKeys();
     void datesAndBooleansRoundTrip();
     void upgradeOfALegacyFile();
+    void openTellsBusyDamagedAndForeignApart_data();
+    void openTellsBusyDamagedAndForeignApart();
+    void openRefusesANewerOrIncompleteSchema_data();
+    void openRefusesANewerOrIncompleteSchema();
 };
 
 void TestTDM::openRefusesWhatIsNotADatabase_data()
@@ -328,6 +373,150 @@ void TestTDM::upgradeOfALegacyFile()
     QVERIFY(dm.execute("UPDATE Medics SET SSN4 = :s, Notes = :n", {{"s", "1234"}, {"n", "x"}}));
     QVERIFY(dm.execute("INSERT INTO Categories (CatName) VALUES ('Airway')"));
     QCOMPARE(SchemaBuilder::version(dm.ADOConnection()), Schema::currentVersion());
+}
+
+void TestTDM::openTellsBusyDamagedAndForeignApart_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("written by another copy") << "busy"
+                                             << "is in use by another copy of Vantrel; try again";
+    QTest::newRow("cut to 100 KB") << "cut"
+                                   << "is damaged";
+    QTest::newRow("page overwritten") << "overwritten"
+                                      << "is damaged";
+    QTest::newRow("text file") << "text"
+                               << "is not a Vantrel database";
+    QTest::newRow("whole file") << ""
+                                << "";
+}
+
+void TestTDM::openTellsBusyDamagedAndForeignApart()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(fileOnly);
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(TDM::createDatabase(dir.path(), kUser, kPassword, nullptr));
+    const QString path = dir.filePath("medic.mdb");
+    // About a megabyte of rows, so the tables reach far past the first pages.
+    QVERIFY(execOnFile(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+                             "INSERT INTO Medics (MedicNum, LASTNAME, ADDRESS, CITY) SELECT 'M' || i, 'Name ' || i, "
+                             "printf('%030d Main Street', i), printf('City %030d', i) FROM n"));
+    QVERIFY(QFileInfo(path).size() > 500 * 1024);
+    if (kind == "cut") {
+        QFile f(path);
+        QVERIFY(f.resize(100 * 1024));
+    } else if (kind == "overwritten") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() / 2 / 4096 * 4096));
+        QVERIFY(f.write(QByteArray(4096, '\x5a')) == 4096);
+    } else if (kind == "text") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(VANTREL_FIXTURES "/db/not_a_database.txt", path));
+    }
+    const QStringList before = listing(dir.path());
+    const QByteArray contents = digest(path);
+    const QString other = QStringLiteral("tst_tdm_other_copy");
+    QSqlDatabase copy;
+    if (kind == "busy") {
+        // The other copy is in the middle of writing its changes to the file.
+        copy = QSqlDatabase::addDatabase("QSQLITE", other);
+        copy.setDatabaseName(path);
+        QVERIFY(copy.open());
+        QVERIFY(QSqlQuery(copy).exec("BEGIN EXCLUSIVE"));
+        QVERIFY(QSqlQuery(copy).exec("UPDATE Medics SET CITY = 'Elsewhere'"));
+    }
+
+    TDM dm;
+    const bool opened = dm.open(kUser, kPassword, dir.path());
+    if (copy.isOpen()) {
+        QSqlQuery(copy).exec("ROLLBACK");
+        copy.close();
+    }
+    copy = QSqlDatabase();
+    QSqlDatabase::removeDatabase(other);
+    if (expected.isEmpty()) {
+        QVERIFY2(opened, qPrintable(dm.openError()));
+        QCOMPARE(scalar(dm.ADOConnection(), "SELECT count(*) FROM Medics").toInt(), 6000);
+        return;
+    }
+    QVERIFY(!opened);
+    QVERIFY2(dm.openError().contains(expected), qPrintable(dm.openError()));
+    QVERIFY2(dm.openError().contains(QDir::toNativeSeparators(path)), qPrintable(dm.openError()));
+    QCOMPARE(listing(dir.path()), before);
+    QCOMPARE(digest(path), contents);
+    // Once the other copy is done, the next try gets in.
+    if (kind == "busy")
+        QVERIFY2(dm.open(kUser, kPassword, dir.path()), qPrintable(dm.openError()));
+}
+
+void TestTDM::openRefusesANewerOrIncompleteSchema_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("expected"); // "" : opens
+    const QString newer = QString::number(Schema::currentVersion() + 1);
+    QTest::newRow("newer version with a table of its own")
+        << "UPDATE SchemaVersion SET Version = " + newer + ";\nCREATE TABLE Shifts (ShiftID INTEGER)"
+        << "was made by a newer version of Vantrel (database version " + newer;
+    QTest::newRow("no certification tables") << "DROP TABLE MedicXCert;\nDROP TABLE Certs"
+                                             << "the tables Certs, MedicXCert are missing";
+    QTest::newRow("no sites of medics") << "DROP TABLE MedicXSite"
+                                        << "the table MedicXSite is missing";
+    // Later versions' tables and the work tables are made again.
+    QTest::newRow("no CEU or work tables")
+        << "DROP TABLE MedicCEUs;\nDROP TABLE Classes;\nDROP TABLE Categories;\nDROP TABLE Utils;\n"
+           "DROP TABLE output_source"
+        << "";
+    QTest::newRow("own version") << ""
+                                 << "";
+}
+
+void TestTDM::openRefusesANewerOrIncompleteSchema()
+{
+    const Engine engine = EngineTest::engine();
+    QFETCH(QString, script);
+    QFETCH(QString, expected);
+    WorkgroupDatabase wdb(engine, roleKey());
+    QVERIFY(wdb.ok());
+    if (!script.isEmpty()) {
+        // As an installation does: the program's role may add the tables it makes.
+        if (wdb.server())
+            QVERIFY(wdb.server()->exec(script
+                                       + QStringLiteral(";\nGRANT CREATE ON SCHEMA public TO \"%1\"")
+                                             .arg(TDM::workgroupLogin(roleKey()).first)));
+        else
+            QVERIFY(execOnFile(wdb.path("medic.mdb"), script));
+    }
+    const QByteArray contents = digest(wdb.path("medic.mdb"));
+    TDM dm;
+    const bool opened = wdb.open(dm);
+    if (expected.isEmpty()) {
+        QVERIFY2(opened, qPrintable(dm.openError()));
+        const QStringList failures = dm.upgrade();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        for (const TableDef &table : Schema::tables())
+            QVERIFY2(dm.execute("SELECT count(*) FROM " + table.name), qPrintable(table.name));
+        QCOMPARE(SchemaBuilder::version(dm.ADOConnection()), Schema::currentVersion());
+        return;
+    }
+    QVERIFY(!opened);
+    QVERIFY2(dm.openError().contains(expected), qPrintable(dm.openError()));
+    QVERIFY2(dm.openError().contains("left unchanged"), qPrintable(dm.openError()));
+    if (engine == Engine::SQLite) {
+        QVERIFY2(dm.openError().contains(QDir::toNativeSeparators(wdb.path("medic.mdb"))), qPrintable(dm.openError()));
+        QCOMPARE(digest(wdb.path("medic.mdb")), contents);
+        return;
+    }
+    QVERIFY2(dm.openError().contains(wdb.server()->location()), qPrintable(dm.openError()));
+    // The upgrade itself refuses as well, and makes nothing.
+    const QString state = schemaState(wdb.server()->db());
+    const QStringList failures = SchemaBuilder::upgrade(wdb.server()->db());
+    QCOMPARE(failures.size(), 1);
+    QVERIFY2(failures.first().contains(expected), qPrintable(failures.first()));
+    QCOMPARE(schemaState(wdb.server()->db()), state);
 }
 
 QTEST_GUILESS_MAIN(TestTDM)

@@ -151,6 +151,8 @@ private Q_SLOTS:
     void danglingLinksAreKeptAside();
     void rebuildKeepsWhatTheTableHad();
     void failedStepIsUndoneAndStops();
+    void reminderLogArrivesWithItsStep_data();
+    void reminderLogArrivesWithItsStep();
 };
 
 void TestUpgrade::legacyDatabaseGainsEverything_data()
@@ -503,11 +505,14 @@ void TestUpgrade::failedStepIsUndoneAndStops()
     const QSqlDatabase db = tdb.db();
 
     int firstRuns = 0, lastRuns = 0;
-    UpgradeStep first = UpgradeStep::all().first();
+    // The program's own steps come first, so the database has every table.
+    QList<UpgradeStep> program = UpgradeStep::all();
+    UpgradeStep &first = program.first();
     first.migrate = [&firstRuns, real = first.migrate](const QSqlDatabase &d, QStringList *n, QString *e) {
         ++firstRuns;
         return real(d, n, e);
     };
+    const int top = program.last().version;
     // Writes, then meets a statement the engine refuses (which voids the
     // whole transaction on PostgreSQL unless its savepoint is undone).
     const auto writeThen = [](bool fail) {
@@ -521,23 +526,22 @@ void TestUpgrade::failedStepIsUndoneAndStops()
             return true;
         };
     };
-    const UpgradeStep last{first.version + 2, "Marking the medics",
-                           [&lastRuns](const QSqlDatabase &d, QStringList *, QString *) {
+    const UpgradeStep last{top + 2, "Marking the medics", [&lastRuns](const QSqlDatabase &d, QStringList *, QString *) {
                                ++lastRuns;
                                return QSqlQuery(d).exec("INSERT INTO Medics (MedicNum) VALUES ('X13')");
                            }};
-    const UpgradeStep failing{first.version + 1, "Colouring the certifications", writeThen(true)};
+    const UpgradeStep failing{top + 1, "Colouring the certifications", writeThen(true)};
 
     QStringList notices;
-    const QStringList failures = SchemaBuilder::upgrade(db, {first, failing, last}, &notices);
+    const QStringList failures = SchemaBuilder::upgrade(db, program + QList<UpgradeStep>{failing, last}, &notices);
     QCOMPARE(failures.size(), 1);
     const QString message = failures.first();
-    QVERIFY2(message.contains(QString::number(first.version + 1)) && message.contains("Colouring the certifications")
+    QVERIFY2(message.contains(QString::number(top + 1)) && message.contains("Colouring the certifications")
                  && message.contains("nosuchtable", Qt::CaseInsensitive),
              qPrintable(message));
     // The steps before it are saved and recorded; its own writes are undone
     // and the steps after it wait.
-    QCOMPARE(SchemaBuilder::version(db), first.version);
+    QCOMPARE(SchemaBuilder::version(db), top);
     QCOMPARE(firstRuns, 1);
     QCOMPARE(lastRuns, 0);
     QCOMPARE(value(db, "SELECT count(*) FROM Medics WHERE MedicNum LIKE 'X%'"), QString("0"));
@@ -546,12 +550,13 @@ void TestUpgrade::failedStepIsUndoneAndStops()
 
     // Mended, it runs at the next start, and what is recorded runs no more.
     const UpgradeStep mended{failing.version, failing.what, writeThen(false)};
-    QCOMPARE(SchemaBuilder::upgrade(db, {first, mended, last}, &notices), QStringList());
+    const QList<UpgradeStep> all = program + QList<UpgradeStep>{mended, last};
+    QCOMPARE(SchemaBuilder::upgrade(db, all, &notices), QStringList());
     QCOMPARE(SchemaBuilder::version(db), last.version);
     QCOMPARE(firstRuns, 1);
     QCOMPARE(lastRuns, 1);
     QCOMPARE(value(db, "SELECT count(*) FROM Medics WHERE MedicNum LIKE 'X%'"), QString("2"));
-    QCOMPARE(SchemaBuilder::upgrade(db, {first, mended, last}, &notices), QStringList());
+    QCOMPARE(SchemaBuilder::upgrade(db, all, &notices), QStringList());
     QCOMPARE(lastRuns, 1);
 
     // A new database is at the newest version and runs none.
@@ -559,8 +564,44 @@ void TestUpgrade::failedStepIsUndoneAndStops()
     QString error;
     QVERIFY2(SchemaBuilder::create(fresh.db(), &error), qPrintable(error));
     QCOMPARE(SchemaBuilder::version(fresh.db()), Schema::currentVersion());
-    QCOMPARE(SchemaBuilder::upgrade(fresh.db(), {first}, &notices), QStringList());
+    QCOMPARE(SchemaBuilder::upgrade(fresh.db(), program, &notices), QStringList());
     QCOMPARE(firstRuns, 1);
+}
+
+void TestUpgrade::reminderLogArrivesWithItsStep_data()
+{
+    QTest::addColumn<bool>("tableThere"); // a copy that failed to record the step had made it
+    QTest::newRow("version 11") << false;
+    QTest::newRow("version 11, table already made") << true;
+}
+
+void TestUpgrade::reminderLogArrivesWithItsStep()
+{
+    QFETCH(bool, tableThere);
+    TestDatabase tdb(EngineTest::engine());
+    QString error;
+    const QSqlDatabase db = tdb.db();
+    QVERIFY2(SchemaBuilder::create(db, &error), qPrintable(error));
+    QCOMPARE(SchemaBuilder::version(db), 12);
+    QCOMPARE(columnsOf(db, "ReminderLog"), schemaColumnsOf("ReminderLog"));
+    QVERIFY(tdb.exec("UPDATE SchemaVersion SET Version = 11"));
+    if (!tableThere)
+        QVERIFY(tdb.exec("DROP TABLE ReminderLog"));
+
+    QCOMPARE(SchemaBuilder::upgrade(db), QStringList());
+    QCOMPARE(SchemaBuilder::version(db), 12);
+    verifyCurrent(db);
+    // The lookup by certification is indexed.
+    QCOMPARE(value(db, Dialect::forDatabase(db).isSQLite()
+                           ? "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = "
+                             "'ReminderLog_MedicNum_CertID'"
+                           : "SELECT count(*) FROM pg_indexes WHERE indexname = 'reminderlog_medicnum_certid'"),
+             QString("1"));
+    QSqlQuery q(db);
+    QVERIFY2(q.exec("INSERT INTO ReminderLog (MedicNum, Band, Channel, RunID, SentAt) VALUES ('1', '1-30', "
+                    "'letter printed', 'r', '2026-01-01 00:00:00')"),
+             qPrintable(q.lastError().text()));
+    QCOMPARE(value(db, "SELECT LogID FROM ReminderLog"), QString("1"));
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

@@ -1,3 +1,4 @@
+#include "core/data/PasswordVerifier.h"
 #include "core/data/Schema.h"
 #include "core/data/SchemaBuilder.h"
 #include "core/data/ServerAccount.h"
@@ -14,6 +15,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sodium.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,6 +63,10 @@ private Q_SLOTS:
     void serverLogin();
     void serverSchemaBelongsToTheBuiltRole();
     void scramVerifierMatchesTheServer();
+    void verifierCostHasACeiling_data();
+    void verifierCostHasACeiling();
+    void newFilesGiveOthersNoRights_data();
+    void newFilesGiveOthersNoRights();
 };
 
 void TestWorkgroup::workgroupLogin_data()
@@ -267,10 +275,13 @@ void TestWorkgroup::createDatabaseNeverReplacesFiles()
     QTemporaryDir fresh;
     QVERIFY(TDM::createDatabase(fresh.path(), "1a0060ba90", "33ab94e2e5", &error));
     QCOMPARE(QDir(fresh.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"medic.mdb", "medic.mdw"}));
-    // Permissions as for any new file of the user, not private to the creator:
-    // the other users of a shared folder open it too.
+    // Owner and group as for any new file of the user, not private to the
+    // creator: the other users of a shared folder open it through its group.
+    // Others get nothing.
     QVERIFY(writeText(fresh.filePath("plain"), "x"));
-    QCOMPARE(QFileInfo(fresh.filePath("medic.mdb")).permissions(), QFileInfo(fresh.filePath("plain")).permissions());
+    QCOMPARE(QFileInfo(fresh.filePath("medic.mdb")).permissions(),
+             QFileInfo(fresh.filePath("plain")).permissions()
+                 & ~(QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
     QVERIFY(!TDM::createDatabase(fresh.path() + "/nowhere", "1a0060ba90", "33ab94e2e5", &error));
 }
 
@@ -369,6 +380,115 @@ void TestWorkgroup::scramVerifierMatchesTheServer()
     QString error;
     QVERIFY(!ServerAccount::ensureRole(admin.db(), "x\"; DROP ROLE postgres; --", "pw", &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TestWorkgroup::verifierCostHasACeiling_data()
+{
+    // The program makes t=2, m=19 MiB; the ceiling is four times that.
+    QTest::addColumn<QString>("algorithm");
+    QTest::addColumn<int>("passes");
+    QTest::addColumn<int>("memKiB");
+    QTest::addColumn<QString>("from"); // a part of the real verifier...
+    QTest::addColumn<QString>("to");   // ...replaced by this; appended when from is empty
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("program's own cost") << "argon2id" << 2 << 19456 << ""
+                                        << "" << true;
+    QTest::newRow("at the ceiling") << "argon2id" << 8 << 77824 << ""
+                                    << "" << true;
+    QTest::newRow("one pass more") << "argon2id" << 9 << 19456 << ""
+                                   << "" << false;
+    QTest::newRow("one KiB more") << "argon2id" << 2 << 77825 << ""
+                                  << "" << false;
+    QTest::newRow("argon2i") << "argon2i" << 3 << 19456 << ""
+                             << "" << false;
+    // Crafted: these would spin for days or take 4 GiB if they were obeyed.
+    QTest::newRow("t=2^32-1") << "argon2id" << 2 << 19456 << ",t=2,"
+                              << ",t=4294967295," << false;
+    QTest::newRow("m=4 GiB") << "argon2id" << 2 << 19456 << "m=19456,"
+                             << "m=4194304," << false;
+    QTest::newRow("two lanes") << "argon2id" << 2 << 19456 << ",p=1$"
+                               << ",p=2$" << false;
+    QTest::newRow("older version") << "argon2id" << 2 << 19456 << "$v=19$"
+                                   << "$v=16$" << false;
+    QTest::newRow("leading zero") << "argon2id" << 2 << 19456 << ",t=2,"
+                                  << ",t=02," << false;
+    QTest::newRow("no cost") << "argon2id" << 2 << 19456 << "m=19456,t=2,p=1$"
+                             << "" << false;
+    QTest::newRow("extra field") << "argon2id" << 2 << 19456 << "$argon2id$"
+                                 << "$argon2id$x=1$" << false;
+    QTest::newRow("trailing text") << "argon2id" << 2 << 19456 << ""
+                                   << "$x" << false;
+}
+
+void TestWorkgroup::verifierCostHasACeiling()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(QString, algorithm);
+    QFETCH(int, passes);
+    QFETCH(int, memKiB);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, opens);
+    QVERIFY(sodium_init() >= 0);
+    const QByteArray password = "33ab94e2e5";
+    char out[crypto_pwhash_STRBYTES];
+    QCOMPARE(crypto_pwhash_str_alg(out, password.constData(), password.size(), passes, memKiB * 1024ull,
+                                   algorithm == "argon2i" ? crypto_pwhash_ALG_ARGON2I13 : crypto_pwhash_ALG_ARGON2ID13),
+             0);
+    QString verifier = QString::fromLatin1(out);
+    if (from.isEmpty()) {
+        verifier += to;
+    } else {
+        QVERIFY2(verifier.contains(from), qPrintable(verifier));
+        verifier.replace(from, to);
+    }
+
+    QTemporaryDir dir;
+    QVERIFY(TDM::createDatabase(dir.path(), "1a0060ba90", "33ab94e2e5", nullptr));
+    WorkgroupFile mdw;
+    QVERIFY(mdw.load(dir.filePath("medic.mdw"), nullptr));
+    mdw.setValue("Workgroup", "Verifier", verifier);
+    QVERIFY(mdw.save(dir.filePath("medic.mdw"), nullptr));
+    TDM dm;
+    QCOMPARE(dm.open("1a0060ba90", "33ab94e2e5", dir.path()), opens);
+    if (!opens)
+        QVERIFY2(dm.openError().contains("login refused"), qPrintable(dm.openError()));
+    QCOMPARE(PasswordVerifier::verify(verifier, "33ab94e2e5", 2, 19456 * 1024),
+             opens ? PasswordVerifier::Result::Match : PasswordVerifier::Result::Refused);
+}
+
+void TestWorkgroup::newFilesGiveOthersNoRights_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("usual 022") << 0022 << 0640;
+    QTest::newRow("shared group 002") << 0002 << 0660;
+    QTest::newRow("private 077") << 0077 << 0600;
+    QTest::newRow("none 000") << 0000 << 0660;
+}
+
+void TestWorkgroup::newFilesGiveOthersNoRights()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(int, umask);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    const mode_t old = ::umask(static_cast<mode_t>(umask));
+    QString error;
+    const bool created = TDM::createDatabase(dir.path(), "1a0060ba90", "33ab94e2e5", &error);
+    ::umask(old);
+    QVERIFY2(created, qPrintable(error));
+    for (const char *name : {"medic.mdb", "medic.mdw"}) {
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(dir.filePath(name)).constData(), &st), 0);
+        QCOMPARE(static_cast<int>(st.st_mode & 07777), mode);
+    }
+    TDM dm;
+    QVERIFY2(dm.open("1a0060ba90", "33ab94e2e5", dir.path()), qPrintable(dm.openError()));
 }
 
 QTEST_GUILESS_MAIN(TestWorkgroup)

@@ -1,6 +1,7 @@
 #include "EngineTest.h"
 #include "MedicFixture.h"
 #include "core/common/Clock.h"
+#include "core/data/Dialect.h"
 #include "core/records/MedicData.h"
 #include "core/records/MedicRules.h"
 
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void certLists_data();
     void certLists();
     void certListsFollowTheMedic();
+    void certListsShowTheLastReminder();
     void ceuSummary_data();
     void ceuSummary();
     void findByLists();
@@ -107,6 +109,31 @@ void TestMedicData::certListsFollowTheMedic()
     clock.set(today.addDays(5));
     QVERIFY(data.requeryCerts());
     QCOMPARE(column(data.ADOQueryODue, "CertODue"), QStringList({"ACLS"}));
+}
+
+void TestMedicData::certListsShowTheLastReminder()
+{
+    MedicFixture fx(EngineTest::engine());
+    fx.addMedic("M1", "Ann", "Adams");
+    fx.addMedic("M2", "Bob", "Brown");
+    const int cpr = fx.addCert("CPR", true), acls = fx.addCert("ACLS", true);
+    fx.holds("M1", cpr, today.addDays(40));
+    fx.holds("M1", acls, today.addDays(-5));
+    fx.holds("M2", cpr, today.addDays(40));
+    const Dialect dialect = Dialect::forDatabase(fx.db());
+    // Two notices for M1's CPR, and one for M2's that must not show at M1.
+    for (const auto &[medic, days] : {std::pair{"M1", -40}, std::pair{"M1", -10}, std::pair{"M2", -1}})
+        fx.run("INSERT INTO ReminderLog (MedicNum, CertID, Band, Channel, RunID, SentAt) VALUES (?, ?, '31-60', "
+               "'letter printed', 'r', ?)",
+               {QString(medic), cpr, dialect.toDb(QDateTime(today.addDays(days), QTime(6, 30)), FieldKind::DateTime)});
+    FixedClock clock(today);
+    MedicData data(fx.dm(), clock);
+    QVERIFY(data.open());
+    QCOMPARE(data.ADOQueryCurrentCerts->value("SentAt").toDateTime(), QDateTime(today.addDays(-10), QTime(6, 30)));
+    QVERIFY(data.ADOQueryODue->value("SentAt").isNull());
+    QCOMPARE(data.ADOQueryCurrentCerts->findField("SentAt")->label(), QString("Reminded"));
+    QVERIFY(data.setShow(MedicSql::Show::All));
+    QCOMPARE(data.ADOQueryCurrentCerts->value("SentAt").toDateTime(), QDateTime(today.addDays(-10), QTime(6, 30)));
 }
 
 void TestMedicData::ceuSummary_data()

@@ -1,8 +1,10 @@
+#include "Recorders.h"
 #include "ReminderFixture.h"
 #include "ScriptedMessageBoxes.h"
 #include "core/common/AppContext.h"
 #include "core/common/Clock.h"
 #include "core/common/Switchboard.h"
+#include "core/reminders/EmailReview.h"
 #include "core/reminders/EmailStep.h"
 #include "core/reminders/GenerationRun.h"
 #include "core/reminders/GenerationUi.h"
@@ -47,6 +49,12 @@ public:
     void bringMainToFront() override { ++raised; }
 };
 
+class NoReview final : public EmailReview
+{
+public:
+    void reviewEmails(const QList<Pending> &) override {}
+};
+
 const QString missingIntro = QStringLiteral("You have not specify the following parameters:\n\r");
 const QString missingOutro
     = QStringLiteral("\n\rThey are vital during document generation. Would you like to set them up now?");
@@ -86,7 +94,8 @@ private:
     CapturingPrinting m_printing;
     RecordingSwitchboard m_switchboard;
     ScriptedGenerationUi m_ui;
-    UnavailableEmailStep m_emails;
+    RecordingMailClient m_mail;
+    NoReview m_review;
     AppContext m_context;
     std::unique_ptr<ReminderQuery> m_query;
     std::unique_ptr<OutputSource> m_output;
@@ -108,6 +117,8 @@ void TestGenerationRun::init()
     m_context.setBoxes(m_boxes);
     m_context.setPrinting(m_printing);
     m_context.setSwitchboard(m_switchboard);
+    m_context.setMail(m_mail);
+    m_mail.calls.clear();
     m_query = std::make_unique<ReminderQuery>(m_fx->db(), m_clock);
     m_output = std::make_unique<OutputSource>(m_fx->db());
     QVERIFY(m_query->open());
@@ -147,7 +158,8 @@ void TestGenerationRun::addMedic(const QString &number, bool withEmails)
 
 GenerationRun::Outcome TestGenerationRun::run()
 {
-    GenerationRun generation(m_context, *m_query, *m_output, m_ui, m_emails);
+    EmailStep emails(m_context, m_fx->db(), m_review);
+    GenerationRun generation(m_context, *m_query, *m_output, m_ui, emails);
     return generation.run();
 }
 
@@ -234,9 +246,7 @@ void TestGenerationRun::printOrPreview_data()
     QTest::addColumn<bool>("withEmail");
     QTest::addColumn<QString>("summary");
     QTest::newRow("print, one e-mail row")
-        << true << true
-        << "Letters have been printed successfully.\n\r\n\r1 emails have not been created: sending emails is not "
-           "available in this version.";
+        << true << true << "Letters have been printed successfully.\n\r\n\rEmails have been sent successfully.";
     QTest::newRow("preview, no e-mail rows")
         << false << false << "Letters have been created successfully.\n\r\n\rNo emails have not been created.";
 }
@@ -274,7 +284,9 @@ void TestGenerationRun::noLetterRows()
     QCOMPARE(run(), GenerationRun::Outcome::Done);
     QCOMPARE(m_ui.asked, (QList<std::pair<int, int>>{{0, 1}}));
     QVERIFY(m_printing.previewed.isEmpty() && m_printing.printed.isEmpty());
-    QVERIFY(m_boxes.lastText().startsWith("No letters have been created.\n\r\n\r1 emails have not been created"));
+    QCOMPARE(m_boxes.lastText(),
+             QString("No letters have been created.\n\r\n\rEmails have been created successfully."));
+    QCOMPARE(m_mail.calls.last(), QString("disconnect"));
     verifyFilterRestored();
 }
 

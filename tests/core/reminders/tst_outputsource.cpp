@@ -1,5 +1,6 @@
 #include "EngineTest.h"
 #include "ReminderFixture.h"
+#include "core/data/WriteTransaction.h"
 #include "core/reminders/OutputSource.h"
 
 #include <QAtomicInt>
@@ -43,6 +44,10 @@ private Q_SLOTS:
     void emptyTextsBecomeNull();
     void failedFillKeepsTable();
     void twoCopiesKeepTheirOwnRows();
+    void chunkedReadGivesTheSameRows_data();
+    void chunkedReadGivesTheSameRows();
+    void eachMedicReadWholeWhileOthersSave();
+    void readsWhileAnotherCopyWrites();
 };
 
 void TestOutputSource::categoryTexts()
@@ -282,6 +287,171 @@ void TestOutputSource::twoCopiesKeepTheirOwnRows()
         QVERIFY(t->wait(120000));
     QVERIFY2(failures.loadRelaxed() == 0, qPrintable(errors.join(" / ")));
     QCOMPARE(mismatches.loadRelaxed(), 0);
+}
+
+void TestOutputSource::chunkedReadGivesTheSameRows_data()
+{
+    QTest::addColumn<int>("chunk");
+    for (int chunk : {1, 2, 3, 4, 5, 9})
+        QTest::addRow("%d rows a read", chunk) << chunk;
+}
+
+void TestOutputSource::chunkedReadGivesTheSameRows()
+{
+    QFETCH(int, chunk);
+    const ReminderFixture::Engine engine = EngineTest::engine();
+    ReminderFixture fx(engine);
+    const int acls = fx.addCert("ACLS"), bls = fx.addCert("BLS"), cpr = fx.addCert("CPR"), emt = fx.addCert("EMT");
+    const int site = fx.addSite("N", "north@example.org");
+    fx.addMedic("A1", "Ann", QVariant(), "Adams");
+    fx.holds("A1", acls, at(5));
+    fx.addMedic("B2", "Bob", QVariant(), "Brown", "bob@example.org");
+    fx.link("B2", site, true);
+    fx.holds("B2", acls, at(-3));
+    fx.holds("B2", bls, at(10));
+    fx.holds("B2", cpr, at(40));
+    fx.holds("B2", emt, at(70));
+    fx.addMedic("C3", "Cy", QVariant(), "Cole");
+    fx.holds("C3", cpr, at(20));
+    // One medic whose certifications name him in two spellings: the
+    // engine takes them for one medic, the runs of exact text make three rows.
+    fx.addMedic("M5", "Mo", QVariant(), "Moss", "mo@example.org");
+    fx.link("m5", site, true);
+    fx.holds("M5", acls, at(5));
+    fx.holds("m5", bls, at(6));
+    fx.holds("M5", cpr, at(7));
+    fx.addMedic("Z9", "Zoe", QVariant(), "Zane");
+    fx.holds("Z9", emt, at(80));
+
+    OutputSource whole(fx.db());
+    QVERIFY(whole.fillOutputSource(ReminderSql(), today));
+    QStringList numbers;
+    for (const QVariantMap &row : whole.rows())
+        numbers << row.value("MedicNum").toString();
+    QCOMPARE(numbers, (QStringList{"A1", "B2", "C3", "M5", "m5", "M5", "Z9"}));
+    QCOMPARE(whole.rows().at(4).value("Supervisoremail").toString(), QString("north@example.org"));
+
+    OutputSource chunked(fx.db());
+    chunked.setChunkRows(chunk);
+    QVERIFY2(chunked.fillOutputSource(ReminderSql(), today), qPrintable(chunked.lastError().description));
+    QCOMPARE(chunked.rows(), whole.rows());
+    QCOMPARE(chunked.letterRows(), whole.letterRows());
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source"), 7);
+}
+
+void TestOutputSource::eachMedicReadWholeWhileOthersSave()
+{
+    const ReminderFixture::Engine engine = EngineTest::engine();
+    ReminderFixture fx(engine);
+    const int cpr = fx.addCert("CPR"), acls = fx.addCert("ACLS");
+    const QStringList medics{"M01", "M02", "M03", "M04", "M05", "M06", "M07", "M08"};
+    for (const QString &m : medics) {
+        fx.addMedic(m, "Ann", QVariant(), "Adams");
+        fx.holds(m, cpr, at(10));
+        fx.holds(m, acls, at(10));
+    }
+    // Another copy moves both certifications of a medic at once, between
+    // the 30 and the 60 days categories; a fill never shows them apart.
+    QAtomicInt stop, saves;
+    QString saveError;
+    std::unique_ptr<QThread> other(QThread::create([&] {
+        const QString connection = QStringLiteral("saving_copy");
+        {
+            std::unique_ptr<TDM> dm;
+            QSqlDatabase db;
+            if (engine == ReminderFixture::Engine::SQLite) {
+                dm = fx.openTdm();
+                db = dm->ADOConnection();
+            } else {
+                db = fx.openPg(connection);
+            }
+            const Dialect dialect = Dialect::forDatabase(db);
+            for (int i = 0; !stop.loadRelaxed(); ++i) {
+                WriteTransaction txn(db);
+                QSqlQuery q(db);
+                q.prepare("UPDATE MedicXCert SET Expires = ? WHERE MedicNum = ?");
+                q.addBindValue(dialect.toDb(at(i / medics.size() % 2 ? 10 : 45), FieldKind::DateTime));
+                q.addBindValue(medics.at(i % medics.size()));
+                if (!txn.isActive() || !q.exec() || !txn.commit()) {
+                    saveError = q.lastError().text() + txn.error().description;
+                    break;
+                }
+                saves.fetchAndAddRelaxed(1);
+                // A copy saving without a pause would starve every other writer.
+                QThread::msleep(5);
+            }
+            db = QSqlDatabase();
+        }
+        if (engine == ReminderFixture::Engine::PostgreSQL)
+            QSqlDatabase::removeDatabase(connection);
+    }));
+    other->start();
+    // The saving copy stops also when a check below fails.
+    struct StopOnExit
+    {
+        QAtomicInt &stop;
+        QThread &thread;
+        ~StopOnExit()
+        {
+            stop.storeRelaxed(1);
+            thread.wait();
+        }
+    } stopOnExit{stop, *other};
+    OutputSource out(fx.db());
+    out.setChunkRows(3);
+    int fills = 0;
+    QStringList split;
+    for (; fills < 40 || saves.loadRelaxed() < 20; ++fills) {
+        QVERIFY2(out.fillOutputSource(ReminderSql(), today), qPrintable(out.lastError().description));
+        QCOMPARE(out.rows().size(), medics.size());
+        for (const QVariantMap &row : out.rows()) {
+            const QString in30 = row.value("cert30").toString(), in60 = row.value("cert60").toString();
+            if (in30.count("\r\n") + in60.count("\r\n") != 2 || (!in30.isEmpty() && !in60.isEmpty()))
+                split << row.value("MedicNum").toString();
+        }
+        if (fills > 2000)
+            break;
+    }
+    stop.storeRelaxed(1);
+    QVERIFY(other->wait(60000));
+    QVERIFY2(saveError.isEmpty(), qPrintable(saveError));
+    QVERIFY(saves.loadRelaxed() >= 20);
+    QCOMPARE(split, QStringList());
+}
+
+void TestOutputSource::readsWhileAnotherCopyWrites()
+{
+    // SQLite has one write lock for the whole file; on PostgreSQL saves of
+    // medics never waited for the work table.
+    ReminderFixture fx(ReminderFixture::Engine::SQLite);
+    const int cpr = fx.addCert("CPR");
+    for (const QString m : {"M1", "M2"}) {
+        fx.addMedic(m, "Ann", QVariant(), "Adams");
+        fx.holds(m, cpr, at(5));
+    }
+    // Another copy is in the middle of a save when the fill starts.
+    const std::unique_ptr<TDM> other = fx.openTdm();
+    QVERIFY(other->execute("BEGIN IMMEDIATE"));
+    QVERIFY(other->execute("UPDATE Medics SET FIRSTNAME = 'Bea' WHERE MedicNum = 'M1'"));
+
+    bool filled = false;
+    QList<QVariantMap> rows;
+    std::unique_ptr<QThread> filler(QThread::create([&] {
+        const std::unique_ptr<TDM> dm = fx.openTdm();
+        OutputSource out(dm->ADOConnection());
+        filled = out.fillOutputSource(ReminderSql(), today);
+        rows = out.rows();
+    }));
+    filler->start();
+    // Time enough to read and build the rows; only the writes wait for the save.
+    QThread::msleep(1500);
+    QVERIFY(other->execute("COMMIT"));
+    QVERIFY(filler->wait(60000));
+    QVERIFY(filled);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.first().value("FIRSTNAME").toString(), QString("Ann"));
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source WHERE FIRSTNAME = 'Ann'"), 2);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE FIRSTNAME = 'Bea'"), 1);
 }
 
 QTEST_GUILESS_MAIN(TestOutputSource)

@@ -106,6 +106,8 @@ void TestIniParams::defaultsWithoutFile()
     QVERIFY(!ini.rememberPassword());
     QVERIFY(ini.firstName().isEmpty() && ini.email().isEmpty() && ini.smtpServer().isEmpty());
     QVERIFY(ini.smtpPassword().isEmpty());
+    QCOMPARE(ini.smtpPort(), 25);
+    QCOMPARE(ini.smtpSecurity(), QStringLiteral("starttls-if-offered"));
     QCOMPARE(ini.workgroupKey(), QStringLiteral("Vantrel-EMS-2004"));
     QString list;
     QVERIFY(!ini.checkParams(list));
@@ -469,6 +471,8 @@ void TestIniParams::saveAndLoadKeepEverything()
     ini.setUseOutlook(false);
     ini.setSmtpServer("smtp.example.org");
     ini.setSmtpUser("acole");
+    ini.setSmtpPort(587);
+    ini.setSmtpSecurity("starttls");
     ini.setWorkgroupKey("Another-16-chars");
     QVERIFY(ini.save());
 
@@ -487,6 +491,8 @@ void TestIniParams::saveAndLoadKeepEverything()
     QVERIFY(!again.useOutlook());
     QCOMPARE(again.smtpServer(), QStringLiteral("smtp.example.org"));
     QCOMPARE(again.smtpUser(), QStringLiteral("acole"));
+    QCOMPARE(again.smtpPort(), 587);
+    QCOMPARE(again.smtpSecurity(), QStringLiteral("starttls"));
     QCOMPARE(again.workgroupKey(), QStringLiteral("Another-16-chars"));
 }
 
@@ -621,7 +627,9 @@ void TestIniParams::legacyPasswordMovesToTheStore()
     QVERIFY(ini.save());
     file = contents(path);
     QVERIFY(file.startsWith("; written by the Windows program\r\n[Files]\r\n"));
-    QVERIFY(file.contains("SmtpPassword=\r\nLastRun=2004-05-06\r\n[Database]\r\nWorkgroupKey=Vantrel-EMS-2004\r\n"));
+    // Keys the old program did not know go at the end of their section.
+    QVERIFY(file.contains("SmtpPassword=\r\nLastRun=2004-05-06\r\nSmtpPort=25\r\nSmtpSecurity=starttls-if-offered\r\n"
+                          "[Database]\r\nWorkgroupKey=Vantrel-EMS-2004\r\n"));
     QVERIFY(file.contains("FirstName=Ren\xE9\r\n"));
 
     TIniParams restart(path);

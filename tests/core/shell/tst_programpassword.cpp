@@ -1,3 +1,4 @@
+#include "core/data/PasswordVerifier.h"
 #include "core/shell/ProgramPassword.h"
 
 #include "EngineTest.h"
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void legacyDigestIsAcceptedAndUpgraded();
     void wrongPasswordKeepsLegacyDigest();
     void missingTableIsAnError();
+    void verifierAboveTheCeilingIsADamagedRow_data();
+    void verifierAboveTheCeilingIsADamagedRow();
 
 private:
     std::unique_ptr<TestDatabase> openDb(const QString &rows = {});
@@ -159,6 +162,65 @@ void TestProgramPassword::missingTableIsAnError()
     QCOMPARE(pw.check("x", &error), ProgramPassword::Check::Error);
     QVERIFY(error.isValid());
     QVERIFY(!pw.set("x"));
+}
+
+void TestProgramPassword::verifierAboveTheCeilingIsADamagedRow_data()
+{
+    // The program makes t=2, m=64 MiB; the ceiling is four times that.
+    QTest::addColumn<int>("passes");
+    QTest::addColumn<QString>("from"); // a part of the real verifier...
+    QTest::addColumn<QString>("to");   // ...replaced by this
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("program's own cost") << 2 << ""
+                                        << "" << true;
+    QTest::newRow("at the ceiling") << 8 << ""
+                                    << "" << true;
+    QTest::newRow("one pass more") << 9 << ""
+                                   << "" << false;
+    QTest::newRow("one KiB more") << 2 << "m=65536,"
+                                  << "m=262145," << false;
+    QTest::newRow("t=2^32-1") << 2 << ",t=2,"
+                              << ",t=4294967295," << false;
+    QTest::newRow("m=4 GiB") << 2 << "m=65536,"
+                             << "m=4194304," << false;
+    QTest::newRow("two lanes") << 2 << ",p=1$"
+                               << ",p=2$" << false;
+    QTest::newRow("argon2i") << 2 << "$argon2id$"
+                             << "$argon2i$" << false;
+}
+
+void TestProgramPassword::verifierAboveTheCeilingIsADamagedRow()
+{
+    QFETCH(int, passes);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, usable);
+    QString verifier = PasswordVerifier::make("Secret", passes, 64u * 1024u * 1024u);
+    QVERIFY(!verifier.isEmpty());
+    if (!from.isEmpty()) {
+        QVERIFY2(verifier.contains(from), qPrintable(verifier));
+        verifier.replace(from, to);
+    }
+    TestDatabase db(EngineTest::engine());
+    QVERIFY(db.exec("CREATE TABLE Utils (id VARCHAR(255))"));
+    QSqlQuery q(db.db());
+    q.prepare("INSERT INTO Utils (id) VALUES (:v)");
+    q.bindValue(":v", verifier);
+    QVERIFY(q.exec());
+
+    ProgramPassword pw(db.db());
+    QCOMPARE(ProgramPassword::isUsableVerifier(verifier), usable);
+    DbError error;
+    QCOMPARE(pw.check("Secret", &error), usable ? ProgramPassword::Check::Match : ProgramPassword::Check::Error);
+    if (usable)
+        return;
+    // Asked again, never let in; the row stays for the user to see, and a new
+    // password replaces it.
+    QVERIFY(error.isValid());
+    QCOMPARE(pw.check("Secret"), ProgramPassword::Check::Error);
+    QCOMPARE(ids(db.db()), QList<QVariant>{verifier});
+    QVERIFY(pw.set("Other"));
+    QCOMPARE(pw.check("Other"), ProgramPassword::Check::Match);
 }
 
 QTEST_GUILESS_MAIN(TestProgramPassword)

@@ -5,6 +5,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "core/common/AppContext.h"
 #include "core/common/Clock.h"
+#include "core/common/Switchboard.h"
 #include "core/data/DataSet.h"
 #include "core/records/MedicData.h"
 #include "gui/data/DBGrid.h"
@@ -12,10 +13,20 @@
 #include "gui/records/TfrmMedic.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
 #include <memory>
+
+// The main window as the record windows see it: the medic window, once open, is the open one.
+class MedicSwitchboard final : public Switchboard
+{
+public:
+    QPointer<QObject> medic;
+    void press(Window) override {}
+    QObject *instance(Window kind) const override { return kind == Window::Medic ? medic.data() : nullptr; }
+};
 
 // A medic window on a real database with scripted message boxes, a fixed
 // "today" and a recording desktop. The database is filled before open().
@@ -30,12 +41,14 @@ public:
         context.setClock(clock);
         context.setBoxes(boxes);
         context.setDesktop(desktop);
+        context.setSwitchboard(switchboard);
     }
     ~MedicWindowFixture() { window.reset(); }
 
     bool open()
     {
         window = std::make_unique<TfrmMedic>(context);
+        switchboard.medic = window.get();
         window->show();
         QApplication::setActiveWindow(window.get());
         return QTest::qWaitForWindowActive(window.get());
@@ -88,6 +101,7 @@ public:
     FixedClock clock;
     ScriptedMessageBoxes boxes;
     RecordingDesktop desktop;
+    MedicSwitchboard switchboard;
     AppContext context;
     std::unique_ptr<TfrmMedic> window;
 };

@@ -1,13 +1,17 @@
 #include "EngineTest.h"
 #include "MedicWindowFixture.h"
+#include "ModalSteps.h"
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBRadioGroup.h"
+#include "gui/records/TFormManageCEUs.h"
+#include "gui/records/TfrmMedic_Cert.h"
+#include "gui/records/TfrmSites.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 
 using Button = DBNavigator::Button;
@@ -30,18 +34,6 @@ void clickSiteCell(const MedicWindowFixture &fx, const QString &site, int column
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
-// The windows the medic window opens from here are modal: each is closed as soon as it shows.
-void closingModals(const std::function<void()> &action)
-{
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    closer.start(10);
-    action();
-}
-
 } // namespace
 
 class TestMedicSites : public QObject
@@ -58,6 +50,7 @@ private Q_SLOTS:
     void sitesRequeriedForOtherWindows();
     void mainSiteCannotBeDeleted();
     void duplicateSite();
+    void siteCodeNotInList_data();
     void siteCodeNotInList();
     void noMedicYet();
     void certificationLists();
@@ -215,11 +208,23 @@ void TestMedicSites::duplicateSite()
     QCOMPARE(fx.boxes.texts(), QStringList{"Site is a mandatory field."});
 }
 
+void TestMedicSites::siteCodeNotInList_data()
+{
+    QTest::addColumn<int>("answer"); // to the not-in-list question
+    QTest::addColumn<bool>("saved"); // Ok in the sites dialog, else Cancel
+    QTest::newRow("added") << int(MessageBoxes::Answer::Yes) << true;
+    QTest::newRow("dialog cancelled") << int(MessageBoxes::Answer::Yes) << false;
+    QTest::newRow("not added") << int(MessageBoxes::Answer::No) << false;
+}
+
 void TestMedicSites::siteCodeNotInList()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::engineIndependent);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
     MedicWindowFixture fx(Engine::SQLite);
+    ModalSteps modal(fx.boxes);
     fx.db.addMedic("M1", "Ann", "Adams");
     fx.db.link("M1", fx.db.addSite("A"), true);
     QVERIFY(fx.open());
@@ -231,13 +236,52 @@ void TestMedicSites::siteCodeNotInList()
     QWidget *editor = QApplication::focusWidget();
     QVERIFY(editor);
     QTest::keyClicks(editor, "ZZ");
-    fx.boxes.answerYes();
+    fx.boxes.answer(MessageBoxes::Answer(answer));
+    bool dialogShown = false;
+    if (answer == int(MessageBoxes::Answer::Yes)) {
+        modal.onNextModal([&](QWidget *w) {
+            dialogShown = true;
+            QVERIFY(qobject_cast<TfrmSites *>(w));
+            auto *code = w->findChild<QLineEdit *>("wwDBEditSite");
+            QCOMPARE(code->text(), QString("ZZ"));
+            QVERIFY(!code->isEnabled());
+            if (!saved) {
+                fx.boxes.answerYes(); // "Would you like to discard changes?"
+                w->findChild<QPushButton *>("Button2")->click();
+                return;
+            }
+            for (auto [name, text] :
+                 {std::pair{"wwDBEditSiteName", "Zebra Zone"}, std::pair{"wwDBEditSupervisorFirst", "Zed"},
+                  std::pair{"wwDBEditSupervisorLast", "Zane"}, std::pair{"wwDBEditSiteAddress", "1 Zoo Rd"},
+                  std::pair{"wwDBEditSiteCity", "Camden"}, std::pair{"wwDBEditSiteState", "NJ"},
+                  std::pair{"wwDBEditSiteZip", "08102"}}) {
+                QWidget *edit = w->findChild<QWidget *>(name);
+                edit->setFocus();
+                QTest::keyClicks(edit, text);
+            }
+            // The medic window's site list gains the code only once the site is saved.
+            QVERIFY(!fx.window->data().ADOTableSites->locate("Site", "ZZ"));
+            w->findChild<QPushButton *>("Button1")->click();
+        });
+    }
     QTest::keyClick(editor, Qt::Key_Tab);
-    QCOMPARE(fx.boxes.texts(),
-             QStringList{"Site \"ZZ\" is not in the list!\r\nWould you like to add \"ZZ\" to the list?"});
-    // Without the sites window the code stays unaccepted and nothing is stored.
-    QVERIFY(fx.sites()->fieldByName("SiteID").isNull());
-    QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites"), 1);
+    QCOMPARE(dialogShown, answer == int(MessageBoxes::Answer::Yes));
+    QCOMPARE(fx.boxes.texts().first(),
+             QString("Site \"ZZ\" is not in the list!\r\nWould you like to add \"ZZ\" to the list?"));
+    if (!saved) {
+        // The code stays unaccepted and no site is stored.
+        QVERIFY(fx.sites()->fieldByName("SiteID").isNull());
+        QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites"), 1);
+        return;
+    }
+    const int zz = fx.count("SELECT SiteID FROM Sites WHERE Site = 'ZZ'");
+    QVERIFY(zz > 0);
+    QCOMPARE(fx.sites()->fieldByName("SiteID").value().toInt(), zz);
+    QCOMPARE(fx.sites()->fieldByName("Site").asString(), QString("ZZ"));
+    QCOMPARE(fx.window->data().ADOTableSites->value("SiteID").toInt(), zz);
+    fx.press(Button::Save);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXSite WHERE MedicNum = 'M1' AND SiteID = ?", {zz}), 1);
+    QCOMPARE(fx.boxes.shown().size(), 1);
 }
 
 void TestMedicSites::noMedicYet()
@@ -305,7 +349,9 @@ void TestMedicSites::manageCertsAsksToEdit()
     QCOMPARE(fx.boxes.texts(), QStringList{"Would you like to edit this medic?"});
     QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
     fx.boxes.answerYes();
-    closingModals([&] { QVERIFY(fx.window->openCEURecords()); });
+    ModalSteps modal(fx.boxes);
+    modal.onNextModal([](QWidget *w) { w->findChild<QPushButton *>("ButtonClose")->click(); });
+    QVERIFY(fx.window->openCEURecords());
     QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
 }
 
@@ -386,12 +432,13 @@ void TestMedicSites::sitesRequeriedForOtherWindows()
 void TestMedicSites::openingRules_data()
 {
     QTest::addColumn<QByteArray>("control");
-    QTest::newRow("Manage Certs") << QByteArray("BtnManageCerts");
-    QTest::newRow("Current grid") << QByteArray("DBGrid2");
-    QTest::newRow("Over Due grid, empty") << QByteArray("DBGrid3");
-    QTest::newRow("Manage CEUs") << QByteArray("ButtonManageCEU");
-    QTest::newRow("CEU categories, empty") << QByteArray("DBCEUGrid");
-    QTest::newRow("CEU classes, empty") << QByteArray("DBCEUGridDetail");
+    QTest::addColumn<bool>("editor"); // the certification editor, else the CEU records window
+    QTest::newRow("Manage Certs") << QByteArray("BtnManageCerts") << true;
+    QTest::newRow("Current grid") << QByteArray("DBGrid2") << true;
+    QTest::newRow("Over Due grid, empty") << QByteArray("DBGrid3") << true;
+    QTest::newRow("Manage CEUs") << QByteArray("ButtonManageCEU") << false;
+    QTest::newRow("CEU categories, empty") << QByteArray("DBCEUGrid") << false;
+    QTest::newRow("CEU classes, empty") << QByteArray("DBCEUGridDetail") << false;
 }
 
 void TestMedicSites::openingRules()
@@ -399,7 +446,9 @@ void TestMedicSites::openingRules()
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::engineIndependent);
     QFETCH(QByteArray, control);
+    QFETCH(bool, editor);
     MedicWindowFixture fx(Engine::SQLite);
+    ModalSteps modal(fx.boxes);
     fx.db.addMedic("M1", "Ann", "Adams");
     fx.db.link("M1", fx.db.addSite("A"), true);
     fx.db.holds("M1", fx.db.addCert("CPR", true), MedicWindowFixture::today.addDays(30));
@@ -407,24 +456,36 @@ void TestMedicSites::openingRules()
     auto *pages = fx.find<QTabWidget>("PageControl1");
     QWidget *target = fx.find(control.constData());
     pages->setCurrentIndex(pages->indexOf(target->parentWidget()));
-    const auto trigger = [&] {
-        closingModals([&] {
-            if (auto *grid = qobject_cast<DBGrid *>(target))
-                QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
-            else
-                qobject_cast<QPushButton *>(target)->click();
-        });
+    int opened = 0;
+    const auto trigger = [&](bool opens) {
+        if (opens)
+            modal.onNextModal([&](QWidget *w) {
+                ++opened;
+                // Each window closed with its own button.
+                if (editor) {
+                    QVERIFY(qobject_cast<TfrmMedic_Cert *>(w));
+                    w->findChild<QPushButton *>("Button1")->click();
+                } else {
+                    QVERIFY(qobject_cast<TFormManageCEUs *>(w));
+                    w->findChild<QPushButton *>("ButtonClose")->click();
+                }
+            });
+        if (auto *grid = qobject_cast<DBGrid *>(target))
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        else
+            qobject_cast<QPushButton *>(target)->click();
     };
     fx.boxes.answerNo();
-    trigger();
+    trigger(false);
     QCOMPARE(fx.boxes.texts(), QStringList{"Would you like to edit this medic?"});
     QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
     // Yes puts the medic into edit; an edited medic is not asked again.
     fx.boxes.answerYes();
-    trigger();
+    trigger(true);
     QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
-    trigger();
+    trigger(true);
     QCOMPARE(fx.boxes.shown().size(), 2);
+    QCOMPARE(opened, 2);
 }
 
 void TestMedicSites::openingRuleStoresInsertedMedic()
@@ -432,11 +493,17 @@ void TestMedicSites::openingRuleStoresInsertedMedic()
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::engineIndependent);
     MedicWindowFixture fx(Engine::SQLite);
+    ModalSteps modal(fx.boxes);
     fx.db.addSite("A");
     QVERIFY(fx.open());
     fx.press(Button::Insert);
     fx.typeMandatory("N1");
     fx.boxes.answerYes(); // "Would you like to edit this medic?"
+    modal.onNextModal([&](QWidget *w) {
+        // The editor's new rows belong to the stored medic.
+        QCOMPARE(w->findChild<QLabel *>("lblMedicNum")->text(), QString("Medic #: N1"));
+        w->findChild<QPushButton *>("Button1")->click();
+    });
     QVERIFY(fx.window->openCertEditor());
     QCOMPARE(fx.boxes.texts(), QStringList{"Would you like to edit this medic?"});
     QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE MedicNum = 'N1'"), 1);

@@ -509,12 +509,14 @@ void TestMedicWindow::tabOrderAndEnter()
                                "DBRadioGroup1",
                                "RadioGroup1",
                                "PageControl1",
-                               "RadioGroup2"};
+                               "RadioGroup2",
+                               "ButtonGenerateStatus",
+                               "ButtonDetailReport"};
     QCOMPARE(chain, expected);
     // Tab goes round from the last control to the first.
-    QWidget *required = fx.find<DBRadioGroup>("RadioGroup2")->button(0);
-    required->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(required, Qt::Key_Tab);
+    QWidget *last = fx.find("ButtonDetailReport");
+    last->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(last, Qt::Key_Tab);
     QCOMPARE(fx.focused(), start);
     // The controls of the page shown follow the tab bar.
     fx.find<QTabWidget>("PageControl1")->setCurrentIndex(1);
@@ -635,8 +637,8 @@ void TestMedicWindow::findByResolvesUnsavedWork_data()
     QTest::addColumn<bool>("switched");
     QTest::newRow("yes saves") << int(MessageBoxes::Answer::Yes) << "Newark" << true;
     QTest::newRow("no discards") << int(MessageBoxes::Answer::No) << "Trenton" << true;
-    // Cancel sends the focus to the Id field, whose entering rule stores the pending change.
-    QTest::newRow("cancel stays") << int(MessageBoxes::Answer::Cancel) << "Newark" << false;
+    // Cancel sends the focus to the Id field and stores nothing.
+    QTest::newRow("cancel stays") << int(MessageBoxes::Answer::Cancel) << "Trenton" << false;
 }
 
 void TestMedicWindow::findByResolvesUnsavedWork()

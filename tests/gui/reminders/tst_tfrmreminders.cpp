@@ -9,6 +9,9 @@
 #include "core/settings/TIniParams.h"
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBRadioGroup.h"
+#include "gui/reminders/TEmailFrame.h"
+#include "gui/reminders/TfrmEmails.h"
+#include "gui/reminders/TfrmReminderWarning.h"
 #include "gui/reminders/TfrmReminders.h"
 #include "gui/reminders/TfrmReminders_GenLetters.h"
 #include "gui/reports/QtPrinting.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -24,6 +28,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +64,31 @@ void answerDialog(int lettersItem, int emailsItem, bool ok)
         (ok ? dialog->btnOk : dialog->btnCancel)->click();
     });
 }
+
+// Clicks OK on the next `count` warning dialogs, noting each instruction.
+void answerWarnings(QStringList *forms, int count)
+{
+    QTimer::singleShot(10, [=]() {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *w = qobject_cast<TfrmReminderWarning *>(top); w && w->isVisible()) {
+                *forms << w->Label1->text();
+                w->btnOk->click();
+                if (count > 1)
+                    answerWarnings(forms, count - 1);
+                return;
+            }
+        answerWarnings(forms, count);
+    });
+}
+
+QList<TfrmEmails *> emailWindows(QMdiArea &area)
+{
+    QList<TfrmEmails *> out;
+    for (QMdiSubWindow *sub : area.subWindowList())
+        if (auto *w = qobject_cast<TfrmEmails *>(sub->widget()))
+            out << w;
+    return out;
+}
 } // namespace
 
 class TestTfrmReminders : public QObject
@@ -80,6 +110,8 @@ private Q_SLOTS:
     void cancelledRunRestoresFilter();
     void previewStaysOpenWhileTheRunEnds();
     void databaseErrorsKeepTheWindowOpen();
+    void aLaterRunReplacesTheEmailWindow();
+    void mailProgramRunShowsTheWarnings();
 
 private:
     void completeSettings();
@@ -94,6 +126,7 @@ private:
     ScriptedMessageBoxes m_boxes;
     CapturingPrinting m_printing;
     NoSwitchboard m_switchboard;
+    RecordingMailClient m_mail;
     AppContext m_context;
     std::unique_ptr<QMdiArea> m_area;
     TfrmReminders *m_window = nullptr;
@@ -122,6 +155,8 @@ void TestTfrmReminders::init()
     m_context.setBoxes(m_boxes);
     m_context.setPrinting(m_printing);
     m_context.setSwitchboard(m_switchboard);
+    m_mail = RecordingMailClient();
+    m_context.setMail(m_mail);
     m_area = std::make_unique<QMdiArea>();
     m_area->resize(900, 700);
     m_area->show();
@@ -343,6 +378,9 @@ void TestTfrmReminders::completeSettings()
     m_ini->setFirstName("Pat");
     m_ini->setLastName("Clerk");
     m_ini->setEmail("pat@example.org");
+    m_ini->setUseOutlook(false);
+    m_ini->setSmtpServer("127.0.0.1");
+    m_ini->setSmtpUser("pclerk");
     m_ini->setCmpLogoFileName(QStringLiteral(VANTREL_FIXTURES) + "/../../resources/nologo.bmp");
     for (int i = 0; i < TIniParams::MessageCount; ++i)
         m_ini->setMessage(TIniParams::Message(i), QStringLiteral("Message %1").arg(i));
@@ -356,8 +394,18 @@ void TestTfrmReminders::generateLetters()
     // A1 has no e-mail address: two letters; B1 has both: one e-mail.
     answerDialog(1, 1, true);
     QTest::mouseClick(w->btnGenDocs, Qt::LeftButton);
-    QCOMPARE(m_boxes.texts(), QStringList{"Letters have been created successfully.\n\r\n\r1 emails have not been "
-                                          "created: sending emails is not available in this version."});
+    QCOMPARE(m_boxes.texts(),
+             QStringList{"Letters have been created successfully.\n\r\n\rEmails have been created successfully."});
+    // The e-mail is left in the e-mail window, in the work area, for the user to send.
+    const QList<TfrmEmails *> emails = emailWindows(*m_area);
+    QCOMPARE(emails.size(), 1);
+    QCOMPARE(emails.first()->PageControl1->count(), 1);
+    QCOMPARE(emails.first()->PageControl1->tabText(0), QString("B1"));
+    QCOMPARE(emails.first()->frameAt(0)->lTo->text(), QString("Bob Brown <bob@example.org>"));
+    QCOMPARE(emails.first()->frameAt(0)->lCc->text(), QString("Sue  Visor <north@example.org>"));
+    auto *frame = qobject_cast<QMdiSubWindow *>(emails.first()->parentWidget());
+    QVERIFY(!(frame->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(frame->isVisible());
     QCOMPARE(m_printing.previewed.size(), 1);
     QCOMPARE(m_printing.previewed.first().pageCount(), 2);
     QCOMPARE(w->RadioGroup1->itemIndex(), 4);
@@ -428,6 +476,47 @@ void TestTfrmReminders::databaseErrorsKeepTheWindowOpen()
     QCOMPARE(w->wwDBGrid1->model()->rowCount(), 2);
     // The order chosen while the table was away holds: A1's certification was issued first.
     QCOMPARE(w->wwDBGrid1->model()->index(0, 0).data().toString(), QString("A1"));
+}
+
+void TestTfrmReminders::aLaterRunReplacesTheEmailWindow()
+{
+    completeSettings();
+    TfrmReminders *w = openWindow();
+    answerDialog(1, 1, true);
+    QTest::mouseClick(w->btnGenDocs, Qt::LeftButton);
+    const QPointer<TfrmEmails> first(TfrmEmails::current());
+    QVERIFY(first);
+    m_fx->addMedic("C1", "Cy", QVariant(), "Cole", "cy@example.org");
+    m_fx->link("C1", m_fx->count("SELECT SiteID FROM Sites"), true);
+    m_fx->holds("C1", m_fx->addCert("PALS"), QDateTime(today.addDays(3), QTime(0, 0)));
+    answerDialog(1, 1, true);
+    QTest::mouseClick(w->btnGenDocs, Qt::LeftButton);
+    QTRY_VERIFY(first.isNull());
+    const QList<TfrmEmails *> emails = emailWindows(*m_area);
+    QCOMPARE(emails.size(), 1);
+    QCOMPARE(emails.first(), TfrmEmails::current());
+    QCOMPARE(emails.first()->PageControl1->count(), 2);
+    QCOMPARE(emails.first()->PageControl1->tabText(0), QString("B1"));
+    QCOMPARE(emails.first()->PageControl1->tabText(1), QString("C1"));
+}
+
+void TestTfrmReminders::mailProgramRunShowsTheWarnings()
+{
+    completeSettings();
+    m_ini->setUseOutlook(true);
+    TfrmReminders *w = openWindow();
+    QStringList forms;
+    answerDialog(1, 0, true);
+    answerWarnings(&forms, 2);
+    QTest::mouseClick(w->btnGenDocs, Qt::LeftButton);
+    QCOMPARE(forms, (QStringList{"Check \"Allow access for\" check box and press \"Yes\" button.",
+                                 "You should press \"Yes\" button."}));
+    QCOMPARE(m_boxes.texts(),
+             QStringList{"Letters have been created successfully.\n\r\n\rEmails have been sent successfully."});
+    QVERIFY(m_mail.calls.contains("to bob@example.org"));
+    QVERIFY(m_mail.calls.contains("cc north@example.org"));
+    QCOMPARE(m_mail.calls.mid(m_mail.calls.size() - 2), (QStringList{"send", "disconnect"}));
+    QVERIFY(emailWindows(*m_area).isEmpty());
 }
 
 QTEST_MAIN(TestTfrmReminders)

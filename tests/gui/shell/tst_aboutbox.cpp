@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void missingEntriesGiveEmptyLabels();
     void linkOpensTheWebPage();
     void layoutAndNames();
+    void returnPressesOk_data();
+    void returnPressesOk();
 };
 
 void TestAboutBox::showsTheVersionTable_data()
@@ -94,9 +97,49 @@ void TestAboutBox::layoutAndNames()
     QVERIFY(ok->isDefault());
     for (QWidget *w : box.findChildren<QWidget *>())
         if (w->inherits("QLabel") || w->inherits("QAbstractButton"))
-            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+            QVERIFY2(!QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).isEmpty(),
+                     qPrintable(w->objectName()));
     QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+void TestAboutBox::returnPressesOk_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+// A freshly opened box: the key goes where the user's keys go, to the focused control.
+void TestAboutBox::returnPressesOk()
+{
+    QFETCH(int, key);
+    ShellServices services;
+    AppContext context = services.context();
+    const WVerInfo info;
+    TAboutBox box(context, info);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    auto *ok = box.findChild<QPushButton *>("OKButton");
+    QVERIFY(ok->isDefault());
+    QCOMPARE(QApplication::focusWidget(), ok);
+    QTest::keyClick(box.windowHandle(), Qt::Key(key));
+    QTRY_VERIFY(!box.isVisible());
+    QCOMPARE(box.result(), int(QDialog::Accepted));
+    QVERIFY(services.desktop.urls.isEmpty());
+
+    // Tab reaches the link, which opens the page by key.
+    TAboutBox again(context, info);
+    again.show();
+    QApplication::setActiveWindow(&again);
+    QVERIFY(QTest::qWaitForWindowActive(&again));
+    QTest::keyClick(again.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), again.findChild<QLabel *>("Link"));
+    QTest::keyClick(again.windowHandle(), Qt::Key(key));
+    QCOMPARE(services.desktop.urls, QList<QUrl>{QUrl(TAboutBox::webAddress())});
+    QVERIFY(again.isVisible());
 }
 
 QTEST_MAIN(TestAboutBox)

@@ -2,6 +2,7 @@
 #include "core/common/Clock.h"
 #include "core/common/Switchboard.h"
 #include "core/data/TDM.h"
+#include "core/mail/SmtpClient.h"
 #include "core/reports/CapturingPrinting.h"
 #include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
@@ -38,6 +39,7 @@ struct Everything
     CapturingPrinting printing;
     NoSwitchboard switchboard;
     RecordingMailClient mail;
+    SmtpClient smtp;
     MemorySecretStore secrets;
 
     AppContext context()
@@ -53,6 +55,7 @@ struct Everything
         c.setPrinting(printing);
         c.setSwitchboard(switchboard);
         c.setMail(mail);
+        c.setSmtp(smtp);
         c.setSecrets(secrets);
         return c;
     }
@@ -111,6 +114,10 @@ const QList<Service> &services()
         {"mail", "mail client", [](const AppContext &c) -> const void * { return &c.mail(); },
          [](const Everything &e) -> const void * {
              return static_cast<const MailClient *>(&e.mail);
+         }},
+        {"smtp", "SMTP client", [](const AppContext &c) -> const void * { return &c.smtp(); },
+         [](const Everything &e) -> const void * {
+             return &e.smtp;
          }},
         {"secrets", "secret store", [](const AppContext &c) -> const void * { return &c.secrets(); },
          [](const Everything &e) -> const void * {

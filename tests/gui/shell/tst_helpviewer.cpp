@@ -138,6 +138,8 @@ void TestHelpViewer::shippedHelpFileHasEveryWindowsPage_data()
                            << "Welcome to Vantrel";
     QTest::newRow("medic") << 1000 << "medic.htm"
                            << "Medic records";
+    QTest::newRow("certification editor") << 1100 << "certeditor.htm"
+                                          << "Certification editor";
     QTest::newRow("certification types") << 1200 << "certs.htm"
                                          << "Certification types";
     QTest::newRow("sites") << 1300 << "sites.htm"
@@ -150,6 +152,11 @@ void TestHelpViewer::shippedHelpFileHasEveryWindowsPage_data()
                                << "Utilities";
     QTest::newRow("export") << 1700 << "export.htm"
                             << "Export";
+    // The status options and detail report have no context number; their pages are found by name.
+    QTest::newRow("status report options") << -1 << "statusreport.htm"
+                                           << "Status report options";
+    QTest::newRow("detail report") << -1 << "detailreport.htm"
+                                   << "Detail report";
 }
 
 void TestHelpViewer::shippedHelpFileHasEveryWindowsPage()

@@ -1,5 +1,7 @@
+#include "core/mail/SmtpClient.h"
 #include "core/shell/ProgramPassword.h"
 #include "core/shell/RightsTest.h"
+#include "gui/common/DesktopMailClient.h"
 #include "gui/common/QtDesktop.h"
 #include "gui/common/QtFileDialogs.h"
 #include "gui/reports/QtPrinting.h"
@@ -14,8 +16,6 @@
 
 #include <QLineEdit>
 #include <QMdiArea>
-
-#include <unistd.h>
 
 // The program entry from the rights test to the event loop, and each way it ends.
 class TestStartup : public QObject
@@ -101,14 +101,13 @@ void TestStartup::readOnlyDatabaseIsRefused()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::engineIndependent);
-    if (::geteuid() == 0)
-        QSKIP("Running as root: permission bits do not stop root from writing");
     ShellDatabase db(Engine::SQLite, TIniParams::defaultWorkgroupKey());
     QVERIFY(db.ok());
     QVERIFY(QFile::setPermissions(db.path("medic.mdb"), QFile::ReadOwner | QFile::ReadGroup));
     Startup startup(db.folder(), servicesWithIni(db.path("medics.ini")));
     QCOMPARE(startup.prepare(), Startup::Outcome::Refused);
     QCOMPARE(startup.exitCode(), 1);
+    QCOMPARE(m_services->boxes.texts(), QStringList{RightsTest::Refusal});
     QVERIFY(!startup.mainWindow());
     QFile::setPermissions(db.path("medic.mdb"), QFile::ReadOwner | QFile::WriteOwner);
 }
@@ -203,7 +202,8 @@ void TestStartup::makesTheProgramsOwnServices()
     QVERIFY(dynamic_cast<QtFileDialogs *>(&context.files()));
     QVERIFY(dynamic_cast<QtPrinting *>(&context.printing()));
     QVERIFY(dynamic_cast<SystemClock *>(&context.clock()));
-    QVERIFY(!context.mail().canSend());
+    QVERIFY(dynamic_cast<DesktopMailClient *>(&context.mail()));
+    QVERIFY(!context.smtp().isConnected());
     QCOMPARE(&context.switchboard(), static_cast<Switchboard *>(startup.mainWindow()));
     QVERIFY(m_services->boxes.shown().isEmpty());
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/mail/SmtpClient.h"
+
+class MessageBoxes;
+class TIniParams;
+
+// One send action over the program's SMTP client: connectSmtp() connects it
+// from the settings, and the session disconnects it when it goes, also after a
+// failed send.
+class SmtpSession
+{
+public:
+    SmtpSession(SmtpClient &client, const TIniParams &ini, MessageBoxes &boxes);
+    ~SmtpSession();
+    SmtpSession(const SmtpSession &) = delete;
+    SmtpSession &operator=(const SmtpSession &) = delete;
+
+    // The server, the port, the security, the user (also the EHLO name) and the
+    // password held in the settings; *problem tells why they cannot be used.
+    static SmtpClient::Settings settingsFrom(const TIniParams &ini, QString *problem);
+
+    // False when no connection could be made: the refusal message, or one
+    // line with the server and the reason, has been shown then.
+    bool connectSmtp();
+    bool send(const MailMessage &message);
+    SmtpClient::Error lastError() const { return m_error; }
+
+private:
+    SmtpClient &m_client;
+    const TIniParams &m_ini;
+    MessageBoxes &m_boxes;
+    SmtpClient::Error m_error;
+};

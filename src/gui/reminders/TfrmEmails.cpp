@@ -1,0 +1,155 @@
+#include "gui/reminders/TfrmEmails.h"
+
+#include "core/common/AppContext.h"
+#include "core/common/MessageBoxes.h"
+#include "core/mail/SmtpSession.h"
+#include "gui/reminders/TEmailFrame.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<TfrmEmails> &openWindow()
+{
+    static QPointer<TfrmEmails> window;
+    return window;
+}
+
+// The hourglass while the window waits for the server.
+class Busy
+{
+public:
+    Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Busy() { QApplication::restoreOverrideCursor(); }
+    Busy(const Busy &) = delete;
+    Busy &operator=(const Busy &) = delete;
+};
+
+} // namespace
+
+TfrmEmails::TfrmEmails(AppContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+{
+    buildUi();
+    openWindow() = this;
+}
+
+TfrmEmails::~TfrmEmails() = default;
+
+TfrmEmails *TfrmEmails::current()
+{
+    return openWindow().data();
+}
+
+void TfrmEmails::buildUi()
+{
+    setObjectName(QStringLiteral("TfrmEmails"));
+    setWindowTitle(QStringLiteral("Emails"));
+    resize(620, 490);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setAccessibleName(QStringLiteral("Messages"));
+    PageControl1->setMinimumSize(610, 420);
+
+    btnClose = new QPushButton(QStringLiteral("&Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnSendAll = new QPushButton(QStringLiteral("Send &All"), this);
+    btnSendAll->setObjectName(QStringLiteral("btnSendAll"));
+    btnSend = new QPushButton(QStringLiteral("&Send"), this);
+    btnSend->setObjectName(QStringLiteral("btnSend"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSend);
+    buttons->addWidget(btnSendAll);
+    buttons->addWidget(btnClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->addWidget(PageControl1, 1);
+    layout->addLayout(buttons);
+
+    connect(btnClose, &QPushButton::clicked, this, &TfrmEmails::closeWindow);
+    connect(btnSend, &QPushButton::clicked, this, &TfrmEmails::btnSendClick);
+    connect(btnSendAll, &QPushButton::clicked, this, &TfrmEmails::btnSendAllClick);
+}
+
+void TfrmEmails::addMsg(const QString &medicNum, const MailMessage &message)
+{
+    auto *frame = new TEmailFrame;
+    frame->setEmailMsg(message);
+    PageControl1->addTab(frame, medicNum);
+}
+
+TEmailFrame *TfrmEmails::frameAt(int index) const
+{
+    return qobject_cast<TEmailFrame *>(PageControl1->widget(index));
+}
+
+void TfrmEmails::closeWindow()
+{
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void TfrmEmails::btnSendClick()
+{
+    const int index = PageControl1->currentIndex();
+    if (TEmailFrame *frame = frameAt(index)) {
+        const MailMessage &message = frame->emailMsg();
+        const QString name = message.to.isEmpty() ? QString() : message.to.first().name;
+        if (m_context.boxes().confirm(QStringLiteral("Would you like to send a message to %1 (medic # %2) ?")
+                                          .arg(name, PageControl1->tabText(index)))) {
+            const Busy busy;
+            SmtpSession session(m_context.smtp(), m_context.ini(), m_context.boxes());
+            if (session.connectSmtp())
+                sendActiveMessage(session);
+        }
+    }
+    closeWhenEmpty();
+}
+
+void TfrmEmails::btnSendAllClick()
+{
+    if (m_context.boxes().confirm(QStringLiteral("Would you like to send all messages?"))) {
+        const Busy busy;
+        SmtpSession session(m_context.smtp(), m_context.ini(), m_context.boxes());
+        if (session.connectSmtp()) {
+            for (int index = PageControl1->count() - 1; index >= 0; --index) {
+                PageControl1->setCurrentIndex(index);
+                if (!sendActiveMessage(session))
+                    break;
+            }
+        }
+    }
+    closeWhenEmpty();
+}
+
+bool TfrmEmails::sendActiveMessage(SmtpSession &session)
+{
+    const int index = PageControl1->currentIndex();
+    TEmailFrame *frame = frameAt(index);
+    if (!frame)
+        return true;
+    if (!session.send(frame->emailMsg())) {
+        const SmtpClient::Error error = session.lastError();
+        m_context.boxes().error(error.typeName() + QLatin1Char(' ') + error.text);
+        return false;
+    }
+    PageControl1->removeTab(index);
+    delete frame;
+    return true;
+}
+
+void TfrmEmails::closeWhenEmpty()
+{
+    if (PageControl1->count() == 0)
+        closeWindow();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/mail/MailMessage.h"
+
+#include <QWidget>
+
+class AppContext;
+class QPushButton;
+class QTabWidget;
+class SmtpSession;
+class TEmailFrame;
+
+// The e-mail window: one page per reminder message, titled with the medic
+// number, from which the user sends the shown message or all of them. It
+// closes when no page is left. At most one is open: a new one replaces it.
+class TfrmEmails : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmEmails(AppContext &context, QWidget *parent = nullptr);
+    ~TfrmEmails() override;
+
+    // The window an earlier run left open, if any.
+    static TfrmEmails *current();
+
+    void addMsg(const QString &medicNum, const MailMessage &message);
+    TEmailFrame *frameAt(int index) const;
+    // Closes the frame in the work area too.
+    void closeWindow();
+
+    QTabWidget *PageControl1 = nullptr;
+    QPushButton *btnClose = nullptr;
+    QPushButton *btnSendAll = nullptr;
+    QPushButton *btnSend = nullptr;
+
+private:
+    void buildUi();
+    void btnSendClick();
+    void btnSendAllClick();
+    bool sendActiveMessage(SmtpSession &session);
+    void closeWhenEmpty();
+
+    AppContext &m_context;
+};

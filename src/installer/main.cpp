@@ -1,0 +1,33 @@
+// install: the installation wizard, run from the install package folder.
+
+#include "gui/common/QtDesktop.h"
+#include "gui/common/QtFileDialogs.h"
+#include "installer/core/InstallPlaces.h"
+#include "installer/core/InstallRights.h"
+#include "installer/wizard/SetupFrm.h"
+#include "installer/wizard/SetupMessageBoxes.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(SetupMessageBoxes::Caption);
+
+    SetupMessageBoxes boxes;
+    const InstallPlaces places = InstallPlaces::current();
+    if (!InstallRights::canWrite(places.root)) {
+        boxes.inform(InstallRights::Refusal);
+        return 1;
+    }
+
+    QtFileDialogs files;
+    QtDesktop desktop;
+    SetupFrm window(boxes, files, desktop, QCoreApplication::applicationDirPath(), places);
+    boxes.setParent(&window);
+    files.setParent(&window);
+    if (!window.loadLicense())
+        return 1;
+    window.exec();
+    return 0;
+}

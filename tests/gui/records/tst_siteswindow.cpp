@@ -1,0 +1,460 @@
+#include "EngineTest.h"
+#include "RecordsWindowFixture.h"
+#include "core/common/EditMasks.h"
+#include "core/records/SitesData.h"
+#include "gui/data/DBEdit.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+using Button = DBNavigator::Button;
+
+namespace {
+
+DataSet *sitesOf(const RecordsWindowFixture &fx)
+{
+    return fx.sites->data().ADOTableSites;
+}
+
+void pressIn(QWidget *window, Button button)
+{
+    RecordsWindowFixture::in<DBNavigator>(window, "wwDBNavigator1")->button(button)->click();
+}
+
+// Every mandatory entry of a new site, typed into its edit.
+void typeMandatory(QWidget *w, const QString &code)
+{
+    const QList<std::pair<const char *, QString>> entries{{"wwDBEditSite", code},
+                                                          {"wwDBEditSiteName", "North Station"},
+                                                          {"wwDBEditSupervisorFirst", "Ann"},
+                                                          {"wwDBEditSupervisorLast", "Boss"},
+                                                          {"wwDBEditSiteAddress", "12 Birch Rd"},
+                                                          {"wwDBEditSiteCity", "Camden"},
+                                                          {"wwDBEditSiteState", "NJ"},
+                                                          {"wwDBEditSiteZip", "08102"}};
+    for (const auto &[name, text] : entries)
+        RecordsWindowFixture::typeInto(RecordsWindowFixture::in(w, name), text);
+}
+
+} // namespace
+
+class TestSitesWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
+    void opensOnFormView();
+    void emptyOptionalFieldsStoredAsNull();
+    void mandatoryOrderAndFocus_data();
+    void mandatoryOrderAndFocus();
+    void widthFollowsThePage();
+    void deleteAsksWithTheMedicCount();
+    void masksInEditsAndGrid_data();
+    void masksInEditsAndGrid();
+    void send_data();
+    void send();
+    void changesShowInTheMedicWindow();
+    void addNewOkNeedsTheMandatoryFields();
+    void quotesStoredVerbatim();
+    void refusedByTheDatabase();
+};
+
+void TestSitesWindow::opensOnFormView()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    RecordsWindowFixture fx(EngineTest::engine());
+    fx.addFullSite("B");
+    fx.addFullSite("A");
+    QVERIFY(fx.openSites());
+    QWidget *w = fx.sites.get();
+    QCOMPARE(w->windowTitle(), QString("Sites"));
+    // In SiteID order.
+    QCOMPARE(fx.in<DBEdit>(w, "wwDBEditSite")->text(), QString("B"));
+    QCOMPARE(fx.focused(), fx.in(w, "wwDBEditSite"));
+    QCOMPARE(fx.in<QStatusBar>(w, "StatusBar1")->findChild<QLabel *>("recordCounter")->text(),
+             QString("Record 1 of 2 "));
+    QStringList tabOrder;
+    for (QWidget *c = fx.in(w, "wwDBEditSite"); c && tabOrder.size() < 11; c = c->nextInFocusChain())
+        if (qobject_cast<DBEdit *>(c))
+            tabOrder << c->accessibleName();
+    QCOMPARE(tabOrder, QStringList({"Site", "Name", "Super. First", "Super. Middle", "Super. Last", "Address", "City",
+                                    "State", "Zip", "Phone", "Email"}));
+    QCOMPARE(fx.in(w, "sendEmail")->focusPolicy(), Qt::ClickFocus);
+    auto *grid = fx.in<DBGrid>(w, "wwDBGrid2");
+    QStringList titles;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        titles << grid->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, QStringList({"Site", "Name", "Super. First", "Super.Middle", "Super. Last", "Address", "City",
+                                  "State", "Phone", "Zip", "Email"}));
+}
+
+void TestSitesWindow::emptyOptionalFieldsStoredAsNull()
+{
+    RecordsWindowFixture fx(EngineTest::engine());
+    QVERIFY(fx.openSites());
+    QWidget *w = fx.sites.get();
+    pressIn(w, Button::Insert);
+    QCOMPARE(sitesOf(fx)->state(), DataSet::State::Insert);
+    typeMandatory(w, "NOR");
+    // Typed and taken back again: still no value.
+    fx.typeInto(fx.in(w, "wwDBEditPhone"), "609-555-1234");
+    fx.typeInto(fx.in(w, "wwDBEditPhone"), "");
+    fx.typeInto(fx.in(w, "wwDBEditSupervisorMiddle"), "Q");
+    fx.typeInto(fx.in(w, "wwDBEditSupervisorMiddle"), "");
+    pressIn(w, Button::Save);
+    QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
+    QCOMPARE(sitesOf(fx)->state(), DataSet::State::Browse);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites WHERE Site = 'NOR' AND phone IS NULL AND email IS NULL AND "
+                      "SupervisorMiddle IS NULL AND SiteZip = '08102' AND SiteState = 'NJ'"),
+             1);
+    QVERIFY(!sitesOf(fx)->value("SiteID").isNull());
+}
+
+void TestSitesWindow::mandatoryOrderAndFocus_data()
+{
+    QTest::addColumn<bool>("datasheet");
+    QTest::addColumn<QStringList>("cleared");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    for (bool datasheet : {false, true}) {
+        const char *page = datasheet ? "datasheet" : "form";
+        QTest::addRow("%s: state and zip", page)
+            << datasheet << QStringList{"SiteState", "SiteZip"} << "Field(s): State, Zip are mandatory!"
+            << "SiteState";
+        QTest::addRow("%s: city, then state and zip", page)
+            << datasheet << QStringList{"SiteZip", "SiteState", "SiteCity"}
+            << "Field(s): City, State, Zip are mandatory!"
+            << "SiteCity";
+        QTest::addRow("%s: everything", page)
+            << datasheet << QStringList{"Site",        "SiteName", "SupervisorFirst", "SupervisorLast",
+                                        "SiteAddress", "SiteCity", "SiteState",       "SiteZip"}
+            << "Field(s): Site, Name, Super. First, Super. Last, Address, City, State, Zip are mandatory!"
+            << "Site";
+    }
+}
+
+void TestSitesWindow::mandatoryOrderAndFocus()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(bool, datasheet);
+    QFETCH(QStringList, cleared);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    RecordsWindowFixture fx(EngineTest::engine());
+    fx.addFullSite("A");
+    QVERIFY(fx.openSites());
+    QWidget *w = fx.sites.get();
+    fx.in<QTabWidget>(w, "PageControl1")->setCurrentIndex(datasheet ? 1 : 0);
+    pressIn(w, Button::Edit);
+    DataSet *sites = sitesOf(fx);
+    for (const QString &field : cleared)
+        sites->fieldByName(field).setValue(QString());
+    pressIn(w, Button::Save);
+    QCOMPARE(fx.boxes.texts(), QStringList{message});
+    QCOMPARE(sites->state(), DataSet::State::Edit);
+    if (datasheet) {
+        auto *grid = fx.in<DBGrid>(w, "wwDBGrid2");
+        QCOMPARE(fx.focused(), static_cast<QWidget *>(grid));
+        QCOMPARE(grid->currentFieldName(), focus);
+    } else {
+        auto *edit = qobject_cast<DBEdit *>(fx.focused());
+        QVERIFY(edit && edit->field());
+        QCOMPARE(edit->field()->name(), focus);
+    }
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites WHERE Site = 'A' AND SiteState = 'NJ'"), 1);
+}
+
+void TestSitesWindow::widthFollowsThePage()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    RecordsWindowFixture fx(EngineTest::engine());
+    fx.addFullSite("A");
+    // As the main window holds it.
+    QMdiArea area;
+    area.resize(1000, 700);
+    auto *frame = new QMdiSubWindow;
+    auto *sites = new TfrmSites(fx.context);
+    frame->setWidget(sites);
+    area.addSubWindow(frame);
+    area.show();
+    frame->show();
+    area.setActiveSubWindow(frame);
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+    auto *pages = fx.in<QTabWidget>(sites, "PageControl1");
+    const int border = frame->width() - sites->width();
+    QCOMPARE(sites->width(), 400);
+    QCOMPARE(pages->width(), 390);
+    const int height = sites->height();
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2, Qt::AltModifier);
+    QCOMPARE(pages->currentIndex(), 1);
+    QCOMPARE(sites->width(), 752);
+    QCOMPARE(pages->width(), 738);
+    QCOMPARE(frame->width(), 752 + border);
+    QCOMPARE(sites->height(), height);
+    auto *navigator = fx.in(sites, "wwDBNavigator1");
+    QCOMPARE(navigator->mapTo(sites, QPoint()).x() - pages->mapTo(sites, QPoint()).x(), 197);
+    QCOMPARE(fx.focused(), fx.in(sites, "wwDBGrid2"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, Qt::AltModifier);
+    QCOMPARE(pages->currentIndex(), 0);
+    QCOMPARE(sites->width(), 400);
+    QCOMPARE(frame->width(), 400 + border);
+
+    // A click on the tab does the same.
+    QTabBar *tabs = pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCOMPARE(sites->width(), 752);
+    QVERIFY(fx.boxes.shown().isEmpty());
+}
+
+void TestSitesWindow::deleteAsksWithTheMedicCount()
+{
+    RecordsWindowFixture fx(EngineTest::engine());
+    const int a = fx.addFullSite("A");
+    const int b = fx.addFullSite("B");
+    for (const char *medic : {"M1", "M2", "M3"}) {
+        fx.db.addMedic(medic, "Ann", "Adams");
+        fx.db.link(medic, a, true);
+    }
+    QVERIFY(fx.openSites());
+    QWidget *w = fx.sites.get();
+    DataSet *sites = sitesOf(fx);
+    const QString question = SitesData::deleteQuestion(3, "A");
+    QCOMPARE(question, QString("There are/is 3 medic(s) working in A. This action would delete all those information "
+                               "and you would not be able to undo the changes. Would you like to delete this site?"));
+    fx.boxes.answerOk(); // "Delete record?"
+    fx.boxes.answerNo();
+    pressIn(w, Button::Delete);
+    QCOMPARE(fx.boxes.texts(), QStringList({"Delete record?", question}));
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites"), 2);
+
+    // The unlinked site: no question of its own.
+    fx.boxes.clear();
+    QVERIFY(sites->locate("Site", "B"));
+    fx.boxes.answerOk();
+    pressIn(w, Button::Delete);
+    QCOMPARE(fx.boxes.texts(), QStringList{"Delete record?"});
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites WHERE SiteID = ?", {b}), 0);
+
+    // Yes deletes the site row; its links go with it.
+    QVERIFY(sites->locate("Site", "A"));
+    fx.boxes.answerOk();
+    fx.boxes.answerYes();
+    pressIn(w, Button::Delete);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites"), 0);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXSite"), 0);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics"), 3);
+    QCOMPARE(fx.in<QStatusBar>(w, "StatusBar1")->findChild<QLabel *>("recordCounter")->text(),
+             QString("Record 0 of 0 "));
+}
+
+void TestSitesWindow::masksInEditsAndGrid_data()
+{
+    QTest::addColumn<bool>("datasheet");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    for (bool datasheet : {false, true}) {
+        const char *page = datasheet ? "grid" : "edit";
+        QTest::addRow("%s: state", page) << datasheet << "SiteState"
+                                         << "NX" << int(EditMasks::MaskKind::State);
+        QTest::addRow("%s: zip", page) << datasheet << "SiteZip"
+                                       << "0810" << int(EditMasks::MaskKind::Zip);
+        QTest::addRow("%s: phone", page) << datasheet << "phone"
+                                         << "609-555-12" << int(EditMasks::MaskKind::Phone);
+        QTest::addRow("%s: e-mail", page) << datasheet << "email"
+                                          << "ann@site" << int(EditMasks::MaskKind::Email);
+    }
+}
+
+void TestSitesWindow::masksInEditsAndGrid()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(bool, datasheet);
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    RecordsWindowFixture fx(EngineTest::engine());
+    fx.addFullSite("A");
+    QVERIFY(fx.openSites());
+    QWidget *w = fx.sites.get();
+    fx.in<QTabWidget>(w, "PageControl1")->setCurrentIndex(datasheet ? 1 : 0);
+    pressIn(w, Button::Edit);
+    const QString message = EditMasks::maskMessage(EditMasks::MaskKind(kind));
+    if (datasheet) {
+        auto *grid = fx.in<DBGrid>(w, "wwDBGrid2");
+        fx.typeCell(grid, field, text);
+        QCOMPARE(fx.boxes.texts(), QStringList{message});
+        QVERIFY(grid->isEditorOpen());
+    } else {
+        DBEdit *edit = nullptr;
+        for (DBEdit *e : w->findChildren<DBEdit *>())
+            if (e->field() && e->field()->name() == field)
+                edit = e;
+        QVERIFY(edit);
+        fx.typeInto(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(fx.boxes.texts(), QStringList{message});
+        QCOMPARE(fx.focused(), static_cast<QWidget *>(edit));
+        // Esc abandons the entry.
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(edit->text(), sitesOf(fx)->fieldByName(field).asString());
+    }
+    QCOMPARE(fx.boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
+}
+
+void TestSitesWindow::send_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QByteArray>("url"); // empty: nothing opened
+    QTest::newRow("Ann") << "north@example.org"
+                         << "Ann" << QByteArray("mailto:north@example.org?Body=Dear%20Ann%3A%0D%0A%0D%0A");
+    QTest::newRow("a name with blanks and &") << "north@example.org"
+                                              << "Mary Ann & Jo"
+                                              << QByteArray("mailto:north@example.org?Body=Dear%20Mary%20Ann%20%26%20"
+                                                            "Jo%3A%0D%0A%0D%0A");
+    QTest::newRow("no address") << ""
+                                << "Ann" << QByteArray();
+}
+
+void TestSitesWindow::send()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(QString, email);
+    QFETCH(QString, first);
+    QFETCH(QByteArray, url);
+    RecordsWindowFixture fx(EngineTest::engine());
+    const int a = fx.addFullSite("A");
+    fx.db.run("UPDATE Sites SET SupervisorFirst = ?, email = ? WHERE SiteID = ?",
+              {first, email.isEmpty() ? QVariant() : QVariant(email), a});
+    QVERIFY(fx.openSites());
+    QTest::mouseClick(fx.in(fx.sites.get(), "sendEmail"), Qt::LeftButton);
+    if (url.isEmpty()) {
+        QCOMPARE(fx.boxes.shown().size(), 1);
+        QCOMPARE(fx.boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Warn);
+        QCOMPARE(fx.boxes.lastText(),
+                 QString("Can not send an email. You have not specified email address for this person."));
+        QVERIFY(fx.desktop.urls.isEmpty());
+    } else {
+        QVERIFY(fx.boxes.shown().isEmpty());
+        QCOMPARE(fx.desktop.urls.size(), 1);
+        QCOMPARE(fx.desktop.urls.first().toEncoded(), url);
+    }
+}
+
+void TestSitesWindow::changesShowInTheMedicWindow()
+{
+    RecordsWindowFixture fx(EngineTest::engine());
+    const int a = fx.addFullSite("A");
+    fx.db.addMedic("M1", "Ann", "Adams");
+    fx.db.link("M1", a, true);
+    QVERIFY(fx.open());
+    auto *medicSites = fx.find<DBGrid>("wwDBGridSites");
+    QCOMPARE(fx.cell(medicSites, 0, "Site"), QString("A"));
+
+    QVERIFY(fx.openSites());
+    QWidget *w = fx.sites.get();
+    pressIn(w, Button::Edit);
+    fx.typeInto(fx.in(w, "wwDBEditSite"), "A-1");
+    pressIn(w, Button::Save);
+    QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
+    QCOMPARE(fx.cell(medicSites, 0, "Site"), QString("A-1"));
+
+    // A new site is offered by the medic's site list once saved.
+    pressIn(w, Button::Insert);
+    typeMandatory(w, "B");
+    QVERIFY(!fx.window->data().ADOTableSites->locate("Site", "B"));
+    pressIn(w, Button::Save);
+    QVERIFY(fx.window->data().ADOTableSites->locate("Site", "B"));
+
+    // A deleted one is gone from the medic's links.
+    QVERIFY(sitesOf(fx)->locate("Site", "A-1"));
+    fx.boxes.answerOk();
+    fx.boxes.answerYes();
+    pressIn(w, Button::Delete);
+    QCOMPARE(medicSites->model()->rowCount(), 0);
+}
+
+void TestSitesWindow::addNewOkNeedsTheMandatoryFields()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    RecordsWindowFixture fx(EngineTest::engine());
+    fx.addFullSite("A");
+    TfrmSites dialog(fx.context);
+    dialog.addNewSite("NEW");
+    fx.modal.onNextModal([&](QWidget *w) {
+        QCOMPARE(w->width(), 400);
+        QCOMPARE(fx.in<QTabWidget>(w, "PageControl1")->count(), 1);
+        QVERIFY(!fx.in(w, "wwDBNavigator1")->isVisible());
+        auto *code = fx.in<DBEdit>(w, "wwDBEditSite");
+        QCOMPARE(code->text(), QString("NEW"));
+        QVERIFY(!code->isEnabled());
+        QCOMPARE(fx.focused(), fx.in(w, "wwDBEditSiteName"));
+        auto *ok = fx.in<QPushButton>(w, "Button1");
+        QCOMPARE(ok->text(), QString("&Ok"));
+        ok->click();
+        QCOMPARE(fx.boxes.texts(),
+                 QStringList{"Field(s): Name, Super. First, Super. Last, Address, City, State, Zip are mandatory!"});
+        QVERIFY(w->isVisible());
+        QCOMPARE(fx.focused(), fx.in(w, "wwDBEditSiteName"));
+        typeMandatory(w, "NEW");
+        ok->click();
+    });
+    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+    QCOMPARE(fx.boxes.shown().size(), 1);
+    const QVariant id = fx.db.value("SELECT SiteID FROM Sites WHERE Site = 'NEW'");
+    QVERIFY(!id.isNull());
+    QCOMPARE(dialog.currentSiteId().toInt(), id.toInt());
+}
+
+void TestSitesWindow::quotesStoredVerbatim()
+{
+    RecordsWindowFixture fx(EngineTest::engine());
+    QVERIFY(fx.openSites());
+    QWidget *w = fx.sites.get();
+    pressIn(w, Button::Insert);
+    const QString code = QStringLiteral("O'K \"1\"");
+    typeMandatory(w, code);
+    fx.typeInto(fx.in(w, "wwDBEditSiteName"), "Bob's \"Base\"");
+    pressIn(w, Button::Save);
+    QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites WHERE Site = ? AND SiteName = ?", {code, "Bob's \"Base\""}), 1);
+}
+
+void TestSitesWindow::refusedByTheDatabase()
+{
+    if (EngineTest::isPostgres())
+        QSKIP("The refusing trigger is written for SQLite");
+    RecordsWindowFixture fx(EngineTest::engine());
+    fx.addFullSite("A");
+    fx.db.run("CREATE TRIGGER refuse_sites BEFORE UPDATE ON Sites BEGIN SELECT RAISE(ABORT, 'site is locked'); END");
+    QVERIFY(fx.openSites());
+    QWidget *w = fx.sites.get();
+    pressIn(w, Button::Edit);
+    fx.typeInto(fx.in(w, "wwDBEditSiteName"), "Renamed");
+    pressIn(w, Button::Save);
+    QCOMPARE(fx.boxes.shown().size(), 1);
+    QCOMPARE(fx.boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
+    QVERIFY2(fx.boxes.lastText().contains("site is locked"), qPrintable(fx.boxes.lastText()));
+    QCOMPARE(sitesOf(fx)->state(), DataSet::State::Edit);
+    QCOMPARE(fx.in<DBEdit>(w, "wwDBEditSiteName")->text(), QString("Renamed"));
+    QCOMPARE(fx.db.value("SELECT SiteName FROM Sites WHERE Site = 'A'").toString(), QString("A base"));
+}
+
+QTEST_MAIN(TestSitesWindow)
+#include "tst_siteswindow.moc"
