@@ -207,7 +207,6 @@ QWidget *TfrmDocuments::buildEmailPage()
     leSmtpServer = named(new QLineEdit(page), "leSmtpServer");
     seSmtpPort = named(new QSpinBox(page), "seSmtpPort");
     seSmtpPort->setRange(1, 65535);
-    seSmtpPort->setValue(25);
     cbSmtpSecurity = named(new QComboBox(page), "cbSmtpSecurity");
     cbSmtpSecurity->addItems(DocumentsRules::smtpSecurityChoices());
     leSmtpUser = named(new QLineEdit(page), "leSmtpUser");
@@ -274,6 +273,13 @@ void TfrmDocuments::fillFields()
             box->document()->setModified(false);
         }
     }
+    seSmtpPort->setValue(ini.smtpPort());
+    // A port outside the box's range is stored only when the user changes it.
+    m_shownPort = seSmtpPort->value();
+    // A word the list does not know is shown as the file has it.
+    if (cbSmtpSecurity->findText(ini.smtpSecurity()) < 0)
+        cbSmtpSecurity->addItem(ini.smtpSecurity());
+    cbSmtpSecurity->setCurrentIndex(cbSmtpSecurity->findText(ini.smtpSecurity()));
     cbOutlook->setChecked(ini.useOutlook());
     cbRememberPassword->setChecked(ini.rememberPassword());
     updateEmailControls();
@@ -287,20 +293,6 @@ void TfrmDocuments::fillFields()
 void TfrmDocuments::setTestEmailSender(TestEmailSender sender)
 {
     m_sendTestEmail = std::move(sender);
-    updateEmailControls();
-}
-
-void TfrmDocuments::setSmtpTransport(SmtpTransport transport)
-{
-    m_transport = std::move(transport);
-    if (m_transport.port)
-        seSmtpPort->setValue(m_transport.port());
-    if (m_transport.security) {
-        const int index = cbSmtpSecurity->findText(m_transport.security(), Qt::MatchFixedString);
-        if (index < 0)
-            cbSmtpSecurity->addItem(m_transport.security());
-        cbSmtpSecurity->setCurrentIndex(index < 0 ? cbSmtpSecurity->count() - 1 : index);
-    }
     updateEmailControls();
 }
 
@@ -378,14 +370,16 @@ void TfrmDocuments::emailLeft()
 
 void TfrmDocuments::portChanged()
 {
-    if (m_transport.setPort && m_transport.port && seSmtpPort->value() != m_transport.port())
-        m_transport.setPort(seSmtpPort->value());
+    if (seSmtpPort->value() == m_shownPort)
+        return;
+    m_shownPort = seSmtpPort->value();
+    m_context.ini().setSmtpPort(m_shownPort);
 }
 
 void TfrmDocuments::securityChosen(int index)
 {
-    if (m_transport.setSecurity && index >= 0)
-        m_transport.setSecurity(cbSmtpSecurity->itemText(index));
+    if (index >= 0)
+        m_context.ini().setSmtpSecurity(cbSmtpSecurity->itemText(index));
 }
 
 bool TfrmDocuments::eventFilter(QObject *watched, QEvent *event)
@@ -455,12 +449,10 @@ void TfrmDocuments::btnChangePasswordClick()
 void TfrmDocuments::updateEmailControls()
 {
     const bool smtp = !cbOutlook->isChecked();
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{leSmtpServer, leSmtpUser, leEmailAddress, lePassword, cbRememberPassword})
+    for (QWidget *w : std::initializer_list<QWidget *>{leSmtpServer, seSmtpPort, cbSmtpSecurity, leSmtpUser,
+                                                       leEmailAddress, lePassword, cbRememberPassword})
         w->setEnabled(smtp);
     btnSendTestEmail->setEnabled(smtp && bool(m_sendTestEmail));
-    seSmtpPort->setEnabled(smtp && m_transport.port && m_transport.setPort);
-    cbSmtpSecurity->setEnabled(smtp && m_transport.security && m_transport.setSecurity);
 }
 
 void TfrmDocuments::cbOutlookClick(bool ticked)

@@ -30,23 +30,11 @@ public:
     // Runs the change-password dialog modally over `parent`.
     using PasswordDialog = std::function<void(QWidget *parent)>;
 
-    // The SMTP port and security, which the settings object keeps once the
-    // mail subsystem is in.
-    struct SmtpTransport
-    {
-        std::function<int()> port;
-        std::function<void(int)> setPort;
-        std::function<QString()> security;
-        std::function<void(const QString &)> setSecurity;
-    };
-
     TfrmDocuments(AppContext &context, PasswordDialog changePassword, QWidget *parent = nullptr);
     ~TfrmDocuments() override;
 
-    // Until these are given, "&Send Test Email" and the port and security
-    // fields stay disabled.
+    // Until it is given, "&Send Test Email" stays disabled.
     void setTestEmailSender(TestEmailSender sender);
-    void setSmtpTransport(SmtpTransport transport);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -80,7 +68,7 @@ private:
     AppContext &m_context;
     PasswordDialog m_changePassword;
     TestEmailSender m_sendTestEmail;
-    SmtpTransport m_transport;
+    int m_shownPort = 0;
     QList<QWidget *> m_boundFields;
     bool m_placed = false;
     bool m_refusing = false;

@@ -2,6 +2,7 @@
 
 #include "core/common/AppContext.h"
 #include "core/data/TDM.h"
+#include "core/mail/TestEmail.h"
 #include "gui/records/TFormCEUCategories.h"
 #include "gui/records/TfrmCerts.h"
 #include "gui/records/TfrmMedic.h"
@@ -24,6 +25,8 @@ QWidget *makeUtilities(AppContext &c, QWidget *parent)
             dialog.exec();
         },
         parent);
+    window->setTestEmailSender(
+        [&c](const QString &address) { return toTestEmailOutcome(TestEmail::send(c, address)); });
     return window;
 }
 

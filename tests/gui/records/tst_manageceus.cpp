@@ -1,5 +1,6 @@
 #include "EngineTest.h"
 #include "MedicWindowFixture.h"
+#include "ModalSteps.h"
 #include "core/common/Dates.h"
 #include "core/records/ManageCEUsData.h"
 #include "gui/data/DBLookupCombo.h"
@@ -14,7 +15,6 @@
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTimer>
 
 using Button = DBNavigator::Button;
 using Engine = MedicFixture::Engine;
@@ -359,22 +359,17 @@ void TestManageCEUs::opensModallyFromTheMedicWindow()
     QVERIFY(fx.medic.open());
     auto *pages = fx.medic.find<QTabWidget>("PageControl1");
     pages->setCurrentIndex(1);
+    ModalSteps modal(fx.medic.boxes);
     QString shownFor;
-    bool modal = false;
-    QTimer watcher;
-    connect(&watcher, &QTimer::timeout, this, [&] {
-        auto *form = qobject_cast<TFormManageCEUs *>(QApplication::activeModalWidget());
-        if (!form)
-            return;
-        watcher.stop();
-        modal = form->isModal();
+    modal.onNextModal([&](QWidget *w) {
+        auto *form = qobject_cast<TFormManageCEUs *>(w);
+        QVERIFY(form);
+        QVERIFY(form->isModal());
         shownFor = form->findChild<QLabel *>("lblMedicNum")->text();
         form->findChild<QPushButton *>("ButtonClose")->click();
     });
-    watcher.start(10);
     fx.medic.boxes.answerYes(); // "Would you like to edit this medic?"
     fx.medic.find<QPushButton>("ButtonManageCEU")->click();
-    QVERIFY(modal);
     QCOMPARE(shownFor, QString("M1"));
     QCOMPARE(fx.medic.boxes.texts(), QStringList{"Would you like to edit this medic?"});
     QCOMPARE(fx.medic.medic()->state(), DataSet::State::Edit);

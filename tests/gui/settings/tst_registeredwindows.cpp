@@ -1,4 +1,6 @@
 #include "../shell/ShellFixture.h"
+#include "SmtpTestServer.h"
+#include "core/mail/SmtpClient.h"
 #include "gui/records/TFormCEUCategories.h"
 #include "gui/records/TfrmMedic.h"
 #include "gui/settings/TfrmDocuments.h"
@@ -8,15 +10,18 @@
 #include "gui/shell/Windows.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 
 using Window = Switchboard::Window;
 
 // The Utilities and the CEU classes and categories windows as the program
-// opens them: from their tool buttons, with what the window registry gives them.
+// opens them: from their tool buttons, with what the window registry gives
+// them (the change-password dialog, the test e-mail through the SMTP client).
 class TestRegisteredWindows : public QObject
 {
     Q_OBJECT
@@ -27,6 +32,7 @@ private Q_SLOTS:
     void cleanup();
     void utilitiesFromItsButton();
     void categoriesFromItsButton();
+    void testEmailReachesTheServer();
 
 private:
     std::unique_ptr<ShellServices> m_services;
@@ -34,6 +40,7 @@ private:
     std::unique_ptr<TIniParams> m_ini;
     std::unique_ptr<ShellDatabase> m_db;
     std::unique_ptr<TDM> m_dm;
+    SmtpClient m_smtp;
     AppContext m_context;
     std::unique_ptr<TfrmSwitchboard> m_window;
 };
@@ -59,6 +66,7 @@ void TestRegisteredWindows::init()
     m_context = m_services->context();
     m_context.setIni(*m_ini);
     m_context.setDm(*m_dm);
+    m_context.setSmtp(m_smtp);
     registerAllWindows();
     m_window = std::make_unique<TfrmSwitchboard>(m_context);
     m_window->resize(1200, 800);
@@ -131,6 +139,56 @@ void TestRegisteredWindows::categoriesFromItsButton()
     QCOMPARE(dialogParent, static_cast<QWidget *>(m_window.get()));
     QVERIFY(!m_window->instance(Window::CEUCategories));
     QVERIFY(m_services->boxes.shown().isEmpty());
+}
+
+void TestRegisteredWindows::testEmailReachesTheServer()
+{
+    SmtpTestServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    m_ini->setUseOutlook(false);
+    m_ini->setSmtpPort(server.port());
+    m_window->press(Window::Utilities);
+    auto *utilities = qobject_cast<TfrmDocuments *>(m_window->instance(Window::Utilities));
+    QVERIFY(utilities);
+    // The page is hidden from the user; an office that shows it gets this.
+    auto *pages = utilities->findChild<QTabWidget *>("PageControl1");
+    pages->setTabVisible(3, true);
+    pages->setCurrentIndex(3);
+    auto *send = utilities->findChild<QPushButton *>("btnSendTestEmail");
+    QVERIFY(send->isEnabled());
+    const auto type = [utilities](const char *name, const QString &text) {
+        auto *edit = utilities->findChild<QLineEdit *>(name);
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+    const auto press = [send] {
+        send->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(send, Qt::Key_Space);
+        return QApplication::focusWidget()->objectName();
+    };
+    QCOMPARE(press(), QString("leEmailAddress"));
+    QCOMPARE(m_services->boxes.lastText(), QString("You should enter email address first!"));
+    type("leEmailAddress", "me@example.org");
+    QCOMPARE(press(), QString("leSmtpServer"));
+    QCOMPARE(m_services->boxes.lastText(),
+             QString("You should enter smtp server ip or name (hostname.domainname) first!"));
+    type("leSmtpServer", "127.0.0.1");
+    QCOMPARE(press(), QString("leSmtpUser"));
+    QCOMPARE(m_services->boxes.lastText(), QString("You should enter smtp server user id first!"));
+    QCOMPARE(server.count(), 0);
+
+    type("leSmtpUser", "clerk.pc");
+    QCOMPARE(press(), QString("btnSendTestEmail"));
+    QCOMPARE(m_services->boxes.lastText(), QString("Your message has been sent. Check me@example.org."));
+    QCOMPARE(m_services->boxes.shown().size(), 4);
+    const QList<SmtpTestServer::Mail> mails = server.messages();
+    QCOMPARE(mails.size(), 1);
+    QCOMPARE(mails.first().to(), QStringList{"You <me@example.org>"});
+    QCOMPARE(mails.first().subject(), QString("Test"));
+    QCOMPARE(mails.first().body(), QString("This is test message from Vantrel.\r\n"));
+    // The address was for the test only.
+    QCOMPARE(m_ini->email(), QString("pat@example.org"));
 }
 
 QTEST_MAIN(TestRegisteredWindows)

@@ -441,9 +441,6 @@ void TestUtilities::outlookBoxSwitchesTheSmtpFields()
     fx.ini.setSmtpUser("clerk");
     QVERIFY(fx.open());
     fx.window->setTestEmailSender([](const QString &) { return TestEmailOutcome::Sent; });
-    fx.window->setSmtpTransport({[] { return 25; }, [](int) {}, [] { return QString("none"); },
-                                 [](const QString &) {
-                                 }});
     fx.showPageOf("cbOutlook");
     auto *outlook = fx.find<QCheckBox>("cbOutlook");
     QVERIFY(outlook->isChecked());
@@ -710,43 +707,46 @@ void TestUtilities::smtpPortAndSecurity()
         QSKIP(EngineTest::engineIndependent);
     UtilitiesFixture fx;
     fx.ini.setUseOutlook(false);
+    fx.ini.setSmtpPort(2525);
+    fx.ini.setSmtpSecurity("tls");
     QVERIFY(fx.open());
     auto *port = fx.find<QSpinBox>("seSmtpPort");
     auto *security = fx.find<QComboBox>("cbSmtpSecurity");
-    QVERIFY(!port->isEnabled());
-    QVERIFY(!security->isEnabled());
-    int storedPort = 2525;
-    QString storedSecurity = "tls";
-    fx.window->setSmtpTransport({[&] { return storedPort; }, [&](int p) { storedPort = p; },
-                                 [&] { return storedSecurity; },
-                                 [&](const QString &s) {
-                                     storedSecurity = s;
-                                 }});
-    QVERIFY(port->isEnabled());
-    QVERIFY(security->isEnabled());
     QCOMPARE(port->value(), 2525);
     QCOMPARE(security->currentText(), QString("tls"));
+    QStringList choices;
+    for (int i = 0; i < security->count(); ++i)
+        choices << security->itemText(i);
+    QCOMPARE(choices, QStringList({"starttls-if-offered", "starttls", "tls", "none"}));
     QCOMPARE(port->accessibleName(), QString("Port"));
     QCOMPARE(security->accessibleName(), QString("Security"));
 
     fx.showPageOf("seSmtpPort");
     port->setFocus(Qt::TabFocusReason);
+    // Left unchanged: nothing is stored.
+    fx.ini.setSmtpPort(26);
+    QTest::keyClick(port, Qt::Key_Tab);
+    QCOMPARE(fx.ini.smtpPort(), 26);
+    port->setFocus(Qt::TabFocusReason);
     QTest::keyClick(port, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(port, "587");
-    QCOMPARE(storedPort, 2525);
+    QCOMPARE(fx.ini.smtpPort(), 26);
     QTest::keyClick(port, Qt::Key_Tab);
-    QCOMPARE(storedPort, 587);
+    QCOMPARE(fx.ini.smtpPort(), 587);
     security->setFocus(Qt::TabFocusReason);
     QTest::keyClick(security, Qt::Key_End);
-    QCOMPARE(storedSecurity, QString("none"));
-    // A word the settings file holds but the list does not know is shown as it is.
-    storedSecurity = "ssl";
-    fx.window->setSmtpTransport({[&] { return storedPort; }, [&](int p) { storedPort = p; },
-                                 [&] { return storedSecurity; },
-                                 [&](const QString &s) {
-                                     storedSecurity = s;
-                                 }});
-    QCOMPARE(security->currentText(), QString("ssl"));
+    QCOMPARE(fx.ini.smtpSecurity(), QString("none"));
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QCOMPARE(fx.stored("Emails", "SmtpPort"), QString("587"));
+    QCOMPARE(fx.stored("Emails", "SmtpSecurity"), QString("none"));
+
+    // A word the list does not know is shown as the file has it, and kept.
+    fx.ini.setSmtpSecurity("ssl");
+    QVERIFY(fx.open());
+    QCOMPARE(fx.find<QComboBox>("cbSmtpSecurity")->currentText(), QString("ssl"));
+    QCOMPARE(fx.ini.smtpSecurity(), QString("ssl"));
 }
 
 QTEST_MAIN(TestUtilities)
