@@ -1,5 +1,6 @@
 #include "../../core/records/MedicFixture.h"
 #include "EngineTest.h"
+#include "Recorders.h"
 #include "ScriptedMessageBoxes.h"
 #include "core/common/AppContext.h"
 #include "core/common/Clock.h"
@@ -9,6 +10,7 @@
 #include "gui/data/DBLookupCombo.h"
 #include "gui/data/DBNavigator.h"
 #include "gui/records/TFormCEUCategories.h"
+#include "gui/records/TfrmMedic.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -29,12 +31,13 @@ using Engine = MedicFixture::Engine;
 
 namespace {
 
-// The main window as the CEU windows see it: no medic window open.
+// The main window as the CEU windows see it: the medic window open or not.
 class StubSwitchboard final : public Switchboard
 {
 public:
     void press(Window) override {}
-    QObject *instance(Window) const override { return nullptr; }
+    QObject *instance(Window kind) const override { return kind == Window::Medic ? medic : nullptr; }
+    QObject *medic = nullptr;
 };
 
 // The classes and categories window on a real database: three categories and
@@ -139,6 +142,7 @@ private Q_SLOTS:
     void closeQuestions_data();
     void closeQuestions();
     void refusedSaveIsShownAndKept();
+    void closingRefreshesTheMedicWindow();
 };
 
 void TestCEUCategories::opensBothLists()
@@ -378,6 +382,36 @@ void TestCEUCategories::refusedSaveIsShownAndKept()
     QVERIFY2(fx.boxes.lastText().contains("categories are locked"), qPrintable(fx.boxes.lastText()));
     QCOMPARE(fx.categories()->state(), DataSet::State::Edit);
     QCOMPARE(fx.categories()->value("CatName").toString(), QString("Airways"));
+}
+
+void TestCEUCategories::closingRefreshesTheMedicWindow()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    CategoriesFixture fx(Engine::SQLite);
+    const QDate recert(2025, 6, 1);
+    fx.db.addMedic("M1", "Ann", "Adams", QVariant(), recert);
+    fx.db.link("M1", fx.db.addSite("A"), true);
+    fx.db.addCeu("M1", fx.db.value("SELECT ClassID FROM Classes WHERE ClassTitle = 'Burns'").toInt(), fx.trauma, 3,
+                 recert.addDays(5));
+    RecordingDesktop desktop;
+    fx.context.setDesktop(desktop);
+    TfrmMedic medic(fx.context);
+    medic.show();
+    fx.switchboard.medic = &medic;
+    auto *summary = medic.findChild<DBGrid *>("DBCEUGrid");
+    QCOMPARE(summary->model()->index(0, 0).data().toString(), QString("Trauma"));
+
+    QVERIFY(fx.open());
+    QVERIFY(fx.categories()->locate("CatName", "Trauma"));
+    QVERIFY(fx.categories()->fieldByName("CatName").setValue("Injuries"));
+    fx.find<DBNavigator>("wwDBNavigator1")->button(Button::Save)->click();
+    QCOMPARE(summary->model()->index(0, 0).data().toString(), QString("Trauma"));
+    fx.find<QPushButton>("ButtonClose")->click();
+    QVERIFY(!fx.window->isVisible());
+    QCOMPARE(summary->model()->index(0, 0).data().toString(), QString("Injuries"));
+    fx.window.reset();
+    QVERIFY(fx.boxes.shown().isEmpty());
 }
 
 QTEST_MAIN(TestCEUCategories)
