@@ -2,6 +2,7 @@
 
 #include "core/common/AppContext.h"
 #include "core/common/Clock.h"
+#include "core/data/Dialect.h"
 #include "core/data/WriteTransaction.h"
 #include "core/reminders/EmailReview.h"
 #include "core/reminders/EmailStep.h"
@@ -14,6 +15,8 @@
 #include "core/settings/TIniParams.h"
 
 #include <QDir>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -57,6 +60,17 @@ bool UnattendedRun::run(const QString &letterFolder)
         m_summary << QStringLiteral("Reminders: not started, the database is busy or cannot be written: %1")
                          .arg(txn.error().description);
         return false;
+    }
+    // A second unattended copy waits here until this run's log is committed, so its
+    // selection leaves out what this one sent; beginning alone takes no lock on PostgreSQL.
+    if (const QString lock = Dialect::forDatabase(m_db).lockTableSql(QStringLiteral("output_source"));
+        !lock.isEmpty()) {
+        QSqlQuery q(m_db);
+        if (!q.exec(lock)) {
+            m_summary << QStringLiteral("Reminders: not started, the database is busy or cannot be written: %1")
+                             .arg(q.lastError().text());
+            return false;
+        }
     }
     ReminderSql selection;
     selection.setFilter(ReminderSql::Filter::All);

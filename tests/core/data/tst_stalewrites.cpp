@@ -3,6 +3,7 @@
 #include "core/data/Schema.h"
 #include "core/data/SchemaBuilder.h"
 
+#include "EngineTest.h"
 #include "TestDatabase.h"
 
 #include <QSqlError>
@@ -12,7 +13,6 @@
 #include <memory>
 
 using Engine = TestDatabase::Engine;
-Q_DECLARE_METATYPE(TestDatabase::Engine)
 
 namespace {
 
@@ -85,28 +85,20 @@ QDateTime at(int day, QTime time = QTime(0, 0))
     return QDateTime(QDate(2001, 2, day), time);
 }
 
-void addEngines()
-{
-    QTest::addColumn<Engine>("engine");
-    QTest::newRow("SQLite") << Engine::SQLite;
-    QTest::newRow("PostgreSQL") << Engine::PostgreSQL;
-}
-
 } // namespace
 
 // Two copies of the program on one database: a save or delete over a row the
 // other copy changed since it was read fails instead of overwriting or
 // removing the newer values.
-class tst_StaleWrites : public QObject
+class TestStaleWrites : public QObject
 {
     Q_OBJECT
 
 private:
     // One medic with the given columns, one certification type that is not required.
-    std::unique_ptr<TestDatabase> makeDb(Engine engine, const QVariantMap &medic)
+    std::unique_ptr<TestDatabase> makeDb(const QVariantMap &medic)
     {
-        if (engine == Engine::PostgreSQL && !TestDatabase::postgresAvailable())
-            return nullptr;
+        const Engine engine = EngineTest::engine();
         auto tdb = std::make_unique<TestDatabase>(engine);
         QString error;
         if (!tdb->isOpen() || !SchemaBuilder::create(tdb->db(), &error)) {
@@ -138,30 +130,26 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase_data() { EngineTest::addRows(); }
+    void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void staleSave_data();
     void staleSave();
     void staleDelete_data();
     void staleDelete();
     void datesWrittenByOtherTools_data();
     void datesWrittenByOtherTools();
-    void rowGoneElsewhere_data() { addEngines(); }
     void rowGoneElsewhere();
-    void newRowSavedAndDeletedAgain_data() { addEngines(); }
     void newRowSavedAndDeletedAgain();
 };
 
-#define NEED_DB(engine, medic)                                                                                         \
-    auto tdbHolder = makeDb(engine, medic);                                                                            \
-    if (!tdbHolder) {                                                                                                  \
-        if (engine == Engine::PostgreSQL && !TestDatabase::postgresAvailable())                                        \
-            QSKIP("VANTREL_TEST_PG is not set");                                                                       \
+#define NEED_DB(medic)                                                                                                 \
+    auto tdbHolder = makeDb(medic);                                                                                    \
+    if (!tdbHolder)                                                                                                    \
         QFAIL("database setup failed");                                                                                \
-    }                                                                                                                  \
     TestDatabase &tdb = *tdbHolder
 
-void tst_StaleWrites::staleSave_data()
+void TestStaleWrites::staleSave_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QVariantMap>("medic");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("otherColumn");
@@ -172,38 +160,34 @@ void tst_StaleWrites::staleSave_data()
     const double sum = 0.1 + 0.2; // 0.30000000000000004: no short decimal form
     const QVariantMap full{
         {"LASTNAME", "smith"}, {"Notes", "call back"}, {"DOB", at(1, QTime(8, 0))}, {"Status", 1}, {"Ratio", sum}};
-    for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
-        const QByteArray en = TestDatabase::engineName(e).toLatin1();
-        const auto row = [&](const char *what, const QVariantMap &medic, const char *table, const char *otherColumn,
-                             const QVariant &other, const char *myColumn, const QVariant &mine, bool stale) {
-            QTest::addRow("%s: %s", en.constData(), what)
-                << e << medic << QString(table) << QString(otherColumn) << other << QString(myColumn) << mine << stale;
-        };
-        row("text changed", full, "Medics", "LASTNAME", "jones", "LASTNAME", "brown", true);
-        // The columns compare without case, the check does not.
-        row("text case only", full, "Medics", "LASTNAME", "Smith", "LASTNAME", "brown", true);
-        row("memo case only", full, "Medics", "Notes", "Call back", "Notes", "done", true);
-        row("text was null", {}, "Medics", "LASTNAME", "jones", "LASTNAME", "brown", true);
-        row("text made null", full, "Medics", "LASTNAME", QVariant(), "LASTNAME", "brown", true);
-        row("date a day later", full, "Medics", "DOB", at(2, QTime(8, 0)), "DOB", at(5), true);
-        row("date a second later", full, "Medics", "DOB", at(1, QTime(8, 0, 1)), "DOB", at(5), true);
-        row("date was null", {}, "Medics", "DOB", at(2), "DOB", at(5), true);
-        row("long", full, "Medics", "Status", 2, "Status", 3, true);
-        row("long was null", {}, "Medics", "Status", 2, "Status", 3, true);
-        row("floating", full, "Medics", "Ratio", 0.5, "Ratio", 0.75, true);
-        row("yes/no", full, "Certs", "Required", true, "Required", true, true);
-        // Only the columns this copy changes are checked.
-        row("other column changed", full, "Medics", "Status", 2, "LASTNAME", "brown", false);
-        row("other copy cleared another column", full, "Medics", "Notes", QVariant(), "DOB", at(5), false);
-        row("null columns, other column changed", {}, "Medics", "Status", 2, "LASTNAME", "brown", false);
-        row("floating read and written back", full, "Medics", "Status", 2, "Ratio", 0.75, false);
-        row("yes/no kept, other column changed", full, "Certs", "RenewalCycle", 3, "Required", true, false);
-    }
+    const auto row = [](const char *what, const QVariantMap &medic, const char *table, const char *otherColumn,
+                        const QVariant &other, const char *myColumn, const QVariant &mine, bool stale) {
+        QTest::newRow(what) << medic << QString(table) << QString(otherColumn) << other << QString(myColumn) << mine
+                            << stale;
+    };
+    row("text changed", full, "Medics", "LASTNAME", "jones", "LASTNAME", "brown", true);
+    // The columns compare without case, the check does not.
+    row("text case only", full, "Medics", "LASTNAME", "Smith", "LASTNAME", "brown", true);
+    row("memo case only", full, "Medics", "Notes", "Call back", "Notes", "done", true);
+    row("text was null", {}, "Medics", "LASTNAME", "jones", "LASTNAME", "brown", true);
+    row("text made null", full, "Medics", "LASTNAME", QVariant(), "LASTNAME", "brown", true);
+    row("date a day later", full, "Medics", "DOB", at(2, QTime(8, 0)), "DOB", at(5), true);
+    row("date a second later", full, "Medics", "DOB", at(1, QTime(8, 0, 1)), "DOB", at(5), true);
+    row("date was null", {}, "Medics", "DOB", at(2), "DOB", at(5), true);
+    row("long", full, "Medics", "Status", 2, "Status", 3, true);
+    row("long was null", {}, "Medics", "Status", 2, "Status", 3, true);
+    row("floating", full, "Medics", "Ratio", 0.5, "Ratio", 0.75, true);
+    row("yes/no", full, "Certs", "Required", true, "Required", true, true);
+    // Only the columns this copy changes are checked.
+    row("other column changed", full, "Medics", "Status", 2, "LASTNAME", "brown", false);
+    row("other copy cleared another column", full, "Medics", "Notes", QVariant(), "DOB", at(5), false);
+    row("null columns, other column changed", {}, "Medics", "Status", 2, "LASTNAME", "brown", false);
+    row("floating read and written back", full, "Medics", "Status", 2, "Ratio", 0.75, false);
+    row("yes/no kept, other column changed", full, "Certs", "RenewalCycle", 3, "Required", true, false);
 }
 
-void tst_StaleWrites::staleSave()
+void TestStaleWrites::staleSave()
 {
-    QFETCH(Engine, engine);
     QFETCH(QVariantMap, medic);
     QFETCH(QString, table);
     QFETCH(QString, otherColumn);
@@ -211,7 +195,7 @@ void tst_StaleWrites::staleSave()
     QFETCH(QString, myColumn);
     QFETCH(QVariant, myValue);
     QFETCH(bool, stale);
-    NEED_DB(engine, medic);
+    NEED_DB(medic);
     OtherCopy other(tdb, "other_copy");
     QVERIFY(other.db().isOpen());
 
@@ -248,30 +232,25 @@ void tst_StaleWrites::staleSave()
     QCOMPARE(stored(tdb, table, myColumn), myValue);
 }
 
-void tst_StaleWrites::staleDelete_data()
+void TestStaleWrites::staleDelete_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("otherColumn");
     QTest::addColumn<QVariant>("otherValue");
     QTest::addColumn<bool>("deleted");
-    for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
-        const QByteArray en = TestDatabase::engineName(e).toLatin1();
-        QTest::addRow("%s: unchanged", en.constData()) << e << QString() << QVariant() << true;
-        QTest::addRow("%s: text case only", en.constData()) << e << "LASTNAME" << QVariant("Smith") << false;
-        QTest::addRow("%s: null column set", en.constData()) << e << "Notes" << QVariant("new") << false;
-        QTest::addRow("%s: date", en.constData()) << e << "DOB" << QVariant(at(3)) << false;
-        QTest::addRow("%s: floating", en.constData()) << e << "Ratio" << QVariant(2.5) << false;
-    }
+    QTest::newRow("unchanged") << QString() << QVariant() << true;
+    QTest::newRow("text case only") << "LASTNAME" << QVariant("Smith") << false;
+    QTest::newRow("null column set") << "Notes" << QVariant("new") << false;
+    QTest::newRow("date") << "DOB" << QVariant(at(3)) << false;
+    QTest::newRow("floating") << "Ratio" << QVariant(2.5) << false;
 }
 
-void tst_StaleWrites::staleDelete()
+void TestStaleWrites::staleDelete()
 {
-    QFETCH(Engine, engine);
     QFETCH(QString, otherColumn);
     QFETCH(QVariant, otherValue);
     QFETCH(bool, deleted);
     // Notes and most other columns stay null.
-    NEED_DB(engine, (QVariantMap{{"LASTNAME", "smith"}, {"DOB", at(1)}, {"Status", 1}, {"Ratio", 0.1 + 0.2}}));
+    NEED_DB((QVariantMap{{"LASTNAME", "smith"}, {"DOB", at(1)}, {"Status", 1}, {"Ratio", 0.1 + 0.2}}));
     OtherCopy other(tdb, "other_copy");
     QVERIFY(other.db().isOpen());
 
@@ -291,25 +270,27 @@ void tst_StaleWrites::staleDelete()
     QCOMPARE(rows(tdb, "Medics"), deleted ? 0 : 1);
 }
 
-void tst_StaleWrites::datesWrittenByOtherTools_data()
+void TestStaleWrites::datesWrittenByOtherTools_data()
 {
-    QTest::addColumn<Engine>("engine");
     QTest::addColumn<QString>("text");
-    QTest::addRow("SQLite: date only") << Engine::SQLite << "2001-02-01";
-    QTest::addRow("SQLite: ISO form") << Engine::SQLite << "2001-02-01T08:00:00";
-    QTest::addRow("SQLite: fraction of a second") << Engine::SQLite << "2001-02-01 08:00:00.250";
-    QTest::addRow("PostgreSQL: fraction of a second") << Engine::PostgreSQL << "2001-02-01 08:00:00.250";
+    QTest::addColumn<bool>("sqliteOnly");
+    // A timestamp column keeps no text form: only the fraction differs there.
+    QTest::newRow("date only") << "2001-02-01" << true;
+    QTest::newRow("ISO form") << "2001-02-01T08:00:00" << true;
+    QTest::newRow("fraction of a second") << "2001-02-01 08:00:00.250" << false;
 }
 
-void tst_StaleWrites::datesWrittenByOtherTools()
+void TestStaleWrites::datesWrittenByOtherTools()
 {
-    QFETCH(Engine, engine);
     QFETCH(QString, text);
-    NEED_DB(engine, {});
+    QFETCH(bool, sqliteOnly);
+    if (sqliteOnly && EngineTest::isPostgres())
+        QSKIP("Text forms of a date: PostgreSQL stores a timestamp");
+    NEED_DB({});
     // Read to the second, a date another tool wrote in another form is still
     // the date as read: saving over it works, and so does deleting the row.
     QSqlQuery q(tdb.db());
-    q.prepare(engine == Engine::SQLite ? "UPDATE Medics SET DOB = ?" : "UPDATE Medics SET DOB = CAST(? AS timestamp)");
+    q.prepare(EngineTest::isPostgres() ? "UPDATE Medics SET DOB = CAST(? AS timestamp)" : "UPDATE Medics SET DOB = ?");
     q.addBindValue(text);
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     const auto mine = table(tdb.db(), "Medics");
@@ -324,10 +305,9 @@ void tst_StaleWrites::datesWrittenByOtherTools()
     QCOMPARE(rows(tdb, "Medics"), 0);
 }
 
-void tst_StaleWrites::rowGoneElsewhere()
+void TestStaleWrites::rowGoneElsewhere()
 {
-    QFETCH(Engine, engine);
-    NEED_DB(engine, (QVariantMap{{"LASTNAME", "smith"}}));
+    NEED_DB((QVariantMap{{"LASTNAME", "smith"}}));
     OtherCopy other(tdb, "other_copy");
     const auto mine = table(tdb.db(), "Medics");
     QVERIFY(mine->open());
@@ -341,10 +321,9 @@ void tst_StaleWrites::rowGoneElsewhere()
     QCOMPARE(mine->lastError().description, deleteRefused);
 }
 
-void tst_StaleWrites::newRowSavedAndDeletedAgain()
+void TestStaleWrites::newRowSavedAndDeletedAgain()
 {
-    QFETCH(Engine, engine);
-    NEED_DB(engine, {});
+    NEED_DB({});
     const auto mine = table(tdb.db(), "Certs");
     QVERIFY(mine->open());
     // Inserted without a yes/no: the table's default fills it, while the row
@@ -367,5 +346,5 @@ void tst_StaleWrites::newRowSavedAndDeletedAgain()
     QCOMPARE(rows(tdb, "Certs"), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_StaleWrites)
+QTEST_GUILESS_MAIN(TestStaleWrites)
 #include "tst_stalewrites.moc"
