@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class ReminderLog;
+
 // Where the messages of a run go that the user sends himself: the e-mail
 // window, which replaces the one an earlier run left open.
 class EmailReview
@@ -17,5 +19,7 @@ public:
     };
 
     virtual ~EmailReview() = default;
-    virtual void reviewEmails(const QList<Pending> &messages) = 0;
+    // Each message the user sends from there is written to `log`, when one
+    // is given, as the run would have written it.
+    virtual void reviewEmails(const QList<Pending> &messages, const ReminderLog *log) = 0;
 };

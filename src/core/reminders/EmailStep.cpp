@@ -150,7 +150,7 @@ QString EmailStep::smtp(const QList<QVariantMap> &rows, bool autoSendEmails)
         messages.append({medicNum, ReminderMail::smtpMessage(row, texts, sites.supervisorCopies(medicNum), now)});
     }
     if (!autoSendEmails) {
-        m_review.reviewEmails(messages);
+        m_review.reviewEmails(messages, m_log);
         return createdLine();
     }
 

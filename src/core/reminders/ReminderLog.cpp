@@ -31,6 +31,11 @@ ReminderLog::ReminderLog(const QSqlDatabase &db, const ReminderSql &selection, c
     m_binds.insert(QStringLiteral("user"), user.isEmpty() ? QVariant() : QVariant(user));
 }
 
+void ReminderLog::setSentAt(const QDateTime &at)
+{
+    m_binds.insert(QStringLiteral("at"), Dialect::forDatabase(m_db).toDb(at, FieldKind::DateTime));
+}
+
 QString ReminderLog::channelText(Channel channel)
 {
     switch (channel) {

@@ -36,6 +36,8 @@ public:
     static QList<Notice> letterNotices(const QList<QVariantMap> &rows);
 
     QString runId() const { return m_runId; }
+    // For a notice sent later than the run started.
+    void setSentAt(const QDateTime &at);
 
     // One write transaction for all of them: all or nothing.
     bool record(const QList<Notice> &notices, Channel channel);

@@ -24,7 +24,7 @@ namespace {
 class NoReview final : public EmailReview
 {
 public:
-    void reviewEmails(const QList<Pending> &) override {}
+    void reviewEmails(const QList<Pending> &, const ReminderLog *) override {}
 };
 
 } // namespace

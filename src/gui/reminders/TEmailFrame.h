@@ -17,6 +17,9 @@ public:
     explicit TEmailFrame(QWidget *parent = nullptr);
 
     const MailMessage &emailMsg() const { return m_message; }
+    // The medic the message reminds, for the reminder log.
+    QString medicNum() const { return m_medicNum; }
+    void setMedicNum(const QString &medicNum) { m_medicNum = medicNum; }
     void setEmailMsg(const MailMessage &message);
 
     // Each address in its display form, joined with ", ".
@@ -31,4 +34,5 @@ private:
     void buildUi();
 
     MailMessage m_message;
+    QString m_medicNum;
 };

@@ -1,8 +1,11 @@
 #include "gui/reminders/TfrmEmails.h"
 
 #include "core/common/AppContext.h"
+#include "core/common/Clock.h"
 #include "core/common/MessageBoxes.h"
 #include "core/mail/SmtpSession.h"
+#include "core/reminders/EmailStep.h"
+#include "core/reminders/ReminderLog.h"
 #include "gui/reminders/TEmailFrame.h"
 
 #include <QApplication>
@@ -83,7 +86,13 @@ void TfrmEmails::addMsg(const QString &medicNum, const MailMessage &message)
 {
     auto *frame = new TEmailFrame;
     frame->setEmailMsg(message);
+    frame->setMedicNum(medicNum);
     PageControl1->addTab(frame, medicNum);
+}
+
+void TfrmEmails::setLog(const ReminderLog &log)
+{
+    m_log = std::make_unique<ReminderLog>(log);
 }
 
 TEmailFrame *TfrmEmails::frameAt(int index) const
@@ -143,8 +152,15 @@ bool TfrmEmails::sendActiveMessage(SmtpSession &session)
         m_context.boxes().error(error.typeName() + QLatin1Char(' ') + error.text);
         return false;
     }
+    const ReminderLog::Notice notice{frame->medicNum(), frame->emailMsg().recipients()};
     PageControl1->removeTab(index);
     delete frame;
+    if (m_log) {
+        // The run's selection and run id, but the time it really went out.
+        m_log->setSentAt(m_context.clock().now());
+        if (!m_log->record(notice, ReminderLog::Channel::EmailSmtp))
+            m_context.boxes().error(EmailStep::logFailedLine(m_log->lastError().description));
+    }
     return true;
 }
 

@@ -4,8 +4,11 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class AppContext;
 class QPushButton;
+class ReminderLog;
 class QTabWidget;
 class SmtpSession;
 class TEmailFrame;
@@ -25,6 +28,9 @@ public:
     static TfrmEmails *current();
 
     void addMsg(const QString &medicNum, const MailMessage &message);
+    // The log of the run the messages came from: each one the server accepts
+    // is written to it. Without one nothing is logged.
+    void setLog(const ReminderLog &log);
     TEmailFrame *frameAt(int index) const;
     // Closes the frame in the work area too.
     void closeWindow();
@@ -42,4 +48,5 @@ private:
     void closeWhenEmpty();
 
     AppContext &m_context;
+    std::unique_ptr<ReminderLog> m_log;
 };

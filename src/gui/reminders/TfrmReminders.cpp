@@ -271,12 +271,14 @@ void TfrmReminders::bringMainToFront()
     QApplication::beep();
 }
 
-void TfrmReminders::reviewEmails(const QList<Pending> &messages)
+void TfrmReminders::reviewEmails(const QList<Pending> &messages, const ReminderLog *log)
 {
     if (TfrmEmails *earlier = TfrmEmails::current())
         earlier->closeWindow();
     auto *emails = new TfrmEmails(m_context);
     emails->setAttribute(Qt::WA_DeleteOnClose);
+    if (log)
+        emails->setLog(*log);
     for (const Pending &pending : messages)
         emails->addMsg(pending.medicNum, pending.message);
     auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());

@@ -54,7 +54,7 @@ private:
     void setBusy(bool busy) override;
     void repaintWindow() override;
     void bringMainToFront() override;
-    void reviewEmails(const QList<Pending> &messages) override;
+    void reviewEmails(const QList<Pending> &messages, const ReminderLog *log) override;
 
     AppContext &m_context;
     std::unique_ptr<ReminderQuery> m_query;

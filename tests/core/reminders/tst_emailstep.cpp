@@ -33,7 +33,7 @@ class RecordingReview final : public EmailReview
 public:
     QList<Pending> reviewed;
     int calls = 0;
-    void reviewEmails(const QList<Pending> &messages) override
+    void reviewEmails(const QList<Pending> &messages, const ReminderLog *) override
     {
         ++calls;
         reviewed = messages;

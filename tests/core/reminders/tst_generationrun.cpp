@@ -52,7 +52,7 @@ public:
 class NoReview final : public EmailReview
 {
 public:
-    void reviewEmails(const QList<Pending> &) override {}
+    void reviewEmails(const QList<Pending> &, const ReminderLog *) override {}
 };
 
 const QString missingIntro = QStringLiteral("You have not specify the following parameters:\n\r");

@@ -46,7 +46,7 @@ public:
 class NoReview final : public EmailReview
 {
 public:
-    void reviewEmails(const QList<Pending> &) override {}
+    void reviewEmails(const QList<Pending> &, const ReminderLog *) override {}
 };
 
 class NoSwitchboard final : public Switchboard

@@ -1,9 +1,12 @@
 #include "../../core/reminders/ReminderFixture.h"
 #include "Recorders.h"
 #include "ScriptedMessageBoxes.h"
+#include "SmtpTestServer.h"
 #include "core/common/AppContext.h"
 #include "core/common/Clock.h"
 #include "core/common/Switchboard.h"
+#include "core/data/Dialect.h"
+#include "core/mail/SmtpClient.h"
 #include "core/reminders/ReminderQuery.h"
 #include "core/reports/CapturingPrinting.h"
 #include "core/settings/TIniParams.h"
@@ -111,6 +114,7 @@ private Q_SLOTS:
     void previewStaysOpenWhileTheRunEnds();
     void databaseErrorsKeepTheWindowOpen();
     void aLaterRunReplacesTheEmailWindow();
+    void emailsSentFromTheWindowAreLogged();
     void mailProgramRunShowsTheWarnings();
 
 private:
@@ -498,6 +502,77 @@ void TestTfrmReminders::aLaterRunReplacesTheEmailWindow()
     QCOMPARE(emails.first()->PageControl1->count(), 2);
     QCOMPARE(emails.first()->PageControl1->tabText(0), QString("B1"));
     QCOMPARE(emails.first()->PageControl1->tabText(1), QString("C1"));
+}
+
+void TestTfrmReminders::emailsSentFromTheWindowAreLogged()
+{
+    SmtpTestServer::Options options;
+    options.reject = "refuse";
+    SmtpTestServer server(options);
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    SmtpClient smtp;
+    m_context.setSmtp(smtp);
+    completeSettings();
+    m_ini->setSmtpPort(server.port());
+    const int pals = m_fx->addCert("PALS");
+    const int site = m_fx->count("SELECT SiteID FROM Sites");
+    m_fx->addMedic("A5", "Al", QVariant(), "Ames", "refuse@example.org");
+    m_fx->link("A5", site, true);
+    m_fx->holds("A5", pals, QDateTime(today.addDays(10), QTime(0, 0)));
+    m_fx->addMedic("C1", "Cy", QVariant(), "Cole", "cy@example.org");
+    m_fx->link("C1", site, true);
+    m_fx->holds("C1", pals, QDateTime(today.addDays(3), QTime(0, 0)));
+    m_fx->holds("C1", m_fx->count("SELECT CertID FROM Certs WHERE CertName = 'ACLS'"),
+                QDateTime(today.addDays(-1), QTime(0, 0)));
+
+    TfrmReminders *w = openWindow();
+    answerDialog(1, 1, true);
+    QTest::mouseClick(w->btnGenDocs, Qt::LeftButton);
+    const QPointer<TfrmEmails> emails(TfrmEmails::current());
+    QVERIFY(emails);
+    QCOMPARE(emails->PageControl1->count(), 3);
+    QCOMPARE(emails->PageControl1->tabText(0), QString("A5"));
+    // Only what went out is logged, and the run previewed its letters.
+    QCOMPARE(m_fx->count("SELECT count(*) FROM ReminderLog"), 0);
+
+    // Sent later than the run, from the last page back: C1, B1, then A5 is refused.
+    const QDateTime sentAt(today, QTime(14, 30));
+    m_clock.set(sentAt);
+    m_boxes.clear();
+    m_boxes.answerYes();
+    emails->btnSendAll->click();
+    QCOMPARE(server.messages().size(), 2);
+    QCOMPARE(m_boxes.shown().size(), 2);
+    QCOMPARE(m_boxes.shown().last().kind, ScriptedMessageBoxes::Kind::Error);
+    QVERIFY(emails);
+    QCOMPARE(emails->PageControl1->count(), 1);
+
+    QSqlQuery q(m_fx->db());
+    QVERIFY(q.exec("SELECT MedicNum, CertName, Band, Channel, Recipients, SentAt, UserName FROM ReminderLog "
+                   "ORDER BY MedicNum, CertName"));
+    QStringList rows;
+    while (q.next()) {
+        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                            q.value(4).toString()}
+                    .join('|');
+        QCOMPARE(m_fx->dialect().fromDb(q.value(5), FieldKind::DateTime).toDateTime(), sentAt);
+        QCOMPARE(q.value(6).toString(), QString("Pat Clerk"));
+    }
+    QCOMPARE(rows, (QStringList{"B1|ACLS|31-60|e-mail sent by SMTP|bob@example.org; north@example.org",
+                                "C1|ACLS|overdue|e-mail sent by SMTP|cy@example.org; north@example.org",
+                                "C1|PALS|1-30|e-mail sent by SMTP|cy@example.org; north@example.org"}));
+    QCOMPARE(m_fx->count("SELECT count(DISTINCT RunID) FROM ReminderLog"), 1);
+
+    // The refused page again, alone: still nothing for it.
+    m_boxes.clear();
+    m_boxes.answerYes();
+    emails->btnSend->click();
+    QCOMPARE(server.messages().size(), 2);
+    QCOMPARE(m_boxes.shown().last().kind, ScriptedMessageBoxes::Kind::Error);
+    QCOMPARE(emails->PageControl1->count(), 1);
+    QCOMPARE(m_fx->count("SELECT count(*) FROM ReminderLog WHERE MedicNum = 'A5'"), 0);
+    QCOMPARE(m_fx->count("SELECT count(*) FROM ReminderLog"), 3);
+    emails->closeWindow();
 }
 
 void TestTfrmReminders::mailProgramRunShowsTheWarnings()
