@@ -42,7 +42,7 @@ public:
 class NoReview final : public EmailReview
 {
 public:
-    void reviewEmails(const QList<Pending> &) override {}
+    void reviewEmails(const QList<Pending> &, const ReminderLog *) override {}
 };
 
 // Everything the step needs, made once: the server, a database with the
