@@ -26,8 +26,8 @@
 #include "gui/records/MedicSitesPanel.h"
 #include "gui/records/TFormManageCEUs.h"
 #include "gui/records/TfrmMedic_Cert.h"
-#include "gui/reports/TfrmStatusReportOptions.h"
 #include "gui/reminders/TfrmReminderHistory.h"
+#include "gui/reports/TfrmStatusReportOptions.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
