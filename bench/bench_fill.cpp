@@ -9,6 +9,7 @@
 // once, `bench_fill --reference-script` prints the reference SQL.
 #include "core/common/Dates.h"
 #include "core/data/Dialect.h"
+#include "core/data/Schema.h"
 #include "core/data/TDM.h"
 #include "core/reminders/OutputSource.h"
 #include "core/reminders/ReminderSql.h"
@@ -272,33 +273,12 @@ bool runReference(const Database &db, const QString &script, QString *error)
     return true;
 }
 
-// The work table in insert order, every column with its type.
+// The work table in insert order, every column of its definition with its type.
 QStringList dump(const QSqlDatabase &connection)
 {
-    static const QStringList columns{QStringLiteral("MedicNum"),
-                                     QStringLiteral("FIRSTNAME"),
-                                     QStringLiteral("FullName"),
-                                     QStringLiteral("ADDRESS"),
-                                     QStringLiteral("CITY"),
-                                     QStringLiteral("STATE"),
-                                     QStringLiteral("ZIP"),
-                                     QStringLiteral("email"),
-                                     QStringLiteral("Site"),
-                                     QStringLiteral("SiteName"),
-                                     QStringLiteral("SiteAddress"),
-                                     QStringLiteral("SiteCity"),
-                                     QStringLiteral("SiteState"),
-                                     QStringLiteral("SiteZip"),
-                                     QStringLiteral("SupervisorFirst"),
-                                     QStringLiteral("SupervisorName"),
-                                     QStringLiteral("Supervisoremail"),
-                                     QStringLiteral("certOD"),
-                                     QStringLiteral("cert30"),
-                                     QStringLiteral("cert60"),
-                                     QStringLiteral("cert90")};
     QStringList parts;
-    for (const QString &column : columns)
-        parts << QStringLiteral("quote(%1)").arg(column);
+    for (const ColumnDef &column : Schema::table(QStringLiteral("output_source"))->columns)
+        parts << QStringLiteral("quote(%1)").arg(column.name);
     QSqlQuery q(connection);
     q.setForwardOnly(true);
     q.exec(QStringLiteral("SELECT ") + parts.join(QStringLiteral(" || '|' || "))
