@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,7 +27,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -225,7 +223,7 @@ void TfrmCerts::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         if (m_addNew)
-            placeOverOwner();
+            AddNewLoop::placeOverOwner(*this);
         else
             placeInMainWindow();
     }
@@ -255,13 +253,6 @@ void TfrmCerts::placeInMainWindow()
             && (!focus || focus == this || !isAncestorOf(focus)))
             focusFirstField();
     });
-}
-
-void TfrmCerts::placeOverOwner()
-{
-    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect over = owner ? owner->frameGeometry() : screen()->availableGeometry();
-    move(over.center() - rect().center());
 }
 
 void TfrmCerts::focusInEvent(QFocusEvent *event)
@@ -412,27 +403,14 @@ int TfrmCerts::exec()
 {
     if (!m_addNew)
         return QDialog::Rejected;
-    m_result = QDialog::Rejected;
     m_closing = false;
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    QEventLoop loop;
-    m_loop = &loop;
-    loop.exec(QEventLoop::DialogExec);
-    m_loop = nullptr;
-    return m_result;
+    return m_addNewLoop.exec(*this);
 }
 
 void TfrmCerts::finish(int result)
 {
-    m_result = result;
     m_closing = true;
-    close();
-    // The window that asked for the dialog takes the keyboard again.
-    if (QWidget *owner = parentWidget())
-        owner->window()->activateWindow();
-    if (m_loop)
-        m_loop->quit();
+    m_addNewLoop.finish(*this, result);
 }
 
 // --- Buttons and keys -------------------------------------------------------------

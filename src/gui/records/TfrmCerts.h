@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/records/AddNewLoop.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -10,7 +12,6 @@ class DBEdit;
 class DBGrid;
 class DBLookupCombo;
 class DBNavigator;
-class QEventLoop;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
@@ -55,7 +56,6 @@ private:
     void bindControls();
     void wireCerts();
     void placeInMainWindow();
-    void placeOverOwner();
 
     void focusFirstField();
     void focusField(const QString &fieldName);
@@ -76,8 +76,7 @@ private:
     AppContext &m_context;
     CertsData *m_data;
     DataEntry::EnterReleasedOnClose *m_enterOnClose = nullptr;
-    QEventLoop *m_loop = nullptr;
-    int m_result = 0;
+    AddNewLoop m_addNewLoop;
     bool m_addNew = false;
     bool m_navigatorInitiated = false;
     bool m_shown = false;

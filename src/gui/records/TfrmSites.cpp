@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,7 +29,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpacerItem>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -288,7 +286,7 @@ void TfrmSites::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         if (m_addNew)
-            placeOverOwner();
+            AddNewLoop::placeOverOwner(*this);
         else
             placeInMainWindow();
     }
@@ -316,13 +314,6 @@ void TfrmSites::placeInMainWindow()
             && (!focus || focus == this || !isAncestorOf(focus)))
             focusFirstField();
     });
-}
-
-void TfrmSites::placeOverOwner()
-{
-    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect over = owner ? owner->frameGeometry() : screen()->availableGeometry();
-    move(over.center() - rect().center());
 }
 
 void TfrmSites::focusInEvent(QFocusEvent *event)
@@ -458,27 +449,14 @@ int TfrmSites::exec()
 {
     if (!m_addNew)
         return QDialog::Rejected;
-    m_result = QDialog::Rejected;
     m_closing = false;
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    QEventLoop loop;
-    m_loop = &loop;
-    loop.exec(QEventLoop::DialogExec);
-    m_loop = nullptr;
-    return m_result;
+    return m_addNewLoop.exec(*this);
 }
 
 void TfrmSites::finish(int result)
 {
-    m_result = result;
     m_closing = true;
-    close();
-    // The window that asked for the dialog takes the keyboard again.
-    if (QWidget *owner = parentWidget())
-        owner->window()->activateWindow();
-    if (m_loop)
-        m_loop->quit();
+    m_addNewLoop.finish(*this, result);
 }
 
 // --- Buttons and keys -------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/records/AddNewLoop.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -7,7 +9,6 @@ class AppContext;
 class DBEdit;
 class DBGrid;
 class DBNavigator;
-class QEventLoop;
 class QSpacerItem;
 class QPushButton;
 class QStatusBar;
@@ -57,7 +58,6 @@ private:
     void bindControls();
     void wireSites();
     void placeInMainWindow();
-    void placeOverOwner();
     void fitToPage();
 
     void focusFirstField();
@@ -79,9 +79,8 @@ private:
     AppContext &m_context;
     SitesData *m_data;
     DataEntry::EnterReleasedOnClose *m_enterOnClose = nullptr;
-    QEventLoop *m_loop = nullptr;
+    AddNewLoop m_addNewLoop;
     QSpacerItem *m_navigatorIndent = nullptr;
-    int m_result = 0;
     bool m_addNew = false;
     bool m_navigatorInitiated = false;
     bool m_shown = false;
