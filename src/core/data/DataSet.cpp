@@ -4,6 +4,7 @@
 #include "core/data/BoundSql.h"
 #include "core/data/CalcRowGuard.h"
 #include "core/data/LookupFields.h"
+#include "core/data/SqliteRowReader.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -14,9 +15,20 @@
 
 #include <algorithm>
 
+// A row keeps its result columns as read and converts a value the first time
+// it is asked for: opening a large result then costs reading it, not
+// converting every cell of it.
 struct DataSet::Row
 {
-    QList<QVariant> values; // data fields, then calculated fields
+    // The columns as SqliteRowReader packed them; empty for rows read through
+    // Qt's driver, made by an insert or converted in full.
+    mutable QByteArray cells;
+    // Data fields, then calculated fields; sized on first use. Before its
+    // conversion a data value read through Qt's driver is the driver's value.
+    mutable QList<QVariant> values;
+    mutable quint64 converted = 0; // data slots below 64 already converted
+    mutable bool complete = false; // every data value converted
+    mutable bool calculated = false;
 };
 
 namespace {
@@ -207,7 +219,7 @@ const TableWriter &DataSet::writer()
 
 TableWriter::ColumnValue DataSet::columnValue(const Field &field, const Row &row) const
 {
-    return {field.m_columnName, field.m_kind, row.values[field.m_slot], field.m_raw};
+    return {field.m_columnName, field.m_kind, slotValue(row, field.m_slot), field.m_raw};
 }
 
 QList<TableWriter::ColumnValue> DataSet::originalRow(const Row &row) const
@@ -233,45 +245,124 @@ bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
     // Catalog look-ups first: a forward-only PostgreSQL result is lost when
     // another statement runs on the connection before it is read.
     writer();
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!BoundSql::exec(q, sql, binds)) {
-        m_lastError = sqlError(q);
-        return false;
+    if (SqliteRowReader::canRead(m_db)) {
+        SqliteRowReader reader(m_db);
+        if (!reader.exec(sql, binds)) {
+            m_lastError = reader.error();
+            return false;
+        }
+        buildFields(reader.record());
+        QByteArray cells;
+        while (reader.next(&cells)) {
+            auto row = std::make_shared<Row>();
+            row->cells = std::move(cells);
+            rows.push_back(std::move(row));
+        }
+        if (reader.error().isValid()) {
+            m_lastError = reader.error();
+            return false;
+        }
+    } else {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!BoundSql::exec(q, sql, binds)) {
+            m_lastError = sqlError(q);
+            return false;
+        }
+        buildFields(q.record());
+        while (q.next()) {
+            auto row = std::make_shared<Row>();
+            row->values.reserve(m_slots);
+            for (int i = 0; i < m_dataSlots; ++i)
+                row->values.append(q.value(i));
+            rows.push_back(std::move(row));
+        }
+        if (q.lastError().isValid()) {
+            m_lastError = sqlError(q);
+            return false;
+        }
     }
-    buildFields(q.record());
-    QList<const Field *> data;
+    // How the rows just read convert, fixed now as when they were converted at once.
+    m_decode.clear();
     for (const auto &f : m_fields)
         if (f->m_role == Field::Role::Data)
-            data << f.get();
-    // Dates repeat a lot (expiry days, hire dates) and local-time conversion is
-    // costly, so each distinct stored text is converted once per query.
-    QHash<QString, QVariant> dates;
-    while (q.next()) {
-        auto row = std::make_shared<Row>();
-        row->values.resize(m_slots);
-        for (const Field *f : std::as_const(data)) {
-            const QVariant v = q.value(f->m_slot);
-            QVariant &out = row->values[f->m_slot];
-            if (f->m_raw) {
-                out = v.isNull() ? QVariant() : v;
-            } else if (f->m_kind == FieldKind::DateTime && v.typeId() == QMetaType::QString && !v.isNull()) {
-                const QString text = v.toString();
-                auto it = dates.constFind(text);
-                if (it == dates.constEnd())
-                    it = dates.insert(text, m_dialect.storedDate(text));
-                out = *it;
-            } else {
-                out = m_dialect.fromDb(v, f->m_kind);
-            }
-        }
-        rows.push_back(std::move(row));
-    }
-    if (q.lastError().isValid()) {
-        m_lastError = sqlError(q);
-        return false;
-    }
+            m_decode.push_back({f->m_kind, f->m_raw});
+    m_packedDates.clear();
+    m_textDates.clear();
     return true;
+}
+
+QVariant DataSet::convert(const Row &row, int slot) const
+{
+    const Decode &how = m_decode[size_t(slot)];
+    if (!how.raw && how.kind == FieldKind::DateTime) {
+        // Dates repeat a lot (expiry days, hire dates) and local-time
+        // conversion is costly, so each distinct stored text is converted once.
+        int size = 0;
+        if (const char *text = row.cells.isEmpty() ? nullptr : SqliteRowReader::utf8(row.cells, slot, &size)) {
+            const QByteArray key = QByteArray::fromRawData(text, size);
+            auto it = m_packedDates.constFind(key);
+            if (it == m_packedDates.constEnd())
+                it = m_packedDates.insert(QByteArray(text, size), m_dialect.storedDate(QString::fromUtf8(text, size)));
+            return *it;
+        }
+    }
+    const QVariant v = row.cells.isEmpty() ? row.values[slot] : SqliteRowReader::value(row.cells, slot);
+    if (how.raw)
+        return v.isNull() ? QVariant() : v;
+    if (how.kind == FieldKind::DateTime && v.typeId() == QMetaType::QString && !v.isNull()) {
+        const QString text = v.toString();
+        auto it = m_textDates.constFind(text);
+        if (it == m_textDates.constEnd())
+            it = m_textDates.insert(text, m_dialect.storedDate(text));
+        return *it;
+    }
+    return m_dialect.fromDb(v, how.kind);
+}
+
+QVariant DataSet::slotValue(const Row &row, int slot) const
+{
+    if (slot < 0 || slot >= m_slots)
+        return QVariant();
+    if (slot >= m_dataSlots) {
+        if (!row.calculated)
+            calculate(row);
+        return slot < row.values.size() ? row.values[slot] : QVariant();
+    }
+    if (!row.complete && slot >= 64)
+        complete(row);
+    if (!row.complete) {
+        const quint64 bit = quint64(1) << slot;
+        if (!(row.converted & bit)) {
+            QVariant v = convert(row, slot);
+            if (row.values.size() < m_slots)
+                row.values.resize(m_slots);
+            row.values[slot] = std::move(v);
+            row.converted |= bit;
+        }
+    }
+    return row.values[slot];
+}
+
+void DataSet::complete(const Row &row) const
+{
+    if (row.complete)
+        return;
+    QList<QVariant> values(m_slots);
+    for (int slot = 0; slot < m_dataSlots; ++slot)
+        values[slot] = slot < 64 && (row.converted & (quint64(1) << slot)) ? row.values[slot] : convert(row, slot);
+    for (int slot = m_dataSlots; slot < m_slots && slot < row.values.size(); ++slot)
+        values[slot] = row.values[slot];
+    row.values = std::move(values);
+    row.complete = true;
+    row.cells = QByteArray();
+}
+
+void DataSet::prepareForEdit(Row &row) const
+{
+    complete(row);
+    if (!row.calculated)
+        calculate(row);
 }
 
 void DataSet::buildFields(const QSqlRecord &record)
@@ -366,7 +457,6 @@ bool DataSet::open()
     m_lookups->openSources();
     m_rows = std::move(rows);
     m_lastMaster = masterKey();
-    calculateAll();
     rebuildView(nullptr);
     m_bof = true;
     m_eof = m_view.isEmpty();
@@ -427,7 +517,6 @@ bool DataSet::reload(bool keepPosition)
         return false;
     m_rows = std::move(rows);
     m_lastMaster = masterKey();
-    calculateAll();
     rebuildView(nullptr);
     if (keepPosition && !m_view.isEmpty()) {
         int found = -1;
@@ -475,13 +564,17 @@ QStringList DataSet::keyValuesOf(const Row *row) const
         const Field *f = findField(k);
         if (!f || f->m_slot < 0)
             return QStringList();
-        key << keyPart(row->values[f->m_slot]);
+        key << keyPart(slotValue(*row, f->m_slot));
     }
     return key;
 }
 
-void DataSet::calculate(Row &row) const
+void DataSet::calculate(const Row &row) const
 {
+    // Set first: a calculation reading a calculated field gets its value so far.
+    row.calculated = true;
+    if (row.values.size() < m_slots)
+        row.values.resize(m_slots);
     CalcRowGuard on(*this, &row);
     for (const auto &f : m_fields)
         if (f->m_role == Field::Role::Calculated && f->m_calculation && f->m_slot >= 0)
@@ -490,12 +583,8 @@ void DataSet::calculate(Row &row) const
 
 void DataSet::calculateAll()
 {
-    const bool any = std::any_of(m_fields.cbegin(), m_fields.cend(),
-                                 [](const auto &f) { return f->m_role == Field::Role::Calculated; });
-    if (!any)
-        return;
     for (auto &r : m_rows)
-        calculate(*r);
+        r->calculated = false;
 }
 
 void DataSet::rebuildView(const Row *keep)
@@ -782,8 +871,6 @@ Field &DataSet::addCalculatedField(const QString &name, FieldKind kind, Field::C
     f.m_readOnly = true;
     f.m_calculation = std::move(calculation);
     f.m_slot = m_slots++;
-    for (auto &r : m_rows)
-        r->values.resize(m_slots);
     if (m_backup)
         m_backup->values.resize(m_slots);
     calculateAll();
@@ -798,9 +885,7 @@ QVariant DataSet::fieldValue(const Field &field) const
         return QVariant();
     if (field.m_role == Field::Role::Lookup)
         return m_lookups->value(field);
-    if (field.m_slot < 0 || field.m_slot >= row->values.size())
-        return QVariant();
-    return row->values[field.m_slot];
+    return slotValue(*row, field.m_slot);
 }
 
 QVariant DataSet::fieldOldValue(const Field &field) const
@@ -969,6 +1054,7 @@ bool DataSet::edit()
     if (m_beforeEdit && !m_beforeEdit(*this))
         return false;
     m_editRow = currentRow();
+    prepareForEdit(*m_editRow);
     m_backup = std::make_unique<Row>(*m_editRow);
     m_modified = QList<bool>(fieldCount(), false);
     setState(State::Edit);
@@ -998,6 +1084,8 @@ bool DataSet::startInsert(bool atEnd)
         return false;
     auto row = std::make_shared<Row>();
     row->values.resize(m_slots);
+    // Calculated once the defaults are in, as below.
+    row->complete = row->calculated = true;
     const int pos = atEnd || m_current < 0 ? int(m_view.size()) : m_current;
     if (atEnd || m_current < 0) {
         m_rows.push_back(row);

@@ -5,6 +5,8 @@
 #include "core/data/Field.h"
 #include "core/data/TableWriter.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
@@ -255,7 +257,15 @@ private:
     QList<TableWriter::ColumnValue> originalRow(const Row &row) const;
     bool runQuery(std::vector<std::shared_ptr<Row>> &rows);
     void buildFields(const class QSqlRecord &record);
-    void calculate(Row &row) const;
+    // Data slot `slot` of `row` as the program uses it, from the value as read.
+    QVariant convert(const Row &row, int slot) const;
+    // The value in `slot` (data or calculated), converted or calculated on first use.
+    QVariant slotValue(const Row &row, int slot) const;
+    // Every data value of `row` converted, as a row must be before it is changed or copied.
+    void complete(const Row &row) const;
+    void prepareForEdit(Row &row) const;
+    void calculate(const Row &row) const;
+    // Calculated fields are computed again when next read.
     void calculateAll();
     void rebuildView(const Row *keep);
     bool moveToIndex(int index);
@@ -297,6 +307,14 @@ private:
     std::unique_ptr<Field> m_nullField;
     int m_dataSlots = 0;
     int m_slots = 0;
+    struct Decode
+    {
+        FieldKind kind;
+        bool raw;
+    };
+    std::vector<Decode> m_decode; // per data slot, for the rows read last
+    mutable QHash<QByteArray, QVariant> m_packedDates;
+    mutable QHash<QString, QVariant> m_textDates;
     std::vector<std::shared_ptr<Row>> m_rows; // query order
     QList<Row *> m_view;                      // filtered and sorted
     int m_current = -1;

@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 
 using Engine = TestDatabase::Engine;
@@ -130,6 +131,12 @@ private Q_SLOTS:
     void joinedColumnsAreNotWritten();
     void lookupsInsideCalculationsAndOldValues();
     void updateTableChangedAfterOpen();
+    void valuesConvertedOnFirstUseAsAtOpen();
+    void editBeforeAndAfterFirstAccess_data();
+    void editBeforeAndAfterFirstAccess();
+    void requeryReadsAgain();
+    void failingStatement_data();
+    void failingStatement();
 };
 
 #define NEED_DB(engine)                                                                                                \
@@ -807,6 +814,245 @@ void TestDataSet::updateTableChangedAfterOpen()
     QVERIFY(ds.post());
     QCOMPARE(ds.keyFields(), QStringList({"MedicNum"}));
     QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM Medics WHERE LASTNAME = 'Single'").toInt(), 1);
+}
+
+namespace {
+
+// Rows whose values take every conversion: dates with and without a time,
+// a date stored without one, nulls, numbers, yes/no, memos and texts beyond ASCII.
+bool addKindRows(TestDatabase &tdb)
+{
+    return tdb.exec("INSERT INTO Medics (MedicNum, LASTNAME, FIRSTNAME, DOB, Status, Notes) VALUES "
+                    "('M6', 'Zoë Ångström', '日本 😀', '2024-03-10 13:45:10', -3, 'line 1\nline 2 – ü');\n"
+                    "INSERT INTO Medics (MedicNum, LASTNAME, FIRSTNAME, DOB, Status, Notes) VALUES "
+                    "('M7', '', 'Al', '1980-02-04 00:00:00', 0, '');\n"
+                    "UPDATE Certs SET Required = (CertID = 2)");
+}
+
+// What the driver gives each cell, converted the way a data set converts it.
+QList<QVariantList> plainValues(const DataSet &ds)
+{
+    QSqlQuery q(ds.database());
+    q.setForwardOnly(true);
+    QList<QVariantList> rows;
+    if (!q.exec(ds.sql()))
+        return rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int f = 0; f < q.record().count(); ++f)
+            row << ds.dialect().fromDb(q.value(f), ds.field(f).kind());
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace
+
+// A value is converted when it is first read, by whatever reads it first (a
+// view, locate, a client sort, a lookup), and is then what converting every
+// value at open gave.
+void TestDataSet::valuesConvertedOnFirstUseAsAtOpen()
+{
+    const Engine engine = EngineTest::engine();
+    NEED_DB(engine);
+    QVERIFY(addKindRows(tdb));
+    const QString sql = "SELECT Medics.MedicNum, LASTNAME, FIRSTNAME, DOB, Status, Notes, Expires, Required "
+                        "FROM Medics LEFT JOIN MedicXCert ON MedicXCert.MedicNum = Medics.MedicNum "
+                        "LEFT JOIN Certs ON Certs.CertID = MedicXCert.CertID ORDER BY Medics.MedicNum, Expires";
+    DataSet ds(tdb.db());
+    ds.setSql(sql);
+    QVERIFY2(ds.open(), qPrintable(ds.lastError().description));
+    QCOMPARE(ds.fieldByName("DOB").kind(), FieldKind::DateTime);
+    QCOMPARE(ds.fieldByName("Expires").kind(), FieldKind::DateTime);
+    QCOMPARE(ds.fieldByName("Required").kind(), FieldKind::YesNo);
+    QCOMPARE(ds.fieldByName("Notes").kind(), FieldKind::Memo);
+    const QList<QVariantList> plain = plainValues(ds);
+    QCOMPARE(plain.size(), ds.recordCount());
+
+    // A locate converts one column of the rows up to the match, a sort another of every row.
+    QVERIFY(ds.locate("FIRSTNAME", "日本 😀"));
+    QCOMPARE(ds.value("LASTNAME"), QVariant("Zoë Ångström"));
+    QCOMPARE(ds.value("DOB"), QVariant(QDateTime(QDate(2024, 3, 10), QTime(13, 45, 10))));
+    QCOMPARE(ds.fieldByName("DOB").asString(), QString("3/10/2024 1:45:10 PM"));
+    QCOMPARE(ds.value("Status"), QVariant(qint64(-3)));
+    QCOMPARE(ds.value("Notes"), QVariant("line 1\nline 2 – ü"));
+    ds.setSortText("Status DESC");
+    ds.setSort({});
+    // Cells never read before, read last row first and last field first.
+    for (int r = ds.recordCount() - 1; r >= 0; --r)
+        for (int f = ds.fieldCount() - 1; f >= 0; --f) {
+            const QVariant v = ds.valueAt(r, f);
+            QVERIFY2(v == plain[r][f] && v.isNull() == plain[r][f].isNull() && v.typeId() == plain[r][f].typeId(),
+                     qPrintable(QString("row %1 %2: %3 / %4")
+                                    .arg(r + 1)
+                                    .arg(ds.field(f).name(), v.toString(), plain[r][f].toString())));
+        }
+    QVERIFY(ds.locate("MedicNum", "M2"));
+    QVERIFY(ds.fieldByName("Expires").isNull());
+    QCOMPARE(ds.value("Required"), QVariant(true));
+    QVERIFY(ds.locate("MedicNum", "M7"));
+    QCOMPARE(ds.value("DOB"), QVariant(QDateTime(QDate(1980, 2, 4), QTime(0, 0))));
+    QCOMPARE(ds.fieldByName("DOB").asString(), QString("2/4/1980"));
+    QCOMPARE(ds.value("LASTNAME"), QVariant(QString("")));
+    QVERIFY(!ds.fieldByName("LASTNAME").isNull());
+    QVERIFY(ds.fieldByName("Required").isNull());
+}
+
+void TestDataSet::editBeforeAndAfterFirstAccess_data()
+{
+    QTest::addColumn<QString>("readFirst");
+    QTest::newRow("edit is the first access") << QString();
+    QTest::newRow("after reading another field") << "DOB";
+    QTest::newRow("after reading the edited field") << "FIRSTNAME";
+    QTest::newRow("after reading the calculated field") << "Initials";
+}
+
+// An edit starts on a row whose values may not be converted yet: the pending
+// row, the old values, a cancel, the write and the row afterwards all hold
+// the values as read.
+void TestDataSet::editBeforeAndAfterFirstAccess()
+{
+    QFETCH(QString, readFirst);
+    const Engine engine = EngineTest::engine();
+    NEED_DB(engine);
+    QVERIFY(addKindRows(tdb));
+    DataSet ds(tdb.db());
+    ds.setSql("SELECT MedicNum, LASTNAME, FIRSTNAME, DOB, Status, Notes FROM Medics WHERE MedicNum >= 'M6' "
+              "ORDER BY MedicNum");
+    ds.setUpdateTable("Medics", {"MedicNum"});
+    int calculations = 0;
+    ds.addCalculatedField("Initials", FieldKind::Text, [&calculations](const DataSet &d) {
+        ++calculations;
+        return QVariant(d.value("FIRSTNAME").toString().left(1) + d.value("LASTNAME").toString().left(1));
+    });
+    QVERIFY(ds.open());
+    if (!readFirst.isEmpty())
+        QVERIFY(ds.value(readFirst).isValid());
+    const QDateTime dob(QDate(2024, 3, 10), QTime(13, 45, 10));
+
+    QVERIFY(ds.fieldByName("FIRSTNAME").setValue("Eve"));
+    QCOMPARE(ds.state(), DataSet::State::Edit);
+    QCOMPARE(ds.value("FIRSTNAME"), QVariant("Eve"));
+    QCOMPARE(ds.fieldByName("FIRSTNAME").oldValue(), QVariant("日本 😀"));
+    QCOMPARE(ds.value("LASTNAME"), QVariant("Zoë Ångström"));
+    QCOMPARE(ds.value("DOB"), QVariant(dob));
+    QCOMPARE(ds.fieldByName("DOB").oldValue(), QVariant(dob));
+    QCOMPARE(ds.value("Notes"), QVariant("line 1\nline 2 – ü"));
+    QCOMPARE(ds.value("Initials"), QVariant("EZ"));
+    QVERIFY(ds.fieldByName("FIRSTNAME").isModified());
+    QVERIFY(!ds.fieldByName("DOB").isModified());
+    QVERIFY(ds.cancel());
+    QCOMPARE(ds.value("FIRSTNAME"), QVariant("日本 😀"));
+    QCOMPARE(ds.value("Initials"), QVariant("日Z"));
+
+    QVERIFY(ds.fieldByName("DOB").setValue(QDate(1999, 12, 31)));
+    QVERIFY2(ds.post(), qPrintable(ds.lastError().description));
+    QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM Medics WHERE MedicNum = 'M6' AND FIRSTNAME = '日本 😀' "
+                         "AND Status = -3 AND DOB IS NOT NULL")
+                 .toInt(),
+             1);
+    QCOMPARE(ds.valueAt(0, ds.fieldByName("DOB").index()), QVariant(QDateTime(QDate(1999, 12, 31), QTime(0, 0))));
+
+    // Deleting a row nothing has read yet finds it by the values as read.
+    QVERIFY(ds.last());
+    QVERIFY(ds.remove());
+    QCOMPARE(scalar(tdb, "SELECT COUNT(*) FROM Medics WHERE MedicNum = 'M7'").toInt(), 0);
+    QCOMPARE(ds.recordCount(), 1);
+    QVERIFY(calculations > 0);
+}
+
+// A requery reads every row again, converted or not, and computes the
+// calculated fields anew; a refused one keeps the rows it had readable.
+void TestDataSet::requeryReadsAgain()
+{
+    const Engine engine = EngineTest::engine();
+    NEED_DB(engine);
+    DataSet ds(tdb.db());
+    ds.setSql("SELECT MedicNum, LASTNAME, Status FROM Medics ORDER BY MedicNum");
+    ds.setUpdateTable("Medics", {"MedicNum"});
+    ds.addCalculatedField("Twice", FieldKind::Long,
+                          [](const DataSet &d) { return QVariant(d.value("Status").toLongLong() * 2); });
+    QVERIFY(ds.open());
+    const int status = ds.fieldByName("Status").index();
+    const int twice = ds.fieldByName("Twice").index();
+    QCOMPARE(ds.valueAt(0, twice), QVariant(qint64(2)));
+    QVERIFY(tdb.exec("UPDATE Medics SET Status = Status + 10"));
+    QVERIFY(ds.requery());
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        QCOMPARE(ds.valueAt(r, twice), QVariant((ds.valueAt(r, status).toLongLong()) * 2));
+        QVERIFY(ds.valueAt(r, status).toLongLong() > 10);
+    }
+    QVERIFY(ds.moveTo(4));
+    QVERIFY(tdb.exec("ALTER TABLE Medics RENAME TO Gone"));
+    QVERIFY(!ds.requery());
+    QVERIFY(ds.lastError().isValid());
+    QCOMPARE(ds.recordCount(), 5);
+    QCOMPARE(ds.recNo(), 4);
+    QCOMPARE(ds.valueAt(4, ds.fieldByName("MedicNum").index()), QVariant("M5"));
+    QCOMPARE(ds.valueAt(4, status), QVariant(qint64(11)));
+}
+
+void TestDataSet::failingStatement_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("sqliteNumber");
+    QTest::addColumn<QString>("postgresNumber");
+    QTest::newRow("syntax") << false << "1"
+                            << "42601";
+    QTest::newRow("locked by another copy") << true << "5"
+                                            << "55P03";
+}
+
+// The statement's error reaches lastError with the engine's own number and
+// the data set stays closed, on both engines.
+void TestDataSet::failingStatement()
+{
+    QFETCH(bool, locked);
+    QFETCH(QString, sqliteNumber);
+    QFETCH(QString, postgresNumber);
+    const Engine engine = EngineTest::engine();
+    NEED_DB(engine);
+    const QString name = "dataset_locker";
+    {
+        QSqlDatabase other;
+        QSqlQuery lock;
+        if (locked) {
+            if (engine == Engine::SQLite) {
+                other = QSqlDatabase::addDatabase("QSQLITE", name);
+                other.setDatabaseName(tdb.location());
+            } else {
+                other = QSqlDatabase::addDatabase("QPSQL", name);
+                other.setHostName(TestDatabase::pgSetting("host"));
+                other.setPort(TestDatabase::pgSetting("port").toInt());
+                other.setUserName(TestDatabase::pgSetting("user"));
+                other.setDatabaseName(tdb.location());
+                QVERIFY(QSqlQuery(tdb.db()).exec("SET lock_timeout = '100ms'"));
+            }
+            QVERIFY(other.open());
+            lock = QSqlQuery(other);
+            QVERIFY(lock.exec(engine == Engine::SQLite ? "BEGIN EXCLUSIVE" : "BEGIN"));
+            QVERIFY(lock.exec(engine == Engine::SQLite ? "UPDATE Medics SET Status = 3"
+                                                       : "LOCK TABLE Medics IN ACCESS EXCLUSIVE MODE"));
+        }
+        DataSet ds(tdb.db());
+        ds.setSql(locked ? "SELECT * FROM Medics ORDER BY LASTNAME" : "SELECT * FROM Medics ORDER LASTNAME");
+        QVERIFY(!ds.open());
+        QVERIFY(!ds.isActive());
+        QCOMPARE(ds.recordCount(), 0);
+        const DbError error = ds.lastError();
+        QCOMPARE(error.nativeNumber, engine == Engine::SQLite ? sqliteNumber : postgresNumber);
+        QCOMPARE(error.source, engine == Engine::SQLite ? QString("SQLite") : QString("PostgreSQL"));
+        QVERIFY(!error.description.isEmpty());
+        QVERIFY(!error.isDuplicateKey());
+        if (locked) {
+            QVERIFY(lock.exec("ROLLBACK"));
+            QVERIFY2(ds.open(), qPrintable(ds.lastError().description));
+            QCOMPARE(ds.recordCount(), 5);
+        }
+        lock = QSqlQuery();
+        other = QSqlDatabase();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 QTEST_GUILESS_MAIN(TestDataSet)
