@@ -286,6 +286,14 @@ void DBGrid::setDataSet(DataSet *dataSet, const QList<DataSetModel::Column> &col
         m_model->setColumns(columns);
         m_model->setReadOnly(m_readOnly);
         connect(m_model, &DataSetModel::currentRowChanged, this, &DBGrid::followDataSet);
+        // Before anything that measures again after the change.
+        const auto forgetWidths = [this] {
+            m_widest.clear();
+        };
+        connect(m_model, &QAbstractItemModel::modelReset, this, forgetWidths);
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, forgetWidths);
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, forgetWidths);
+        connect(m_model, &QAbstractItemModel::dataChanged, this, forgetWidths);
         connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
             applyWidths();
             followDataSet();
@@ -435,11 +443,29 @@ int DBGrid::dateWidth(int column) const
     qreal widest = 0;
     for (int month = 1; month <= 12; ++month)
         widest = std::max(widest, metrics.horizontalAdvance(Dates::shortDate(QDate(2000, month, 28))));
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        widest = std::max(widest, metrics.horizontalAdvance(m_model->index(row, column).data().toString()));
+    widest = std::max(widest, widestText(column));
     // The room the style keeps on both sides of a cell's text, and the grid line the cell gives up.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     return int(std::ceil(widest)) + 2 * margin + (showGrid() ? 1 : 0);
+}
+
+qreal DBGrid::widestText(int column) const
+{
+    if (!m_model)
+        return 0;
+    if (font() != m_widestFont) {
+        m_widest.clear();
+        m_widestFont = font();
+    }
+    const auto known = m_widest.constFind(column);
+    if (known != m_widest.constEnd())
+        return *known;
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (const QString &text : m_model->shownTexts(column))
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    m_widest.insert(column, widest);
+    return widest;
 }
 
 void DBGrid::followDataSet()

@@ -88,6 +88,9 @@ public:
     // The width a date column needs to show its rows' dates, and any month's, whole.
     // Date columns are never narrower.
     int dateWidth(int column) const;
+    // The widest text the column shows over all rows, in the grid's font (0
+    // without rows); kept until the rows, their values or the font change.
+    qreal widestText(int column) const;
 
     QString currentFieldName() const;
     // Selects the field's column on the current row and focuses the grid.
@@ -141,6 +144,8 @@ private:
     DBGridDelegate *m_delegate;
     MessageBoxes *m_boxes = nullptr;
     QHash<QString, ColumnEditor> m_editors;
+    mutable QHash<int, qreal> m_widest; // by column, measured in m_widestFont
+    mutable QFont m_widestFont;
     KeyHook m_keyHook;
     ToggleHook m_toggleHook;
     std::function<void()> m_afterLastColumn;

@@ -4,6 +4,8 @@
 #include "core/data/DataSet.h"
 #include "core/data/Field.h"
 
+#include <QSet>
+
 DataSetModel::DataSetModel(DataSet &dataSet, QObject *parent) : QAbstractTableModel(parent), m_dataSet(&dataSet)
 {
     connect(&dataSet, &DataSet::rowsReset, this, &DataSetModel::onRowsReset);
@@ -146,7 +148,7 @@ QString DataSetModel::displayText(const QVariant &value)
         return QString();
     switch (value.typeId()) {
     case QMetaType::QDateTime:
-        return Dates::shortDate(value.toDateTime());
+        return Dates::shortDate(value.toDateTime().date());
     case QMetaType::QDate:
         return Dates::shortDate(value.toDate());
     case QMetaType::Bool:
@@ -155,6 +157,33 @@ QString DataSetModel::displayText(const QVariant &value)
         break;
     }
     return value.toString();
+}
+
+QStringList DataSetModel::shownTexts(int column) const
+{
+    const Field *f = field(column);
+    if (!f || isCheckColumn(column))
+        return rowCount() > 0 ? QStringList{QString()} : QStringList();
+    // Grouped by value first, so a date is written out once however many rows
+    // hold it (by its day: a time is not shown, and hashing a time is costly).
+    QSet<QString> texts;
+    QSet<QDate> dates;
+    for (int r = 0; r < rowCount(); ++r) {
+        const QVariant v = valueAt(r, *f);
+        if (v.isNull())
+            texts.insert(QString());
+        else if (v.typeId() == QMetaType::QString)
+            texts.insert(v.toString());
+        else if (v.typeId() == QMetaType::QDateTime)
+            dates.insert(v.toDateTime().date());
+        else if (v.typeId() == QMetaType::QDate)
+            dates.insert(v.toDate());
+        else
+            texts.insert(displayText(v));
+    }
+    for (const QDate &d : std::as_const(dates))
+        texts.insert(displayText(d));
+    return texts.values();
 }
 
 QVariant DataSetModel::toggledValue(const Field &field, const QVariant &value)

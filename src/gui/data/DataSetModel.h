@@ -62,6 +62,9 @@ public:
 
     // Text shown for a value (dates in the short date format).
     static QString displayText(const QVariant &value);
+    // Every text the column shows over all rows, each once: a column fitted to
+    // its widest text measures each distinct text once, not every row.
+    QStringList shownTexts(int column) const;
     // The value a check-box cell toggles to.
     static QVariant toggledValue(const Field &field, const QVariant &value);
 

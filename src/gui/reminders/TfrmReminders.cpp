@@ -132,7 +132,6 @@ void TfrmReminders::fitColumns()
     QHeaderView *titles = wwDBGrid1->horizontalHeader();
     const QStyle *style = wwDBGrid1->style();
     // Fractions of a pixel count: a cell cuts a text that is wider than the cell by any of them.
-    const QFontMetricsF cellFont(wwDBGrid1->font());
     const QFontMetricsF titleFont(titles->font());
     const auto advance = [](const QFontMetricsF &metrics, const QString &text) {
         return int(std::ceil(metrics.horizontalAdvance(text)));
@@ -158,8 +157,8 @@ void TfrmReminders::fitColumns()
             width = std::max(width, wwDBGrid1->dateWidth(c));
         } else {
             const int least = width;
-            for (int r = 0; r < model->rowCount(); ++r)
-                width = std::max(width, advance(cellFont, model->index(r, c).data().toString()) + cellMargin);
+            if (model->rowCount() > 0)
+                width = std::max(width, int(std::ceil(wwDBGrid1->widestText(c))) + cellMargin);
             const Field *field = model->field(c);
             if (field && field->kind() == FieldKind::Text) {
                 const int designed = model->column(c).width * wwDBGrid1->fontMetrics().averageCharWidth() + cellMargin;
