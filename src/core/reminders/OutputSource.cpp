@@ -158,15 +158,29 @@ struct OutputSource::DueRow
 {
     QString medicNum;
     QString medic;
-    QString certName;
+    int certId = 0;
     QVariant expires;
 };
 
-// A medic's own columns and his main site's, as read.
+struct OutputSource::Site
+{
+    QString site, siteName, siteAddress, siteCity, siteState, siteZip, supervisorFirst, supervisorLast, email;
+};
+
+// A medic's own columns as read, and the SiteID of his main site.
 struct OutputSource::Medic
 {
-    QVariant first, middle, last, address, city, state, zip, email;
-    QString site, siteName, siteAddress, siteCity, siteState, siteZip, supervisorFirst, supervisorLast, siteEmail;
+    QVariant first, middle, last, address, city, state, zip, email, siteId;
+};
+
+// What one read transaction saw. Names of certifications and sites are read
+// once a chunk, not once a row.
+struct OutputSource::Chunk
+{
+    std::vector<DueRow> due;
+    QHash<QString, Medic> medics;
+    QHash<qint64, Site> sites;
+    QHash<int, QString> certNames;
 };
 
 struct OutputSource::Fill
@@ -184,6 +198,7 @@ struct OutputSource::Fill
     QHash<QDateTime, Expiry> expiries;
     // Values of the rows built and not yet written, in insert order.
     QVariantList pending;
+    QStringList marks;
     // Prepared once: the engine's parse of many marks is no small part of a write.
     std::optional<QSqlQuery> insert;
     std::vector<KeptRow> rows;
@@ -261,7 +276,7 @@ bool OutputSource::readAndStage(const ReminderSql &query, Fill &fill)
     const Dialect dialect = Dialect::forDatabase(m_db);
     // The selection's own filter and joins; of its columns only those a row is made of.
     QStringList lines = query.lines();
-    lines[0] = QStringLiteral("SELECT MedicXCert.MedicNum, Medics.MedicNum, Certs.CertName, MedicXCert.Expires");
+    lines[0] = QStringLiteral("SELECT MedicXCert.MedicNum, Medics.MedicNum, Certs.CertID, MedicXCert.Expires");
     lines[3] = ReminderSql::fillSortLine();
     const QString filter = lines[2].trimmed();
     const QString where = QStringLiteral("WHERE ");
@@ -275,8 +290,8 @@ bool OutputSource::readAndStage(const ReminderSql &query, Fill &fill)
     std::optional<QString> from;
     int limit = m_chunkRows;
     for (;;) {
-        std::vector<DueRow> rows;
-        QHash<QString, Medic> medics;
+        Chunk chunk;
+        std::vector<DueRow> &rows = chunk.due;
         bool full = false;
         QString next;
         {
@@ -286,17 +301,17 @@ bool OutputSource::readAndStage(const ReminderSql &query, Fill &fill)
                 return false;
             }
             {
-                QStringList chunk = lines;
+                QStringList chunkLines = lines;
                 if (chunked) {
                     QStringList conditions;
                     if (!condition.isEmpty())
                         conditions << QLatin1Char('(') + condition + QLatin1Char(')');
                     if (from)
                         conditions << QStringLiteral("MedicXCert.MedicNum >= :fillFrom");
-                    chunk[2] = conditions.isEmpty() ? QString() : where + conditions.join(QStringLiteral(" AND "));
-                    chunk << QStringLiteral("LIMIT :fillLimit");
+                    chunkLines[2] = conditions.isEmpty() ? QString() : where + conditions.join(QStringLiteral(" AND "));
+                    chunkLines << QStringLiteral("LIMIT :fillLimit");
                 }
-                const QString selectSql = chunk.join(QLatin1Char('\n'));
+                const QString selectSql = chunkLines.join(QLatin1Char('\n'));
                 QSqlQuery select(m_db);
                 select.setForwardOnly(true);
                 if (!prepare(select, selectSql))
@@ -312,7 +327,7 @@ bool OutputSource::readAndStage(const ReminderSql &query, Fill &fill)
                     return false;
                 rows.reserve(size_t(chunked ? limit : 1024));
                 while (select.next())
-                    rows.push_back({select.value(0).toString(), select.value(1).toString(), select.value(2).toString(),
+                    rows.push_back({select.value(0).toString(), select.value(1).toString(), select.value(2).toInt(),
                                     select.value(3)});
                 if (select.lastError().isValid()) {
                     m_lastError = DbError::fromSqlError(select.lastError(), m_db.driverName());
@@ -333,14 +348,14 @@ bool OutputSource::readAndStage(const ReminderSql &query, Fill &fill)
                 next = rows[keep].medicNum;
                 rows.resize(keep);
             }
-            if (!rows.empty() && !readMedics(rows.front().medic, rows.back().medic, &medics))
+            if (!rows.empty() && !readMedics(rows.front().medic, rows.back().medic, &chunk))
                 return false;
             if (!snapshot.commit()) {
                 m_lastError = snapshot.error();
                 return false;
             }
         }
-        buildRows(rows, medics, fill);
+        buildRows(chunk, fill);
         if (!stage(fill, false))
             return false;
         if (!full)
@@ -350,37 +365,55 @@ bool OutputSource::readAndStage(const ReminderSql &query, Fill &fill)
     }
 }
 
-bool OutputSource::readMedics(const QString &first, const QString &last, QHash<QString, Medic> *medics)
+bool OutputSource::readMedics(const QString &first, const QString &last, Chunk *chunk)
 {
-    // The first main site by SiteID counts when a medic has several.
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!prepare(q, QStringLiteral(
-                        "SELECT Medics.MedicNum, Medics.FIRSTNAME, Medics.Middle, Medics.LASTNAME, Medics.ADDRESS, "
-                        "Medics.CITY, Medics.STATE, Medics.ZIP, Medics.email, Sites.Site, Sites.SiteName, "
-                        "Sites.SiteAddress, Sites.SiteCity, Sites.SiteState, Sites.SiteZip, Sites.SupervisorFirst, "
-                        "Sites.SupervisorLast, Sites.email FROM Medics LEFT JOIN Sites ON Sites.SiteID = "
-                        "(SELECT min(MedicXSite.SiteID) FROM MedicXSite INNER JOIN Sites AS MainSite ON "
-                        "MainSite.SiteID = MedicXSite.SiteID WHERE MedicXSite.MedicNum = Medics.MedicNum AND "
-                        "MedicXSite.main = ?) WHERE Medics.MedicNum >= ? AND Medics.MedicNum <= ?")))
-        return false;
-    q.addBindValue(Dialect::forDatabase(m_db).toDb(true, FieldKind::YesNo));
-    q.addBindValue(first);
-    q.addBindValue(last);
-    if (!exec(q))
-        return false;
-    while (q.next())
-        medics->insert(text(q, 0), {q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6), q.value(7),
-                                    q.value(8), text(q, 9), text(q, 10), text(q, 11), text(q, 12), text(q, 13),
-                                    text(q, 14), text(q, 15), text(q, 16), text(q, 17)});
-    if (q.lastError().isValid()) {
+    const QVariant yes = Dialect::forDatabase(m_db).toDb(true, FieldKind::YesNo);
+    const auto read = [this](QSqlQuery &q, const QString &sql, const QVariantList &values, const auto &take) {
+        q.setForwardOnly(true);
+        if (!prepare(q, sql))
+            return false;
+        for (const QVariant &value : values)
+            q.addBindValue(value);
+        if (!exec(q))
+            return false;
+        while (q.next())
+            take();
+        if (!q.lastError().isValid())
+            return true;
         m_lastError = DbError::fromSqlError(q.lastError(), m_db.driverName());
         return false;
-    }
-    return true;
+    };
+    // The first main site by SiteID counts when a medic has several.
+    QSqlQuery medics(m_db), sites(m_db), certs(m_db);
+    return read(medics,
+                QStringLiteral("SELECT Medics.MedicNum, Medics.FIRSTNAME, Medics.Middle, Medics.LASTNAME, "
+                               "Medics.ADDRESS, Medics.CITY, Medics.STATE, Medics.ZIP, Medics.email, "
+                               "(SELECT min(MedicXSite.SiteID) FROM MedicXSite INNER JOIN Sites ON Sites.SiteID = "
+                               "MedicXSite.SiteID WHERE MedicXSite.MedicNum = Medics.MedicNum AND MedicXSite.main = ?) "
+                               "FROM Medics WHERE Medics.MedicNum >= ? AND Medics.MedicNum <= ?"),
+                {yes, first, last},
+                [&] {
+                    chunk->medics.insert(text(medics, 0), {medics.value(1), medics.value(2), medics.value(3),
+                                                           medics.value(4), medics.value(5), medics.value(6),
+                                                           medics.value(7), medics.value(8), medics.value(9)});
+                })
+           && read(sites,
+                   QStringLiteral("SELECT SiteID, Site, SiteName, SiteAddress, SiteCity, SiteState, SiteZip, "
+                                  "SupervisorFirst, SupervisorLast, email FROM Sites WHERE SiteID IN (SELECT "
+                                  "MedicXSite.SiteID FROM MedicXSite WHERE MedicXSite.main = ? AND "
+                                  "MedicXSite.MedicNum >= ? AND MedicXSite.MedicNum <= ?)"),
+                   {yes, first, last},
+                   [&] {
+                       chunk->sites.insert(sites.value(0).toLongLong(),
+                                           {text(sites, 1), text(sites, 2), text(sites, 3), text(sites, 4),
+                                            text(sites, 5), text(sites, 6), text(sites, 7), text(sites, 8),
+                                            text(sites, 9)});
+                   })
+           && read(certs, QStringLiteral("SELECT CertID, CertName FROM Certs"), {},
+                   [&] { chunk->certNames.insert(certs.value(0).toInt(), text(certs, 1)); });
 }
 
-void OutputSource::buildRows(const std::vector<DueRow> &due, const QHash<QString, Medic> &medics, Fill &fill) const
+void OutputSource::buildRows(const Chunk &chunk, Fill &fill) const
 {
     const Dialect dialect = Dialect::forDatabase(m_db);
     const auto expiry = [&](const QVariant &stored) -> const Fill::Expiry & {
@@ -429,18 +462,22 @@ void OutputSource::buildRows(const std::vector<DueRow> &due, const QHash<QString
         fill.rows.push_back(std::move(kept));
     };
     static const Medic noMedic;
+    static const Site noSite;
     QString medic;
     // Each run of rows with the same medic number, compared as exact text,
     // makes one row.
-    for (const DueRow &row : due) {
+    for (const DueRow &row : chunk.due) {
         if (!pending || row.medicNum != medic) {
             finish();
             pending = true;
             medic = row.medicNum;
             for (QString &t : texts)
                 t.clear();
-            const auto found = medics.constFind(row.medic);
-            const Medic &m = found == medics.constEnd() ? noMedic : *found;
+            const auto found = chunk.medics.constFind(row.medic);
+            const Medic &m = found == chunk.medics.constEnd() ? noMedic : *found;
+            const auto foundSite
+                = m.siteId.isNull() ? chunk.sites.constEnd() : chunk.sites.constFind(m.siteId.toLongLong());
+            const Site &site = foundSite == chunk.sites.constEnd() ? noSite : *foundSite;
             values = {medic,
                       m.first.toString(),
                       fullName(m.first, m.middle, m.last),
@@ -449,21 +486,21 @@ void OutputSource::buildRows(const std::vector<DueRow> &due, const QHash<QString
                       m.state.toString(),
                       m.zip.toString(),
                       m.email.toString(),
-                      m.site,
-                      m.siteName,
-                      m.siteAddress,
-                      m.siteCity,
-                      m.siteState,
-                      m.siteZip,
-                      m.supervisorFirst,
-                      m.supervisorLast,
-                      m.siteEmail};
+                      site.site,
+                      site.siteName,
+                      site.siteAddress,
+                      site.siteCity,
+                      site.siteState,
+                      site.siteZip,
+                      site.supervisorFirst,
+                      site.supervisorLast,
+                      site.email};
         }
         const Fill::Expiry &expires = expiry(row.expires);
         if (!expires.at.isValid())
             continue;
         const double days = ReminderSql::daysLeft(expires.at, fill.today);
-        const QString line = lineOf(row.certName, expires.text);
+        const QString line = lineOf(chunk.certNames.value(row.certId), expires.text);
         if (ReminderSql::overDue(days))
             texts[0] += line;
         if (ReminderSql::betw0130(days))
@@ -484,11 +521,18 @@ bool OutputSource::stage(Fill &fill, bool all)
     if (batches == 0 && rest == 0)
         return true;
     const QString columns = insertColumns.join(QStringLiteral(", "));
-    const QString marks = QLatin1Char('(') + QStringList(columnCount, QStringLiteral("?")).join(QStringLiteral(", "))
-                          + QLatin1Char(')');
+    // Named marks: Qt binds a named value by a lookup, a numbered one only
+    // after making its name.
+    if (fill.marks.size() < rows * columnCount)
+        for (qsizetype i = fill.marks.size(); i < std::max(rows, qsizetype(m_insertRows)) * columnCount; ++i)
+            fill.marks << QStringLiteral(":v%1").arg(i);
     const auto insertSql = [&](qsizetype count) {
+        QStringList tuples;
+        for (qsizetype r = 0; r < count; ++r)
+            tuples << QLatin1Char('(') + fill.marks.mid(r * columnCount, columnCount).join(QStringLiteral(", "))
+                          + QLatin1Char(')');
         return QStringLiteral("INSERT INTO ") + fill.staging + QStringLiteral(" (") + columns
-               + QStringLiteral(") VALUES ") + QStringList(count, marks).join(QStringLiteral(", "));
+               + QStringLiteral(") VALUES ") + tuples.join(QStringLiteral(", "));
     };
     LocalTransaction local(m_db, QStringLiteral("BEGIN"));
     if (local.failed()) {
@@ -499,7 +543,7 @@ bool OutputSource::stage(Fill &fill, bool all)
     const auto write = [&](QSqlQuery &insert, qsizetype count) {
         const qsizetype values = count * columnCount;
         for (qsizetype i = 0; i < values; ++i)
-            insert.bindValue(int(i), fill.pending.at(at + i));
+            insert.bindValue(fill.marks.at(i), fill.pending.at(at + i));
         at += values;
         return exec(insert);
     };

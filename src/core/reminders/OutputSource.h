@@ -74,7 +74,9 @@ public:
 private:
     static constexpr int columnCount = 21;
     struct DueRow;
+    struct Site;
     struct Medic;
+    struct Chunk;
     struct Fill;
     // A written row: its values in insert order as one UTF-8 text, where each
     // ends in UTF-16 units, and which are null.
@@ -93,9 +95,10 @@ private:
     // Reads the selection in chunks that each hold whole medics, and builds
     // and stages each chunk's rows before the next is read.
     bool readAndStage(const ReminderSql &query, Fill &fill);
-    // The medics first..last (as the engine compares numbers), with their main sites.
-    bool readMedics(const QString &first, const QString &last, QHash<QString, Medic> *medics);
-    void buildRows(const std::vector<DueRow> &due, const QHash<QString, Medic> &medics, Fill &fill) const;
+    // The medics first..last (as the engine compares numbers), their main
+    // sites and the names of the certifications.
+    bool readMedics(const QString &first, const QString &last, Chunk *chunk);
+    void buildRows(const Chunk &chunk, Fill &fill) const;
     // Writes the whole batches of the rows built so far, or all of them.
     bool stage(Fill &fill, bool all);
     // Empties the table and copies the rows of `staging` into it, under the write lock.
@@ -107,6 +110,6 @@ private:
     int m_letterCount = 0;
     int m_emailCount = 0;
     int m_chunkRows = 5000;
-    int m_insertRows = 256;
+    int m_insertRows = 32;
     DbError m_lastError;
 };
