@@ -456,7 +456,9 @@ void OutputSource::buildRows(const Chunk &chunk, Fill &fill) const
             joined += value;
             kept.ends[size_t(i)] = qint32(joined.size());
         }
+        // The conversion leaves room for three bytes a character.
         kept.text = joined.toUtf8();
+        kept.text.squeeze();
         if (kept.isLetter())
             ++fill.letters;
         fill.rows.push_back(std::move(kept));
@@ -523,9 +525,8 @@ bool OutputSource::stage(Fill &fill, bool all)
     const QString columns = insertColumns.join(QStringLiteral(", "));
     // Named marks: Qt binds a named value by a lookup, a numbered one only
     // after making its name.
-    if (fill.marks.size() < rows * columnCount)
-        for (qsizetype i = fill.marks.size(); i < std::max(rows, qsizetype(m_insertRows)) * columnCount; ++i)
-            fill.marks << QStringLiteral(":v%1").arg(i);
+    for (qsizetype i = fill.marks.size(); i < qsizetype(m_insertRows) * columnCount; ++i)
+        fill.marks << QStringLiteral(":v%1").arg(i);
     const auto insertSql = [&](qsizetype count) {
         QStringList tuples;
         for (qsizetype r = 0; r < count; ++r)

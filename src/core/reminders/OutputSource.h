@@ -19,9 +19,10 @@
 // The work table output_source: one row per medic with certifications due,
 // rebuilt by every reminder run and read by the letters and e-mails.
 //
-// A fill reads the selection first, under no write lock, and builds every row;
-// only emptying the table and copying the rows in take the write lock, so
-// other copies' saves wait for the writes alone. Each medic's row comes from
+// A fill reads the selection a chunk at a time, under no write lock, and
+// builds each chunk's rows into a table of the connection's own; only emptying
+// the work table and copying the rows in take the write lock, so other
+// copies' saves wait for the writes alone. Each medic's row comes from
 // one read of his certifications and main site; a save another copy makes
 // during the reads shows in the medics read after it. The documents are made
 // from the rows this fill wrote: a second copy filling the same table at the
