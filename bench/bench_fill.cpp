@@ -303,10 +303,10 @@ bool check(Database &db, const QString &script, QString *error)
     if (!runReference(db, script, error))
         return false;
     const QStringList reference = dump(db.dm->ADOConnection());
-    if (program.isEmpty() || program.size() != output.rows().size()) {
+    if (program.isEmpty() || program.size() != output.rowCount()) {
         *error = QStringLiteral("the program's fill left %1 rows, read back %2")
                      .arg(program.size())
-                     .arg(output.rows().size());
+                     .arg(output.rowCount());
         return false;
     }
     for (qsizetype i = 0; i < qMax(program.size(), reference.size()); ++i)
@@ -354,7 +354,7 @@ void BM_Fill(benchmark::State &state, Database &(*source)())
         state.SetIterationTime(fill);
     }
     state.counters["medics"] = benchMedicCount();
-    state.counters["rows"] = double(output.rows().size());
+    state.counters["rows"] = double(output.rowCount());
     state.counters["letterRows"] = double(output.countOutputSource(OutputSource::Split::Letters));
     state.counters["reference_ms"] = benchmark::Counter(referenceSeconds * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = programSeconds / referenceSeconds;

@@ -177,7 +177,7 @@ int main(int argc, char **argv)
             f.endMs = clock.elapsed();
             if (!f.ok)
                 error = output.lastError().description;
-            outputRows = int(output.rows().size());
+            outputRows = int(output.rowCount());
             fills.push_back(f);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

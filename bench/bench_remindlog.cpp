@@ -108,7 +108,7 @@ void BM_Fill(benchmark::State &state)
     sql.setSkipReminded(state.range(0) != 0);
     OutputSource output(db.dm->ADOConnection());
     for (auto _ : state) {
-        if (!output.fillOutputSource(sql, today) || output.rows().size() != medicCount) {
+        if (!output.fillOutputSource(sql, today) || output.rowCount() != medicCount) {
             state.SkipWithError(qPrintable(QStringLiteral("fill: ") + output.lastError().description));
             break;
         }

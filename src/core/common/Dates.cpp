@@ -7,9 +7,15 @@ namespace Dates {
 
 QString shortDateFormat()
 {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    static const QRegularExpression years(QStringLiteral("y+"));
-    format.replace(years, QStringLiteral("yyyy"));
+    // Built once a locale: tests and settings change the default locale.
+    thread_local QLocale locale;
+    thread_local QString format;
+    const QLocale current;
+    if (format.isEmpty() || current != locale) {
+        static const QRegularExpression years(QStringLiteral("y+"));
+        locale = current;
+        format = current.dateFormat(QLocale::ShortFormat).replace(years, QStringLiteral("yyyy"));
+    }
     return format;
 }
 

@@ -23,6 +23,36 @@ QVariant plainValue(const QVariant &value, FieldKind kind)
     return value;
 }
 
+// The stored form "yyyy-MM-dd HH:mm:ss", digits and separators only; false
+// for anything else, which the general parser then reads as it does.
+bool parseStoredDate(const QString &text, QDateTime *dt)
+{
+    if (text.size() != 19)
+        return false;
+    const QChar *c = text.constData();
+    const auto number = [c](int at, int digits, int *value) {
+        *value = 0;
+        for (int i = at; i < at + digits; ++i) {
+            const char16_t u = c[i].unicode();
+            if (u < u'0' || u > u'9')
+                return false;
+            *value = *value * 10 + (u - u'0');
+        }
+        return true;
+    };
+    int v[6];
+    if (c[4] != u'-' || c[7] != u'-' || c[10] != u' ' || c[13] != u':' || c[16] != u':' || !number(0, 4, &v[0])
+        || !number(5, 2, &v[1]) || !number(8, 2, &v[2]) || !number(11, 2, &v[3]) || !number(14, 2, &v[4])
+        || !number(17, 2, &v[5]))
+        return false;
+    const QDate d(v[0], v[1], v[2]);
+    const QTime t(v[3], v[4], v[5]);
+    if (!d.isValid() || !t.isValid())
+        return false;
+    *dt = QDateTime(d, t);
+    return dt->isValid();
+}
+
 } // namespace
 
 Dialect Dialect::forDriver(const QString &driverName)
@@ -67,7 +97,10 @@ QVariant Dialect::fromDb(const QVariant &value, FieldKind kind) const
         if (value.typeId() == QMetaType::QDate)
             return QDateTime(value.toDate(), QTime(0, 0));
         const QString s = value.toString();
-        QDateTime dt = QDateTime::fromString(s, dateTimeFormat());
+        QDateTime dt;
+        if (parseStoredDate(s, &dt))
+            return dt;
+        dt = QDateTime::fromString(s, dateTimeFormat());
         if (!dt.isValid())
             dt = QDateTime::fromString(s, Qt::ISODate);
         if (!dt.isValid()) {
@@ -92,14 +125,9 @@ QVariant Dialect::fromDb(const QVariant &value, FieldKind kind) const
 
 QVariant Dialect::storedDate(const QString &text) const
 {
-    if (text.size() == 19 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-')
-        && text.at(10) == QLatin1Char(' ') && text.at(13) == QLatin1Char(':') && text.at(16) == QLatin1Char(':')) {
-        bool ok[6];
-        const QDate d(text.mid(0, 4).toInt(&ok[0]), text.mid(5, 2).toInt(&ok[1]), text.mid(8, 2).toInt(&ok[2]));
-        const QTime t(text.mid(11, 2).toInt(&ok[3]), text.mid(14, 2).toInt(&ok[4]), text.mid(17, 2).toInt(&ok[5]));
-        if (ok[0] && ok[1] && ok[2] && ok[3] && ok[4] && ok[5] && d.isValid() && t.isValid())
-            return QDateTime(d, t);
-    }
+    QDateTime dt;
+    if (parseStoredDate(text, &dt))
+        return dt;
     return fromDb(text, FieldKind::DateTime);
 }
 

@@ -40,12 +40,6 @@ const QStringList insertColumns{QStringLiteral("MedicNum"),
                                 QStringLiteral("cert60"),
                                 QStringLiteral("cert90")};
 
-// An empty text is stored as null, never as an empty string.
-QVariant orNull(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
 QString text(const QSqlQuery &query, int column)
 {
     return query.value(column).toString();
@@ -55,11 +49,6 @@ QString lineOf(const QString &certName, const QString &expiryText)
 {
     return certName + QStringLiteral("\t\t") + expiryText + QStringLiteral("\r\n");
 }
-
-struct MainSite
-{
-    QString site, siteName, supervisorFirst, supervisorLast, address, city, state, zip, email;
-};
 
 } // namespace
 
@@ -88,10 +77,16 @@ QString OutputSource::expiryText(const QDateTime &expires)
         return QString();
     if (expires.time() == QTime(0, 0))
         return Dates::shortDate(expires);
-    // The same form the grid shows: the locale's long time without a zone name.
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return Dates::shortDate(expires) + QLatin1Char(' ') + QLocale().toString(expires.time(), format.trimmed());
+    // The same form the grid shows: the locale's long time without a zone
+    // name, built once a locale.
+    thread_local QLocale locale;
+    thread_local QString format;
+    const QLocale current;
+    if (format.isEmpty() || current != locale) {
+        locale = current;
+        format = current.timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
+    }
+    return Dates::shortDate(expires) + QLatin1Char(' ') + current.toString(expires.time(), format);
 }
 
 QString OutputSource::fullName(const QVariant &first, const QVariant &middle, const QVariant &last)
@@ -157,46 +152,96 @@ private:
 
 } // namespace
 
-// One row of the selection as read, converted only after the reads end.
-// `fold` is the medic number as the engine compares it.
+// One row of the selection as read. `medic` is the number as the Medics
+// table spells it, the same for every spelling the engine takes for it.
 struct OutputSource::DueRow
 {
     QString medicNum;
-    QString fold;
-    QString certName;
-    QVariant expires, last, first, middle, address, city, state, zip, email;
+    QString medic;
+    int certId = 0;
+    QVariant expires;
 };
 
-struct OutputSource::Selection
+struct OutputSource::Site
 {
-    QHash<QString, MainSite> mainSites;
-    std::vector<DueRow> due;
+    QString site, siteName, siteAddress, siteCity, siteState, siteZip, supervisorFirst, supervisorLast, email;
 };
+
+// A medic's own columns as read, and the SiteID of his main site.
+struct OutputSource::Medic
+{
+    QVariant first, middle, last, address, city, state, zip, email, siteId;
+};
+
+// What one read transaction saw. Names of certifications and sites are read
+// once a chunk, not once a row.
+struct OutputSource::Chunk
+{
+    std::vector<DueRow> due;
+    QHash<QString, Medic> medics;
+    QHash<qint64, Site> sites;
+    QHash<int, QString> certNames;
+};
+
+struct OutputSource::Fill
+{
+    QDate today;
+    QString staging;
+    // Expiry dates repeat a lot, and turning each into a date and a text is
+    // the costly part of a row.
+    struct Expiry
+    {
+        QDateTime at;
+        QString text;
+    };
+    QHash<QString, Expiry> storedExpiries;
+    QHash<QDateTime, Expiry> expiries;
+    // Values of the rows built and not yet written, in insert order.
+    QVariantList pending;
+    QStringList marks;
+    // Prepared once: the engine's parse of many marks is no small part of a write.
+    std::optional<QSqlQuery> insert;
+    std::vector<KeptRow> rows;
+    int letters = 0;
+};
+
+bool OutputSource::KeptRow::isLetter() const
+{
+    static const int email = int(insertColumns.indexOf(QStringLiteral("email")));
+    static const int supervisor = int(insertColumns.indexOf(QStringLiteral("Supervisoremail")));
+    return isNull(email) || isNull(supervisor);
+}
+
+void OutputSource::setInsertRows(int rows)
+{
+    // SQLite 3.40 binds at most 32766 values a statement, PostgreSQL 65535.
+    m_insertRows = std::clamp(rows, 1, 32766 / columnCount);
+}
 
 bool OutputSource::fillOutputSource(const ReminderSql &query, const QDate &today)
 {
     m_lastError = DbError();
-    Selection selection;
-    if (!readSelection(query, today, &selection))
+    const Dialect dialect = Dialect::forDatabase(m_db);
+    Fill fill;
+    fill.today = today;
+    fill.staging
+        = dialect.isSQLite() ? QStringLiteral("temp.vantrel_fill_rows") : QStringLiteral("pg_temp.vantrel_fill_rows");
+    // The rows go into a table of this connection's own first, outside the
+    // write lock, so under the lock the engine only copies them. One an
+    // earlier fill left behind is emptied.
+    if (!run(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + fill.staging + QStringLiteral(" AS SELECT ")
+             + insertColumns.join(QStringLiteral(", ")) + QStringLiteral(" FROM output_source WHERE 1 = 0"))
+        || !run(QStringLiteral("DELETE FROM ") + fill.staging))
         return false;
-    const QList<QVariantList> rows = buildRows(selection, today);
-    selection = Selection();
-    if (!write(rows))
+    bool filled = readAndStage(query, fill) && stage(fill, true);
+    fill.insert.reset();
+    filled = filled && replaceTable(fill.staging);
+    QSqlQuery(m_db).exec(QStringLiteral("DROP TABLE ") + fill.staging);
+    if (!filled)
         return false;
-
-    m_rows.clear();
-    m_letterRows.clear();
-    m_rows.reserve(rows.size());
-    for (const QVariantList &values : rows) {
-        QVariantMap row;
-        for (qsizetype i = 0; i < insertColumns.size(); ++i)
-            row.insert(insertColumns.at(i), values.at(i));
-        if (belongsTo(row, Split::Letters))
-            m_letterRows << row;
-        m_rows << row;
-    }
-    m_letterCount = int(m_letterRows.size());
-    m_emailCount = int(m_rows.size() - m_letterRows.size());
+    m_rows = std::move(fill.rows);
+    m_letterCount = fill.letters;
+    m_emailCount = int(m_rows.size()) - fill.letters;
     return true;
 }
 
@@ -226,13 +271,12 @@ bool OutputSource::run(const QString &sql)
     return false;
 }
 
-bool OutputSource::readSelection(const ReminderSql &query, const QDate &today, Selection *selection)
+bool OutputSource::readAndStage(const ReminderSql &query, Fill &fill)
 {
     const Dialect dialect = Dialect::forDatabase(m_db);
-    // The selection with the medic's own columns joined in: one query.
+    // The selection's own filter and joins; of its columns only those a row is made of.
     QStringList lines = query.lines();
-    lines[0] += QStringLiteral(", Medics.FIRSTNAME, Medics.Middle, Medics.ADDRESS, Medics.CITY, Medics.STATE, "
-                               "Medics.ZIP, Medics.email, lower(MedicXCert.MedicNum)");
+    lines[0] = QStringLiteral("SELECT MedicXCert.MedicNum, Medics.MedicNum, Certs.CertID, MedicXCert.Expires");
     lines[3] = ReminderSql::fillSortLine();
     const QString filter = lines[2].trimmed();
     const QString where = QStringLiteral("WHERE ");
@@ -242,74 +286,60 @@ bool OutputSource::readSelection(const ReminderSql &query, const QDate &today, S
                                                  : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
 
     // Each chunk starts at a medic (as the engine compares numbers) and holds
-    // all of that medic's rows, read with the main sites in one transaction.
+    // all of that medic's rows, read with the medics in one transaction.
     std::optional<QString> from;
     int limit = m_chunkRows;
     for (;;) {
-        LocalTransaction snapshot(m_db, readBegin);
-        if (snapshot.failed()) {
-            m_lastError = snapshot.error();
-            return false;
-        }
-        std::vector<DueRow> rows;
+        Chunk chunk;
+        std::vector<DueRow> &rows = chunk.due;
         bool full = false;
         QString next;
         {
-            QStringList chunk = lines;
-            if (chunked) {
-                QStringList conditions;
-                if (!condition.isEmpty())
-                    conditions << QLatin1Char('(') + condition + QLatin1Char(')');
-                if (from)
-                    conditions << QStringLiteral("MedicXCert.MedicNum >= :fillFrom");
-                chunk[2] = conditions.isEmpty() ? QString() : where + conditions.join(QStringLiteral(" AND "));
-                chunk << QStringLiteral("LIMIT :fillLimit");
+            LocalTransaction snapshot(m_db, readBegin);
+            if (snapshot.failed()) {
+                m_lastError = snapshot.error();
+                return false;
             }
-            const QString selectSql = chunk.join(QLatin1Char('\n'));
-            QSqlQuery select(m_db);
-            select.setForwardOnly(true);
-            if (!prepare(select, selectSql))
-                return false;
-            const QVariantMap binds = ReminderSql::bindingsFor(selectSql, today);
-            for (auto it = binds.cbegin(); it != binds.cend(); ++it)
-                select.bindValue(QLatin1Char(':') + it.key(), dialect.toDb(it.value(), FieldKind::DateTime));
-            if (chunked && from)
-                select.bindValue(QStringLiteral(":fillFrom"), *from);
-            if (chunked)
-                select.bindValue(QStringLiteral(":fillLimit"), limit);
-            if (!exec(select))
-                return false;
-            enum Col {
-                MedicNum,
-                LastName,
-                CertName,
-                Instructor,
-                Expires,
-                Issued,
-                First,
-                Middle,
-                Address,
-                City,
-                State,
-                Zip,
-                Email,
-                Fold
-            };
-            while (select.next())
-                rows.push_back({text(select, MedicNum), text(select, Fold), text(select, CertName),
-                                select.value(Expires), select.value(LastName), select.value(First),
-                                select.value(Middle), select.value(Address), select.value(City), select.value(State),
-                                select.value(Zip), select.value(Email)});
-            if (select.lastError().isValid()) {
-                m_lastError = DbError::fromSqlError(select.lastError(), m_db.driverName());
-                return false;
+            {
+                QStringList chunkLines = lines;
+                if (chunked) {
+                    QStringList conditions;
+                    if (!condition.isEmpty())
+                        conditions << QLatin1Char('(') + condition + QLatin1Char(')');
+                    if (from)
+                        conditions << QStringLiteral("MedicXCert.MedicNum >= :fillFrom");
+                    chunkLines[2] = conditions.isEmpty() ? QString() : where + conditions.join(QStringLiteral(" AND "));
+                    chunkLines << QStringLiteral("LIMIT :fillLimit");
+                }
+                const QString selectSql = chunkLines.join(QLatin1Char('\n'));
+                QSqlQuery select(m_db);
+                select.setForwardOnly(true);
+                if (!prepare(select, selectSql))
+                    return false;
+                const QVariantMap binds = ReminderSql::bindingsFor(selectSql, fill.today);
+                for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+                    select.bindValue(QLatin1Char(':') + it.key(), dialect.toDb(it.value(), FieldKind::DateTime));
+                if (chunked && from)
+                    select.bindValue(QStringLiteral(":fillFrom"), *from);
+                if (chunked)
+                    select.bindValue(QStringLiteral(":fillLimit"), limit);
+                if (!exec(select))
+                    return false;
+                rows.reserve(size_t(chunked ? limit : 1024));
+                while (select.next())
+                    rows.push_back({select.value(0).toString(), select.value(1).toString(), select.value(2).toInt(),
+                                    select.value(3)});
+                if (select.lastError().isValid()) {
+                    m_lastError = DbError::fromSqlError(select.lastError(), m_db.driverName());
+                    return false;
+                }
             }
             full = chunked && rows.size() == size_t(limit);
             if (full) {
                 // The last medic's rows may go on past the limit: the next
                 // chunk reads them whole.
                 size_t keep = rows.size();
-                while (keep > 0 && rows[keep - 1].fold == rows.back().fold)
+                while (keep > 0 && rows[keep - 1].medic == rows.back().medic)
                     --keep;
                 if (keep == 0) {
                     limit *= 2;
@@ -318,14 +348,16 @@ bool OutputSource::readSelection(const ReminderSql &query, const QDate &today, S
                 next = rows[keep].medicNum;
                 rows.resize(keep);
             }
+            if (!rows.empty() && !readMedics(rows.front().medic, rows.back().medic, &chunk))
+                return false;
+            if (!snapshot.commit()) {
+                m_lastError = snapshot.error();
+                return false;
+            }
         }
-        if (!rows.empty() && !readMainSites(chunked, rows.front().medicNum, rows.back().medicNum, selection))
+        buildRows(chunk, fill);
+        if (!stage(fill, false))
             return false;
-        if (!snapshot.commit()) {
-            m_lastError = snapshot.error();
-            return false;
-        }
-        std::move(rows.begin(), rows.end(), std::back_inserter(selection->due));
         if (!full)
             return true;
         from = next;
@@ -333,111 +365,144 @@ bool OutputSource::readSelection(const ReminderSql &query, const QDate &today, S
     }
 }
 
-bool OutputSource::readMainSites(bool range, const QString &first, const QString &last, Selection *selection)
+bool OutputSource::readMedics(const QString &first, const QString &last, Chunk *chunk)
 {
-    // The first main site of a medic counts when there are several.
-    QSqlQuery sites(m_db);
-    sites.setForwardOnly(true);
-    if (!prepare(
-            sites,
-            QStringLiteral("SELECT lower(MedicXSite.MedicNum), Sites.Site, Sites.SiteName, "
-                           "Sites.SupervisorFirst, Sites.SupervisorLast, Sites.SiteAddress, Sites.SiteCity, "
-                           "Sites.SiteState, Sites.SiteZip, Sites.email FROM Sites INNER JOIN MedicXSite ON "
-                           "Sites.SiteID = MedicXSite.SiteID WHERE MedicXSite.main = ?")
-                + (range ? QStringLiteral(" AND MedicXSite.MedicNum >= ? AND MedicXSite.MedicNum <= ?") : QString())
-                + QStringLiteral(" ORDER BY MedicXSite.MedicNum, Sites.SiteID")))
+    const QVariant yes = Dialect::forDatabase(m_db).toDb(true, FieldKind::YesNo);
+    const auto read = [this](QSqlQuery &q, const QString &sql, const QVariantList &values, const auto &take) {
+        q.setForwardOnly(true);
+        if (!prepare(q, sql))
+            return false;
+        for (const QVariant &value : values)
+            q.addBindValue(value);
+        if (!exec(q))
+            return false;
+        while (q.next())
+            take();
+        if (!q.lastError().isValid())
+            return true;
+        m_lastError = DbError::fromSqlError(q.lastError(), m_db.driverName());
         return false;
-    sites.addBindValue(Dialect::forDatabase(m_db).toDb(true, FieldKind::YesNo));
-    if (range) {
-        sites.addBindValue(first);
-        sites.addBindValue(last);
-    }
-    if (!exec(sites))
-        return false;
-    while (sites.next()) {
-        const QString key = text(sites, 0);
-        if (!selection->mainSites.contains(key))
-            selection->mainSites.insert(key,
-                                        {text(sites, 1), text(sites, 2), text(sites, 3), text(sites, 4), text(sites, 5),
-                                         text(sites, 6), text(sites, 7), text(sites, 8), text(sites, 9)});
-    }
-    if (sites.lastError().isValid()) {
-        m_lastError = DbError::fromSqlError(sites.lastError(), m_db.driverName());
-        return false;
-    }
-    return true;
+    };
+    // The first main site by SiteID counts when a medic has several.
+    QSqlQuery medics(m_db), sites(m_db), certs(m_db);
+    return read(medics,
+                QStringLiteral("SELECT Medics.MedicNum, Medics.FIRSTNAME, Medics.Middle, Medics.LASTNAME, "
+                               "Medics.ADDRESS, Medics.CITY, Medics.STATE, Medics.ZIP, Medics.email, "
+                               "(SELECT min(MedicXSite.SiteID) FROM MedicXSite INNER JOIN Sites ON Sites.SiteID = "
+                               "MedicXSite.SiteID WHERE MedicXSite.MedicNum = Medics.MedicNum AND MedicXSite.main = ?) "
+                               "FROM Medics WHERE Medics.MedicNum >= ? AND Medics.MedicNum <= ?"),
+                {yes, first, last},
+                [&] {
+                    chunk->medics.insert(text(medics, 0), {medics.value(1), medics.value(2), medics.value(3),
+                                                           medics.value(4), medics.value(5), medics.value(6),
+                                                           medics.value(7), medics.value(8), medics.value(9)});
+                })
+           && read(sites,
+                   QStringLiteral("SELECT SiteID, Site, SiteName, SiteAddress, SiteCity, SiteState, SiteZip, "
+                                  "SupervisorFirst, SupervisorLast, email FROM Sites WHERE SiteID IN (SELECT "
+                                  "MedicXSite.SiteID FROM MedicXSite WHERE MedicXSite.main = ? AND "
+                                  "MedicXSite.MedicNum >= ? AND MedicXSite.MedicNum <= ?)"),
+                   {yes, first, last},
+                   [&] {
+                       chunk->sites.insert(sites.value(0).toLongLong(),
+                                           {text(sites, 1), text(sites, 2), text(sites, 3), text(sites, 4),
+                                            text(sites, 5), text(sites, 6), text(sites, 7), text(sites, 8),
+                                            text(sites, 9)});
+                   })
+           && read(certs, QStringLiteral("SELECT CertID, CertName FROM Certs"), {},
+                   [&] { chunk->certNames.insert(certs.value(0).toInt(), text(certs, 1)); });
 }
 
-QList<QVariantList> OutputSource::buildRows(const Selection &selection, const QDate &today) const
+void OutputSource::buildRows(const Chunk &chunk, Fill &fill) const
 {
     const Dialect dialect = Dialect::forDatabase(m_db);
-    // Expiry dates repeat a lot, and turning each into a date and a text is
-    // the costly part of a row.
-    struct Expiry
-    {
-        QDateTime at;
-        QString text;
-    };
-    QHash<QString, Expiry> expiries;
-    const auto expiry = [&](const QVariant &stored) -> Expiry {
+    const auto expiry = [&](const QVariant &stored) -> const Fill::Expiry & {
         if (stored.typeId() != QMetaType::QString) {
             const QDateTime at = dialect.fromDb(stored, FieldKind::DateTime).toDateTime();
-            return {at, expiryText(at)};
+            auto it = fill.expiries.constFind(at);
+            if (it == fill.expiries.constEnd())
+                it = fill.expiries.insert(at, {at, expiryText(at)});
+            return *it;
         }
         const QString key = stored.toString();
-        auto it = expiries.constFind(key);
-        if (it == expiries.constEnd()) {
+        auto it = fill.storedExpiries.constFind(key);
+        if (it == fill.storedExpiries.constEnd()) {
             const QDateTime at = dialect.storedDate(key).toDateTime();
-            it = expiries.insert(key, {at, expiryText(at)});
+            it = fill.storedExpiries.insert(key, {at, expiryText(at)});
         }
         return *it;
     };
 
-    QList<QVariantList> rows;
-    QString medic;
-    QVariantList medicValues;
+    std::array<QString, columnCount> values;
     QString texts[4];
     bool pending = false;
     const auto finish = [&]() {
         if (!pending)
             return;
-        for (const QString &t : texts)
-            medicValues << orNull(t);
-        rows << medicValues;
+        for (int i = 0; i < 4; ++i)
+            values[columnCount - 4 + i] = texts[i];
+        KeptRow kept;
+        QString joined;
+        for (int i = 0; i < columnCount; ++i) {
+            const QString &value = values[size_t(i)];
+            // An empty text is stored as null, never as an empty string;
+            // the medic's number is always set.
+            if (i > 0 && value.isEmpty()) {
+                kept.nulls |= 1u << i;
+                fill.pending << QVariant();
+            } else {
+                fill.pending << value;
+            }
+            joined += value;
+            kept.ends[size_t(i)] = qint32(joined.size());
+        }
+        // The conversion leaves room for three bytes a character.
+        kept.text = joined.toUtf8();
+        kept.text.squeeze();
+        if (kept.isLetter())
+            ++fill.letters;
+        fill.rows.push_back(std::move(kept));
     };
+    static const Medic noMedic;
+    static const Site noSite;
+    QString medic;
     // Each run of rows with the same medic number, compared as exact text,
     // makes one row.
-    for (const DueRow &due : selection.due) {
-        if (!pending || due.medicNum != medic) {
+    for (const DueRow &row : chunk.due) {
+        if (!pending || row.medicNum != medic) {
             finish();
             pending = true;
-            medic = due.medicNum;
+            medic = row.medicNum;
             for (QString &t : texts)
                 t.clear();
-            const MainSite site = selection.mainSites.value(due.fold);
-            medicValues = {medic,
-                           orNull(due.first.toString()),
-                           orNull(fullName(due.first, due.middle, due.last)),
-                           orNull(due.address.toString()),
-                           orNull(due.city.toString()),
-                           orNull(due.state.toString()),
-                           orNull(due.zip.toString()),
-                           orNull(due.email.toString()),
-                           orNull(site.site),
-                           orNull(site.siteName),
-                           orNull(site.address),
-                           orNull(site.city),
-                           orNull(site.state),
-                           orNull(site.zip),
-                           orNull(site.supervisorFirst),
-                           orNull(site.supervisorLast),
-                           orNull(site.email)};
+            const auto found = chunk.medics.constFind(row.medic);
+            const Medic &m = found == chunk.medics.constEnd() ? noMedic : *found;
+            const auto foundSite
+                = m.siteId.isNull() ? chunk.sites.constEnd() : chunk.sites.constFind(m.siteId.toLongLong());
+            const Site &site = foundSite == chunk.sites.constEnd() ? noSite : *foundSite;
+            values = {medic,
+                      m.first.toString(),
+                      fullName(m.first, m.middle, m.last),
+                      m.address.toString(),
+                      m.city.toString(),
+                      m.state.toString(),
+                      m.zip.toString(),
+                      m.email.toString(),
+                      site.site,
+                      site.siteName,
+                      site.siteAddress,
+                      site.siteCity,
+                      site.siteState,
+                      site.siteZip,
+                      site.supervisorFirst,
+                      site.supervisorLast,
+                      site.email};
         }
-        const Expiry expires = expiry(due.expires);
+        const Fill::Expiry &expires = expiry(row.expires);
         if (!expires.at.isValid())
             continue;
-        const double days = ReminderSql::daysLeft(expires.at, today);
-        const QString line = lineOf(due.certName, expires.text);
+        const double days = ReminderSql::daysLeft(expires.at, fill.today);
+        const QString line = lineOf(chunk.certNames.value(row.certId), expires.text);
         if (ReminderSql::overDue(days))
             texts[0] += line;
         if (ReminderSql::betw0130(days))
@@ -448,50 +513,60 @@ QList<QVariantList> OutputSource::buildRows(const Selection &selection, const QD
             texts[3] += line;
     }
     finish();
-    return rows;
 }
 
-bool OutputSource::write(const QList<QVariantList> &rows)
+bool OutputSource::stage(Fill &fill, bool all)
 {
-    const Dialect dialect = Dialect::forDatabase(m_db);
+    const qsizetype rows = fill.pending.size() / columnCount;
+    const qsizetype batches = rows / m_insertRows;
+    const qsizetype rest = all ? rows % m_insertRows : 0;
+    if (batches == 0 && rest == 0)
+        return true;
     const QString columns = insertColumns.join(QStringLiteral(", "));
-    const QString staging
-        = dialect.isSQLite() ? QStringLiteral("temp.vantrel_fill_rows") : QStringLiteral("pg_temp.vantrel_fill_rows");
-    // The rows go into a table of this connection's own first, outside the
-    // write lock, so under the lock the engine only copies them. One an
-    // earlier fill left behind is emptied.
-    if (!run(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + staging + QStringLiteral(" AS SELECT ") + columns
-             + QStringLiteral(" FROM output_source WHERE 1 = 0"))
-        || !run(QStringLiteral("DELETE FROM ") + staging))
+    // Named marks: Qt binds a named value by a lookup, a numbered one only
+    // after making its name.
+    for (qsizetype i = fill.marks.size(); i < qsizetype(m_insertRows) * columnCount; ++i)
+        fill.marks << QStringLiteral(":v%1").arg(i);
+    const auto insertSql = [&](qsizetype count) {
+        QStringList tuples;
+        for (qsizetype r = 0; r < count; ++r)
+            tuples << QLatin1Char('(') + fill.marks.mid(r * columnCount, columnCount).join(QStringLiteral(", "))
+                          + QLatin1Char(')');
+        return QStringLiteral("INSERT INTO ") + fill.staging + QStringLiteral(" (") + columns
+               + QStringLiteral(") VALUES ") + tuples.join(QStringLiteral(", "));
+    };
+    LocalTransaction local(m_db, QStringLiteral("BEGIN"));
+    if (local.failed()) {
+        m_lastError = local.error();
         return false;
-    {
-        LocalTransaction local(m_db, QStringLiteral("BEGIN"));
-        if (local.failed()) {
-            m_lastError = local.error();
-            return false;
-        }
-        {
-            QSqlQuery insert(m_db);
-            const QStringList marks(insertColumns.size(), QStringLiteral("?"));
-            if (!prepare(insert, QStringLiteral("INSERT INTO ") + staging + QStringLiteral(" (") + columns
-                                     + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
-                                     + QLatin1Char(')')))
-                return false;
-            for (const QVariantList &values : rows) {
-                for (qsizetype i = 0; i < values.size(); ++i)
-                    insert.bindValue(int(i), values.at(i));
-                if (!exec(insert))
-                    return false;
-            }
-        }
-        if (!local.commit()) {
-            m_lastError = local.error();
-            return false;
-        }
     }
-    const bool replaced = replaceTable(staging);
-    QSqlQuery(m_db).exec(QStringLiteral("DROP TABLE ") + staging);
-    return replaced;
+    qsizetype at = 0;
+    const auto write = [&](QSqlQuery &insert, qsizetype count) {
+        const qsizetype values = count * columnCount;
+        for (qsizetype i = 0; i < values; ++i)
+            insert.bindValue(fill.marks.at(i), fill.pending.at(at + i));
+        at += values;
+        return exec(insert);
+    };
+    if (batches > 0 && !fill.insert) {
+        fill.insert.emplace(m_db);
+        if (!prepare(*fill.insert, insertSql(m_insertRows)))
+            return false;
+    }
+    for (qsizetype b = 0; b < batches; ++b)
+        if (!write(*fill.insert, m_insertRows))
+            return false;
+    if (rest > 0) {
+        QSqlQuery last(m_db);
+        if (!prepare(last, insertSql(rest)) || !write(last, rest))
+            return false;
+    }
+    if (!local.commit()) {
+        m_lastError = local.error();
+        return false;
+    }
+    fill.pending.remove(0, at);
+    return true;
 }
 
 bool OutputSource::replaceTable(const QString &staging)
@@ -521,11 +596,36 @@ int OutputSource::countOutputSource(Split split) const
     return split == Split::Letters ? m_letterCount : m_emailCount;
 }
 
-QList<QVariantMap> OutputSource::emailRows() const
+QList<QVariantMap> OutputSource::maps(std::optional<Split> split) const
 {
     QList<QVariantMap> out;
-    for (const QVariantMap &row : m_rows)
-        if (belongsTo(row, Split::Emails))
-            out << row;
+    for (const KeptRow &kept : m_rows) {
+        if (split && kept.isLetter() != (*split == Split::Letters))
+            continue;
+        const QString joined = QString::fromUtf8(kept.text);
+        QVariantMap row;
+        qsizetype begin = 0;
+        for (int i = 0; i < columnCount; ++i) {
+            const qsizetype end = kept.ends[size_t(i)];
+            row.insert(insertColumns.at(i), kept.isNull(i) ? QVariant() : QVariant(joined.mid(begin, end - begin)));
+            begin = end;
+        }
+        out << row;
+    }
     return out;
+}
+
+QList<QVariantMap> OutputSource::rows() const
+{
+    return maps(std::nullopt);
+}
+
+QList<QVariantMap> OutputSource::letterRows() const
+{
+    return maps(Split::Letters);
+}
+
+QList<QVariantMap> OutputSource::emailRows() const
+{
+    return maps(Split::Emails);
 }

@@ -1,5 +1,6 @@
 #include "core/common/Dates.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 class TestDates : public QObject
@@ -7,6 +8,7 @@ class TestDates : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void shortDateUsesFourDigitYears();
+    void shortDateFollowsTheLocale();
     void parseEnteredDate_data();
     void parseEnteredDate();
 };
@@ -16,6 +18,19 @@ void TestDates::shortDateUsesFourDigitYears()
     QCOMPARE(Dates::shortDateFormat(), QStringLiteral("M/d/yyyy"));
     QCOMPARE(Dates::shortDate(QDate(2002, 2, 4)), QStringLiteral("2/4/2002"));
     QCOMPARE(Dates::shortDate(QDate()), QString());
+}
+
+void TestDates::shortDateFollowsTheLocale()
+{
+    const QLocale previous;
+    const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+    QCOMPARE(Dates::shortDate(QDate(2002, 2, 4)), QStringLiteral("2/4/2002"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(Dates::shortDate(QDate(2002, 2, 4)), QStringLiteral("04.02.2002"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QCOMPARE(Dates::shortDate(QDate(2002, 2, 4)), QStringLiteral("04/02/2002"));
+    QLocale::setDefault(previous);
+    QCOMPARE(Dates::shortDate(QDate(2002, 2, 4)), QStringLiteral("2/4/2002"));
 }
 
 void TestDates::parseEnteredDate_data()

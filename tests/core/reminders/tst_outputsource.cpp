@@ -4,9 +4,11 @@
 #include "core/reminders/OutputSource.h"
 
 #include <QAtomicInt>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -46,6 +48,8 @@ private Q_SLOTS:
     void twoCopiesKeepTheirOwnRows();
     void chunkedReadGivesTheSameRows_data();
     void chunkedReadGivesTheSameRows();
+    void insertsUpToTheBoundValueLimit();
+    void expiryTextFollowsTheLocale();
     void eachMedicReadWholeWhileOthersSave();
     void readsWhileAnotherCopyWrites();
 };
@@ -145,15 +149,20 @@ void TestOutputSource::mainSiteAndSplit()
     fx.link("L2", noMail, true);
     fx.addMedic("L3", "Lyn", QVariant(), "Lowe");
     fx.link("L3", withMail, true);
-    for (const QString m : {"E1", "L1", "L2", "L3"})
+    // E2: two main sites, linked in the other order: the first by SiteID counts.
+    fx.addMedic("E2", "Ed", QVariant(), "Eck", "ed@example.org");
+    fx.link("E2", noMail, true);
+    fx.link("E2", withMail, true);
+    for (const QString m : {"E1", "E2", "L1", "L2", "L3"})
         fx.holds(m, cpr, at(3));
 
     OutputSource out(fx.db());
     QVERIFY(out.fillOutputSource(ReminderSql(), today));
     QCOMPARE(out.countOutputSource(OutputSource::Split::Letters), 3);
-    QCOMPARE(out.countOutputSource(OutputSource::Split::Emails), 1);
-    QCOMPARE(out.emailRows().size(), 1);
+    QCOMPARE(out.countOutputSource(OutputSource::Split::Emails), 2);
+    QCOMPARE(out.emailRows().size(), 2);
     QCOMPARE(out.emailRows().first().value("MedicNum").toString(), QString("E1"));
+    QCOMPARE(out.emailRows().last().value("Site").toString(), QString("N"));
     QStringList letters;
     for (const QVariantMap &row : out.letterRows())
         letters << row.value("MedicNum").toString();
@@ -292,13 +301,16 @@ void TestOutputSource::twoCopiesKeepTheirOwnRows()
 void TestOutputSource::chunkedReadGivesTheSameRows_data()
 {
     QTest::addColumn<int>("chunk");
-    for (int chunk : {1, 2, 3, 4, 5, 9})
-        QTest::addRow("%d rows a read", chunk) << chunk;
+    QTest::addColumn<int>("insert");
+    // Seven rows: inserts of one, of a few with a rest, of exactly all, of more than all.
+    for (const auto &[chunk, insert] : {std::pair{1, 1}, {2, 3}, {3, 2}, {4, 7}, {5, 64}, {9, 1}, {9, 6}, {9, 7}})
+        QTest::addRow("%d rows a read, %d an insert", chunk, insert) << chunk << insert;
 }
 
 void TestOutputSource::chunkedReadGivesTheSameRows()
 {
     QFETCH(int, chunk);
+    QFETCH(int, insert);
     const ReminderFixture::Engine engine = EngineTest::engine();
     ReminderFixture fx(engine);
     const int acls = fx.addCert("ACLS"), bls = fx.addCert("BLS"), cpr = fx.addCert("CPR"), emt = fx.addCert("EMT");
@@ -333,10 +345,67 @@ void TestOutputSource::chunkedReadGivesTheSameRows()
 
     OutputSource chunked(fx.db());
     chunked.setChunkRows(chunk);
+    chunked.setInsertRows(insert);
     QVERIFY2(chunked.fillOutputSource(ReminderSql(), today), qPrintable(chunked.lastError().description));
     QCOMPARE(chunked.rows(), whole.rows());
     QCOMPARE(chunked.letterRows(), whole.letterRows());
+    QCOMPARE(chunked.emailRows(), whole.emailRows());
     QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source"), 7);
+    // The table holds the rows kept, each one once.
+    QStringList written, kept;
+    QSqlQuery q(fx.db());
+    QVERIFY(q.exec("SELECT MedicNum, certOD, cert30, cert60, cert90 FROM output_source"));
+    while (q.next())
+        written << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString()}
+                       .join('|');
+    for (const QVariantMap &row : chunked.rows())
+        kept << QStringList{row.value("MedicNum").toString(), row.value("certOD").toString(),
+                            row.value("cert30").toString(), row.value("cert60").toString(),
+                            row.value("cert90").toString()}
+                    .join('|');
+    written.sort();
+    kept.sort();
+    QCOMPARE(written, kept);
+}
+
+void TestOutputSource::insertsUpToTheBoundValueLimit()
+{
+    // More rows than one statement can bind the values of (32766 on SQLite).
+    const ReminderFixture::Engine engine = EngineTest::engine();
+    ReminderFixture fx(engine);
+    const int cpr = fx.addCert("CPR");
+    const int medics = 1600;
+    QVERIFY(fx.run(QStringLiteral("INSERT INTO Medics (MedicNum, FIRSTNAME, LASTNAME) WITH RECURSIVE n(i) AS "
+                                  "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                  "SELECT 'M' || (10000 + i), 'Ann', 'Adams' FROM n")
+                       .arg(medics)));
+    fx.holds("M10001", cpr, at(3));
+    QVERIFY(fx.run("INSERT INTO MedicXCert (MedicNum, CertID, Instructor, Issued, Expires) SELECT Medics.MedicNum, "
+                   "t.CertID, t.Instructor, t.Issued, t.Expires FROM Medics, MedicXCert t WHERE Medics.MedicNum <> "
+                   "t.MedicNum"));
+    for (const int insert : {1000000, 800}) {
+        OutputSource out(fx.db());
+        out.setInsertRows(insert);
+        QVERIFY2(out.fillOutputSource(ReminderSql(), today), qPrintable(out.lastError().description));
+        QCOMPARE(out.rowCount(), medics);
+        QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source"), medics);
+        QCOMPARE(fx.count("SELECT COUNT(DISTINCT MedicNum) FROM output_source WHERE cert30 IS NOT NULL"), medics);
+    }
+}
+
+void TestOutputSource::expiryTextFollowsTheLocale()
+{
+    if (EngineTest::isPostgres())
+        QSKIP("How an expiry date is written: engine-independent, checked on SQLite");
+    const QLocale previous;
+    const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+    const QDateTime afternoon = at(5, QTime(14, 30));
+    QCOMPARE(OutputSource::expiryText(afternoon), QString("3/15/2026 2:30:00 PM"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(OutputSource::expiryText(afternoon), QString("15.03.2026 14:30:00"));
+    QLocale::setDefault(previous);
+    QCOMPARE(OutputSource::expiryText(afternoon), QString("3/15/2026 2:30:00 PM"));
 }
 
 void TestOutputSource::eachMedicReadWholeWhileOthersSave()
