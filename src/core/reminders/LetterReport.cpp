@@ -275,3 +275,13 @@ ReportDocument LetterReport::layout(const QList<QVariantMap> &rows) const
 {
     return layout(VariantRows(rows));
 }
+
+ReportSource LetterReport::source(const QList<QVariantMap> &rows) const
+{
+    return source(std::make_shared<const VariantRows>(rows));
+}
+
+ReportSource LetterReport::source(std::shared_ptr<const RowSource> rows) const
+{
+    return ReportLayout::source(definition(), std::move(rows), QDateTime(m_texts.today, QTime(0, 0)));
+}
