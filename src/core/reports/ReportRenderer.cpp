@@ -8,6 +8,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace {
 
 QRectF toDevice(const QRectF &mm, double dpiX, double dpiY)
@@ -52,12 +54,25 @@ private:
 
 void ReportRenderer::paintPage(QPainter &painter, const ReportPage &page, double dpiX, double dpiY)
 {
+    // Setting a font resolves it for the device anew each time, and most items share
+    // theirs with the item before: set font and pen only when they change.
+    const QFont *font = nullptr;
+    std::optional<QPen> pen;
+    const auto usePen = [&painter, &pen](const QPen &wanted) {
+        if (!pen || *pen != wanted) {
+            painter.setPen(wanted);
+            pen = wanted;
+        }
+    };
     for (const ReportItem &item : page.items) {
         const QRectF box = toDevice(item.box, dpiX, dpiY);
         switch (item.kind) {
         case ReportItem::Kind::Text: {
-            painter.setFont(item.font);
-            painter.setPen(item.color);
+            if (!font || *font != item.font) {
+                painter.setFont(item.font);
+                font = &item.font;
+            }
+            usePen(QPen(item.color));
             const double lineHeight = item.lineHeight * dpiY / 25.4;
             const int flags = int(item.alignment) | Qt::TextSingleLine | Qt::TextDontClip;
             for (qsizetype i = 0; i < item.lines.size(); ++i) {
@@ -68,10 +83,10 @@ void ReportRenderer::paintPage(QPainter &painter, const ReportPage &page, double
         }
         case ReportItem::Kind::Line:
         case ReportItem::Kind::Rect: {
-            QPen pen(item.color);
-            pen.setWidthF(item.penWidth * dpiX / 25.4);
-            pen.setCosmetic(item.penWidth <= 0);
-            painter.setPen(pen);
+            QPen line(item.color);
+            line.setWidthF(item.penWidth * dpiX / 25.4);
+            line.setCosmetic(item.penWidth <= 0);
+            usePen(line);
             if (item.kind == ReportItem::Kind::Line) {
                 painter.drawLine(box.topLeft(), box.bottomRight());
             } else {
