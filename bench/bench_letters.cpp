@@ -61,29 +61,42 @@ LetterTexts texts()
     return t;
 }
 
+QVariantMap letterRow(int i)
+{
+    const QString n = QString::number(1000 + i);
+    return {{QStringLiteral("MedicNum"), n},
+            {QStringLiteral("FIRSTNAME"), QStringLiteral("John")},
+            {QStringLiteral("FullName"), QStringLiteral("John Q Smith ") + n},
+            {QStringLiteral("ADDRESS"), QStringLiteral("12 Elm Street")},
+            {QStringLiteral("CITY"), QStringLiteral("Springfield")},
+            {QStringLiteral("STATE"), QStringLiteral("IL")},
+            {QStringLiteral("ZIP"), QStringLiteral("62701")},
+            {QStringLiteral("certOD"), QStringLiteral("ACLS\t\t1/2/2026\r\nCPR\t\t1/5/2026\r\n")},
+            {QStringLiteral("cert30"), i % 2 ? QVariant(QStringLiteral("PALS\t\t2/1/2026\r\n")) : QVariant()},
+            {QStringLiteral("cert60"), QStringLiteral("EMT-B\t\t3/1/2026\r\n")},
+            {QStringLiteral("SupervisorFirst"), QStringLiteral("Jane")},
+            {QStringLiteral("SupervisorName"), QStringLiteral("Boss")},
+            {QStringLiteral("SiteName"), QStringLiteral("North Station")},
+            {QStringLiteral("SiteAddress"), QStringLiteral("1 Station Road")},
+            {QStringLiteral("SiteCity"), QStringLiteral("Springfield")},
+            {QStringLiteral("SiteState"), QStringLiteral("IL")},
+            {QStringLiteral("SiteZip"), QStringLiteral("62702")}};
+}
+
 QList<QVariantMap> letterRows(int count)
 {
     QList<QVariantMap> rows;
-    for (int i = 0; i < count; ++i) {
-        const QString n = QString::number(1000 + i);
-        rows.append({{QStringLiteral("MedicNum"), n},
-                     {QStringLiteral("FIRSTNAME"), QStringLiteral("John")},
-                     {QStringLiteral("FullName"), QStringLiteral("John Q Smith ") + n},
-                     {QStringLiteral("ADDRESS"), QStringLiteral("12 Elm Street")},
-                     {QStringLiteral("CITY"), QStringLiteral("Springfield")},
-                     {QStringLiteral("STATE"), QStringLiteral("IL")},
-                     {QStringLiteral("ZIP"), QStringLiteral("62701")},
-                     {QStringLiteral("certOD"), QStringLiteral("ACLS\t\t1/2/2026\r\nCPR\t\t1/5/2026\r\n")},
-                     {QStringLiteral("cert30"), i % 2 ? QVariant(QStringLiteral("PALS\t\t2/1/2026\r\n")) : QVariant()},
-                     {QStringLiteral("cert60"), QStringLiteral("EMT-B\t\t3/1/2026\r\n")},
-                     {QStringLiteral("SupervisorFirst"), QStringLiteral("Jane")},
-                     {QStringLiteral("SupervisorName"), QStringLiteral("Boss")},
-                     {QStringLiteral("SiteName"), QStringLiteral("North Station")},
-                     {QStringLiteral("SiteAddress"), QStringLiteral("1 Station Road")},
-                     {QStringLiteral("SiteCity"), QStringLiteral("Springfield")},
-                     {QStringLiteral("SiteState"), QStringLiteral("IL")},
-                     {QStringLiteral("SiteZip"), QStringLiteral("62702")}});
-    }
+    for (int i = 0; i < count; ++i)
+        rows.append(letterRow(i));
+    return rows;
+}
+
+// The rows as the letters read them, built a row at a time so that set-up never holds two copies.
+std::shared_ptr<const VariantRows> programRows(int count)
+{
+    auto rows = std::make_shared<VariantRows>();
+    for (int i = 0; i < count; ++i)
+        rows->append(letterRow(i));
     return rows;
 }
 
@@ -303,9 +316,9 @@ void BM_LayoutLetters(benchmark::State &state)
 {
     LetterReport report;
     report.prepare(texts());
-    const VariantRows rows(letterRows(int(state.range(0))));
+    const auto rows = programRows(int(state.range(0)));
     for (auto _ : state) {
-        const ReportDocument doc = report.layout(rows);
+        const ReportDocument doc = report.layout(*rows);
         benchmark::DoNotOptimize(doc.pages.size());
     }
     state.counters["pages"] = double(2 * state.range(0));
@@ -315,7 +328,7 @@ void BM_LayoutAndWriteLettersPdf(benchmark::State &state)
 {
     LetterReport report;
     report.prepare(texts());
-    const auto rows = std::make_shared<const VariantRows>(letterRows(int(state.range(0))));
+    const auto rows = programRows(int(state.range(0)));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("letters.pdf"));
     qint64 bytes = 0;
