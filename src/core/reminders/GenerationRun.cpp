@@ -173,14 +173,14 @@ bool GenerationRun::letters(bool autoPrint, int numberOfLetters, ReminderLog &lo
     const QString logoMessage = form.prepare(letterTexts(m_context.ini(), m_context.clock().today()));
     if (!logoMessage.isEmpty())
         boxes.warn(logoMessage);
-    const ReportDocument document = form.layout(rows);
+    const ReportSource letters = form.source(rows);
     Printing &printing = m_context.printing();
     if (!autoPrint) {
-        printing.preview(document);
+        printing.preview(letters);
         *line = lettersCreatedLine();
         return true;
     }
-    if (printing.print(document)) {
+    if (printing.print(letters)) {
         *line = lettersPrintedLine();
         // A preview cannot tell whether the user printed, so only
         // this way is recorded.

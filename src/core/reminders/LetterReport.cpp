@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 #include <utility>
 
 namespace {
@@ -56,24 +58,39 @@ constexpr double NameWidth = ExpiresLeft - CertLeft - NameGap;
 
 // The list table's two columns, one certification a row: a name too long for its column
 // wraps inside it, and the date column gets blank lines for the name's further lines, so
-// each date stays level with the first line of its name.
-std::pair<QString, QString> listColumns(const QString &categoryText)
+// each date stays level with the first line of its name. Both columns ask for the same
+// category text in turn, so the last one cut is kept.
+class ListColumns
 {
-    const QStringList names = LetterReport::certNames(categoryText).split(CrLf);
-    const QStringList dates = LetterReport::expiryDates(categoryText).split(CrLf);
-    TextMeasure measure;
-    const QFont font = letterFont();
-    QStringList nameLines;
-    QStringList dateLines;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const QStringList wrapped = measure.lines(names[i], font, NameWidth, true);
-        nameLines.append(wrapped);
-        dateLines.append(dates.value(i));
-        for (qsizetype more = 1; more < wrapped.size(); ++more)
-            dateLines.append(QString());
+public:
+    const std::pair<QString, QString> &of(const QString &categoryText)
+    {
+        if (m_cut && categoryText == m_text)
+            return m_columns;
+        const QStringList names = LetterReport::certNames(categoryText).split(CrLf);
+        const QStringList dates = LetterReport::expiryDates(categoryText).split(CrLf);
+        const QFont font = letterFont();
+        QStringList nameLines;
+        QStringList dateLines;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QStringList wrapped = m_measure.lines(names[i], font, NameWidth, true);
+            nameLines.append(wrapped);
+            dateLines.append(dates.value(i));
+            for (qsizetype more = 1; more < wrapped.size(); ++more)
+                dateLines.append(QString());
+        }
+        m_text = categoryText;
+        m_columns = {nameLines.join(CrLf), dateLines.join(CrLf)};
+        m_cut = true;
+        return m_columns;
     }
-    return {nameLines.join(CrLf), dateLines.join(CrLf)};
-}
+
+private:
+    TextMeasure m_measure;
+    bool m_cut = false;
+    QString m_text;
+    std::pair<QString, QString> m_columns;
+};
 
 // Headings, the rule under them and the two columns cut from the category text.
 ReportBand listBand(const QString &name, const QString &column, const QString &certLabel, const QString &expireLabel)
@@ -87,14 +104,15 @@ ReportBand listBand(const QString &name, const QString &column, const QString &c
     // The rule runs through the middle of its 2.4 mm strip.
     b.elements.append(ReportElement::hline(name + QStringLiteral("Rule"), {CertLeft, 3.7 + 1.2}, 48.9));
     // Both columns grow by the same lines, so the band grows with the longer names.
+    const auto columns = std::make_shared<ListColumns>();
     ReportElement certs = ReportElement::expression(
-        certLabel, {CertLeft, 5.3}, [column](const ReportContext &row) { return listColumns(row.text(column)).first; },
-        font);
+        certLabel, {CertLeft, 5.3},
+        [column, columns](const ReportContext &row) { return columns->of(row.text(column)).first; }, font);
     certs.box.setWidth(NameWidth);
     certs.stretch = true;
     ReportElement dates = ReportElement::expression(
         expireLabel, {ExpiresLeft, 5.3},
-        [column](const ReportContext &row) { return listColumns(row.text(column)).second; }, font);
+        [column, columns](const ReportContext &row) { return columns->of(row.text(column)).second; }, font);
     dates.stretch = true;
     b.elements.append(certs);
     b.elements.append(dates);
@@ -274,4 +292,14 @@ ReportDocument LetterReport::layout(const RowSource &rows) const
 ReportDocument LetterReport::layout(const QList<QVariantMap> &rows) const
 {
     return layout(VariantRows(rows));
+}
+
+ReportSource LetterReport::source(const QList<QVariantMap> &rows) const
+{
+    return source(std::make_shared<const VariantRows>(rows));
+}
+
+ReportSource LetterReport::source(std::shared_ptr<const RowSource> rows) const
+{
+    return ReportLayout::source(definition(), std::move(rows), QDateTime(m_texts.today, QTime(0, 0)));
 }

@@ -2,11 +2,14 @@
 
 #include "core/reports/ReportDefinition.h"
 #include "core/reports/ReportDocument.h"
+#include "core/reports/ReportSource.h"
 
 #include <QDate>
 #include <QImage>
 #include <QList>
 #include <QVariantMap>
+
+#include <memory>
 
 class RowSource;
 
@@ -41,6 +44,10 @@ public:
 
     ReportDocument layout(const RowSource &rows) const;
     ReportDocument layout(const QList<QVariantMap> &rows) const;
+    // The letters laid out page by page while they are printed or written, for
+    // runs too long to hold whole. Keeps the texts and logo of this moment.
+    ReportSource source(const QList<QVariantMap> &rows) const;
+    ReportSource source(std::shared_ptr<const RowSource> rows) const;
 
     ReportDefinition definition() const;
     const QImage &logo() const { return m_logo; }

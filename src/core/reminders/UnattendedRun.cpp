@@ -106,7 +106,7 @@ bool UnattendedRun::letters(const OutputSource &output, ReminderLog &log, const 
         m_summary << QStringLiteral("Letters: ") + logoMessage;
     const QString file = QDir(folder).absoluteFilePath(letterFileName(m_context.clock().now()));
     QString why;
-    if (!QDir().mkpath(folder) || !ReportRenderer::writePdf(form.layout(rows), file, &why)) {
+    if (!QDir().mkpath(folder) || !ReportRenderer::writePdf(form.source(rows), file, &why)) {
         m_summary << QStringLiteral("Letters: %1 letters not saved to %2: %3")
                          .arg(2 * rows.size())
                          .arg(QDir::toNativeSeparators(file), why.isEmpty() ? QStringLiteral("no folder") : why);

@@ -2,8 +2,9 @@
 
 #include "core/reports/ReportRenderer.h"
 
-bool CapturingPrinting::print(const ReportDocument &document)
+bool CapturingPrinting::print(const ReportSource &report)
 {
+    const ReportDocument document = report.document();
     m_last = document;
     if (!printSucceeds) {
         m_lastError = printError;
@@ -14,18 +15,20 @@ bool CapturingPrinting::print(const ReportDocument &document)
     return true;
 }
 
-void CapturingPrinting::preview(const ReportDocument &document, Preview mode)
+void CapturingPrinting::preview(const ReportSource &report, Preview mode)
 {
+    const ReportDocument document = report.document();
     m_last = document;
     previewed.append(document);
     previewModes.append(mode);
 }
 
-bool CapturingPrinting::saveAsPdf(const ReportDocument &document, const QString &fileName)
+bool CapturingPrinting::saveAsPdf(const ReportSource &report, const QString &fileName)
 {
+    const ReportDocument document = report.document();
     m_last = document;
     m_lastError.clear();
-    if (!ReportRenderer::writePdf(document, fileName, &m_lastError))
+    if (!ReportRenderer::writePdf(report, fileName, &m_lastError))
         return false;
     saved.append({document, fileName});
     return true;

@@ -4,8 +4,9 @@
 
 #include <QList>
 
-// Keeps every document it is given instead of showing or printing it; PDF files
-// are really written. Used by tests and by runs without a display or printer.
+// Keeps every report it is given, laid out whole, instead of showing or printing
+// it; PDF files are really written, page by page as the program writes them. Used by tests and by runs without a
+// display or printer.
 class CapturingPrinting final : public Printing
 {
 public:
@@ -24,9 +25,9 @@ public:
     bool printSucceeds = true;
     QString printError = QStringLiteral("No default printer is set up.");
 
-    bool print(const ReportDocument &document) override;
-    void preview(const ReportDocument &document, Preview mode = Preview::Modeless) override;
-    bool saveAsPdf(const ReportDocument &document, const QString &fileName) override;
+    bool print(const ReportSource &report) override;
+    void preview(const ReportSource &report, Preview mode = Preview::Modeless) override;
+    bool saveAsPdf(const ReportSource &report, const QString &fileName) override;
     QString lastError() const override { return m_lastError; }
 
     // The newest document handed over in any way, or an empty one.

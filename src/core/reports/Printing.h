@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/reports/ReportDocument.h"
+#include "core/reports/ReportSource.h"
 
 #include <QString>
 
-// Puts laid-out reports on paper, on screen or into a PDF file.
+// Puts reports on paper, on screen or into a PDF file. Printing and PDF take
+// the pages one at a time from the source; the preview keeps them all.
 class Printing
 {
 public:
@@ -14,13 +15,13 @@ public:
 
     // Prints on the default printer, showing progress. On failure returns false
     // and lastError() holds a message for the user.
-    virtual bool print(const ReportDocument &document) = 0;
+    virtual bool print(const ReportSource &report) = 0;
 
-    // Opens a preview window that keeps its own copy of the document, so it may
-    // outlive the caller. Modeless returns at once; Modal when the user closes it.
-    virtual void preview(const ReportDocument &document, Preview mode = Preview::Modeless) = 0;
+    // Opens a preview window that lays out and keeps its own copy of every page,
+    // so it may outlive the caller. Modeless returns at once; Modal when the user closes it.
+    virtual void preview(const ReportSource &report, Preview mode = Preview::Modeless) = 0;
 
-    virtual bool saveAsPdf(const ReportDocument &document, const QString &fileName) = 0;
+    virtual bool saveAsPdf(const ReportSource &report, const QString &fileName) = 0;
 
     virtual QString lastError() const = 0;
 };

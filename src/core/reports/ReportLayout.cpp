@@ -1,5 +1,6 @@
 #include "core/reports/ReportLayout.h"
 
+#include "core/reports/ReportPageSink.h"
 #include "core/reports/TextMeasure.h"
 
 #include <algorithm>
@@ -28,20 +29,16 @@ struct Stretcher
 class Engine
 {
 public:
-    Engine(const ReportDefinition &def, const RowSource &rows, const QDateTime &printedAt) : m_def(def)
+    Engine(const ReportDefinition &def, const RowSource &rows, const QDateTime &printedAt, ReportPageSink &sink)
+        : m_def(def), m_sink(sink)
     {
         m_ctx.rows = &rows;
         m_ctx.printedAt = printedAt;
-        m_doc.title = def.title;
-        m_doc.pageSize = def.pageSize;
-        m_doc.orientation = def.orientation;
-        m_doc.margins = def.margins;
-        m_doc.previewSize = def.previewSize;
-        m_paper = m_doc.paperSizeMm();
+        m_paper = ReportLayout::format(def).paperSizeMm();
         m_width = m_paper.width() - def.margins.left() - def.margins.right();
     }
 
-    ReportDocument run()
+    bool run()
     {
         const int rowCount = m_ctx.rows->rowCount();
         const qsizetype levels = m_def.groups.size();
@@ -51,7 +48,7 @@ public:
             placeChain(*m_def.titleBand, 0);
 
         QStringList keys(levels);
-        for (int row = 0; row < rowCount; ++row) {
+        for (int row = 0; row < rowCount && !m_stopped; ++row) {
             m_ctx.row = row;
             qsizetype changed = levels;
             for (qsizetype level = 0; level < levels; ++level) {
@@ -77,7 +74,7 @@ public:
         if (m_def.summaryBand)
             placeChain(*m_def.summaryBand, 0);
         finishPage(true);
-        return m_doc;
+        return !m_stopped;
     }
 
 private:
@@ -112,7 +109,10 @@ private:
     {
         if (m_def.pageFooter && (!last || m_def.pageFooterOnLastPage) && m_def.pageFooter->prints(m_ctx))
             place(layoutBand(*m_def.pageFooter), m_paper.height() - m_def.margins.bottom() - m_def.pageFooter->height);
-        m_doc.pages.append(m_page);
+        // Pages laid out after the sink stopped are dropped; the row loop ends at the next row.
+        if (!m_stopped && !m_sink.addPage(m_page, m_ctx.pageNumber))
+            m_stopped = true;
+        m_page = ReportPage();
     }
 
     void placeChain(const ReportBand &band, int repeatUpTo, bool repeating = false)
@@ -334,20 +334,50 @@ private:
     }
 
     const ReportDefinition &m_def;
+    ReportPageSink &m_sink;
     ReportContext m_ctx;
     TextMeasure m_measure;
-    ReportDocument m_doc;
     ReportPage m_page;
     QSizeF m_paper;
     double m_width = 0;
     double m_y = 0;
     double m_bodyBottom = 0;
     bool m_fresh = true;
+    bool m_stopped = false;
 };
 
 } // namespace
 
 ReportDocument ReportLayout::run(const ReportDefinition &definition, const RowSource &rows, const QDateTime &printedAt)
 {
-    return Engine(definition, rows, printedAt).run();
+    return ReportSource(format(definition),
+                        [&](ReportPageSink &sink) { return run(definition, rows, printedAt, sink); })
+        .document();
+}
+
+bool ReportLayout::run(const ReportDefinition &definition, const RowSource &rows, const QDateTime &printedAt,
+                       ReportPageSink &sink)
+{
+    return Engine(definition, rows, printedAt, sink).run();
+}
+
+ReportDocument ReportLayout::format(const ReportDefinition &definition)
+{
+    ReportDocument document;
+    document.title = definition.title;
+    document.pageSize = definition.pageSize;
+    document.orientation = definition.orientation;
+    document.margins = definition.margins;
+    document.previewSize = definition.previewSize;
+    return document;
+}
+
+ReportSource ReportLayout::source(ReportDefinition definition, std::shared_ptr<const RowSource> rows,
+                                  const QDateTime &printedAt)
+{
+    ReportDocument paper = format(definition);
+    auto shared = std::make_shared<const ReportDefinition>(std::move(definition));
+    return ReportSource(std::move(paper), [shared, rows = std::move(rows), printedAt](ReportPageSink &sink) {
+        return run(*shared, *rows, printedAt, sink);
+    });
 }

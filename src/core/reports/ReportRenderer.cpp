@@ -1,10 +1,14 @@
 #include "core/reports/ReportRenderer.h"
 
+#include "core/reports/ReportPageSink.h"
+
 #include <QFileInfo>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace {
 
@@ -13,16 +17,62 @@ QRectF toDevice(const QRectF &mm, double dpiX, double dpiY)
     return QRectF(mm.left() * dpiX / 25.4, mm.top() * dpiY / 25.4, mm.width() * dpiX / 25.4, mm.height() * dpiY / 25.4);
 }
 
+class PagePainter final : public ReportPageSink
+{
+public:
+    PagePainter(QPainter &painter, QPagedPaintDevice &device, const ReportRenderer::Progress &progress)
+        : m_painter(painter), m_device(device), m_progress(progress), m_dpiX(device.logicalDpiX()),
+          m_dpiY(device.logicalDpiY())
+    {
+        // A printer may keep margins of its own: shift so items stay at their paper positions.
+        const QRectF paint = device.pageLayout().paintRect(QPageLayout::Millimeter);
+        painter.translate(-paint.left() * m_dpiX / 25.4, -paint.top() * m_dpiY / 25.4);
+        m_origin = painter.transform();
+    }
+
+    bool addPage(const ReportPage &page, int) override
+    {
+        if (m_pages > 0 && !m_device.newPage())
+            return false;
+        m_painter.setTransform(m_origin);
+        ReportRenderer::paintPage(m_painter, page, m_dpiX, m_dpiY);
+        ++m_pages;
+        return !m_progress || m_progress(m_pages);
+    }
+
+private:
+    QPainter &m_painter;
+    QPagedPaintDevice &m_device;
+    const ReportRenderer::Progress &m_progress;
+    const double m_dpiX;
+    const double m_dpiY;
+    QTransform m_origin;
+    int m_pages = 0;
+};
+
 } // namespace
 
 void ReportRenderer::paintPage(QPainter &painter, const ReportPage &page, double dpiX, double dpiY)
 {
+    // Setting a font resolves it for the device anew each time, and most items share
+    // theirs with the item before: set font and pen only when they change.
+    const QFont *font = nullptr;
+    std::optional<QPen> pen;
+    const auto usePen = [&painter, &pen](const QPen &wanted) {
+        if (!pen || *pen != wanted) {
+            painter.setPen(wanted);
+            pen = wanted;
+        }
+    };
     for (const ReportItem &item : page.items) {
         const QRectF box = toDevice(item.box, dpiX, dpiY);
         switch (item.kind) {
         case ReportItem::Kind::Text: {
-            painter.setFont(item.font);
-            painter.setPen(item.color);
+            if (!font || *font != item.font) {
+                painter.setFont(item.font);
+                font = &item.font;
+            }
+            usePen(QPen(item.color));
             const double lineHeight = item.lineHeight * dpiY / 25.4;
             const int flags = int(item.alignment) | Qt::TextSingleLine | Qt::TextDontClip;
             for (qsizetype i = 0; i < item.lines.size(); ++i) {
@@ -33,10 +83,10 @@ void ReportRenderer::paintPage(QPainter &painter, const ReportPage &page, double
         }
         case ReportItem::Kind::Line:
         case ReportItem::Kind::Rect: {
-            QPen pen(item.color);
-            pen.setWidthF(item.penWidth * dpiX / 25.4);
-            pen.setCosmetic(item.penWidth <= 0);
-            painter.setPen(pen);
+            QPen line(item.color);
+            line.setWidthF(item.penWidth * dpiX / 25.4);
+            line.setCosmetic(item.penWidth <= 0);
+            usePen(line);
             if (item.kind == ReportItem::Kind::Line) {
                 painter.drawLine(box.topLeft(), box.bottomRight());
             } else {
@@ -53,38 +103,24 @@ void ReportRenderer::paintPage(QPainter &painter, const ReportPage &page, double
     }
 }
 
-bool ReportRenderer::render(const ReportDocument &document, QPagedPaintDevice &device, const Progress &progress)
+bool ReportRenderer::render(const ReportSource &report, QPagedPaintDevice &device, const Progress &progress)
 {
-    device.setPageLayout(document.pageLayout());
+    device.setPageLayout(report.format().pageLayout());
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     // Logos reach PDF and printer as they were loaded, not JPEG-blurred. JPEG would also
     // load libjpeg late, whose dynamic TLS GCC 12's LeakSanitizer can misread at exit.
     painter.setRenderHint(QPainter::LosslessImageRendering);
-    // A printer may keep margins of its own: shift so items stay at their paper positions.
-    const double dpiX = device.logicalDpiX();
-    const double dpiY = device.logicalDpiY();
-    const QPageLayout layout = device.pageLayout();
-    const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
-    painter.translate(-paint.left() * dpiX / 25.4, -paint.top() * dpiY / 25.4);
-    const QTransform origin = painter.transform();
-    for (qsizetype i = 0; i < document.pages.size(); ++i) {
-        if (i > 0 && !device.newPage()) {
-            painter.end();
-            return false;
-        }
-        painter.setTransform(origin);
-        paintPage(painter, document.pages[i], dpiX, dpiY);
-        if (progress && !progress(int(i) + 1)) {
-            painter.end();
-            return false;
-        }
+    PagePainter pages(painter, device, progress);
+    if (!report.sendPages(pages)) {
+        painter.end();
+        return false;
     }
     return painter.end();
 }
 
-bool ReportRenderer::writePdf(const ReportDocument &document, const QString &fileName, QString *error)
+bool ReportRenderer::writePdf(const ReportSource &report, const QString &fileName, QString *error)
 {
     // Written beside the target and moved into place only when complete, so a
     // failed run never leaves a truncated file behind.
@@ -97,10 +133,10 @@ bool ReportRenderer::writePdf(const ReportDocument &document, const QString &fil
     }
     {
         QPdfWriter writer(&file);
-        writer.setTitle(document.title);
+        writer.setTitle(report.format().title);
         writer.setCreator(QStringLiteral("Vantrel"));
         writer.setResolution(1200);
-        if (!render(document, writer)) {
+        if (!render(report, writer)) {
             file.cancelWriting();
             if (error)
                 *error = QStringLiteral("Can not write %1.").arg(QFileInfo(fileName).absoluteFilePath());

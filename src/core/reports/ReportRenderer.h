@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/reports/ReportDocument.h"
+#include "core/reports/ReportSource.h"
 
 #include <functional>
 
@@ -18,10 +18,11 @@ public:
     // Paints one page with the painter's origin at the paper's top-left corner.
     static void paintPage(QPainter &painter, const ReportPage &page, double dpiX, double dpiY);
 
-    // Sets the device to the document's paper and paints every page. Returns false
-    // when the device cannot be painted on or the progress callback stopped it.
-    static bool render(const ReportDocument &document, QPagedPaintDevice &device, const Progress &progress = {});
+    // Sets the device to the report's paper and paints each page as the source hands
+    // it out. Returns false when the device cannot be painted on or the progress
+    // callback stopped it.
+    static bool render(const ReportSource &report, QPagedPaintDevice &device, const Progress &progress = {});
 
-    // Writes the document to a PDF file; on failure returns false with a message for the user.
-    static bool writePdf(const ReportDocument &document, const QString &fileName, QString *error = nullptr);
+    // Writes the report to a PDF file; on failure returns false with a message for the user.
+    static bool writePdf(const ReportSource &report, const QString &fileName, QString *error = nullptr);
 };

@@ -14,15 +14,16 @@ TextMeasure::TextMeasure() : m_device(1, 1, QImage::Format_ARGB32_Premultiplied)
 QStringList TextMeasure::lines(const QString &text, const QFont &font, double widthMm, bool wrap)
 {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    const QStringList paragraphs = text.split(breaks);
+    const bool breaksLines = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    const QStringList paragraphs = breaksLines ? text.split(breaks) : QStringList{text};
     if (!wrap)
         return paragraphs;
 
-    const QFontMetricsF metrics(font, &m_device);
+    Measured &m = measured(font);
     const double widthPx = toPx(widthMm);
     QStringList out;
     for (const QString &paragraph : paragraphs) {
-        if (metrics.horizontalAdvance(paragraph) <= widthPx) {
+        if (advance(m, paragraph) <= widthPx) {
             out.append(paragraph);
             continue;
         }
@@ -49,14 +50,39 @@ QStringList TextMeasure::lines(const QString &text, const QFont &font, double wi
 
 double TextMeasure::lineHeight(const QFont &font)
 {
-    const QString key = font.key();
-    auto it = m_lineHeights.constFind(key);
-    if (it == m_lineHeights.cend())
-        it = m_lineHeights.insert(key, toMm(QFontMetricsF(font, &m_device).lineSpacing()));
-    return *it;
+    return measured(font).lineHeight;
 }
 
 double TextMeasure::width(const QString &text, const QFont &font)
 {
-    return toMm(QFontMetricsF(font, &m_device).horizontalAdvance(text));
+    return toMm(advance(measured(font), text));
+}
+
+TextMeasure::Measured &TextMeasure::measured(const QFont &font)
+{
+    // Items share the font of the element they come from, so the cheap test finds most.
+    for (Measured &m : m_fonts) {
+        if (m.font.isCopyOf(font))
+            return m;
+    }
+    for (Measured &m : m_fonts) {
+        if (m.font == font)
+            return m;
+    }
+    const QFontMetricsF metrics(font, &m_device);
+    m_fonts.append({font, metrics, toMm(metrics.lineSpacing()), {}});
+    return m_fonts.last();
+}
+
+double TextMeasure::advance(Measured &measured, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
+    auto it = measured.advances.constFind(text);
+    if (it != measured.advances.cend())
+        return *it;
+    // Bounded, so a long report of texts that never repeat does not grow it without end.
+    if (measured.advances.size() >= 4096)
+        measured.advances.clear();
+    return *measured.advances.insert(text, measured.metrics.horizontalAdvance(text));
 }

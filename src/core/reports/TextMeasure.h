@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QStringList>
 
 // Measures and wraps text at one fixed resolution, so the line breaks chosen at
@@ -25,6 +27,18 @@ public:
     static double toPx(double mm) { return mm * Dpi / 25.4; }
 
 private:
+    struct Measured
+    {
+        QFont font;
+        QFontMetricsF metrics;
+        double lineHeight;
+        // Reports repeat their texts (messages, headings, cities) on every page.
+        QHash<QString, double> advances;
+    };
+    Measured &measured(const QFont &font);
+    double advance(Measured &measured, const QString &text);
+
     QImage m_device;
-    QHash<QString, double> m_lineHeights;
+    // Metrics for a device are costly to make, and a report uses a handful of fonts.
+    QList<Measured> m_fonts;
 };

@@ -13,7 +13,7 @@ QtPrinting::QtPrinting(QWidget *parent, FileDialogs &files, MessageBoxes &boxes)
     : m_parent(parent), m_files(files), m_boxes(boxes)
 {}
 
-bool QtPrinting::print(const ReportDocument &document)
+bool QtPrinting::print(const ReportSource &report)
 {
     m_lastError.clear();
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -22,22 +22,24 @@ bool QtPrinting::print(const ReportDocument &document)
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(document.title);
-    return printOn(printer, document, m_parent, &m_lastError);
+    printer.setDocName(report.format().title);
+    return printOn(printer, report, m_parent, &m_lastError);
 }
 
-bool QtPrinting::printOn(QPrinter &printer, const ReportDocument &document, QWidget *parent, QString *error)
+bool QtPrinting::printOn(QPrinter &printer, const ReportSource &report, QWidget *parent, QString *error)
 {
     // Items carry paper positions; the printer's own margins are taken off at paint time.
     printer.setFullPage(true);
-    QProgressDialog progress(QStringLiteral("Printing \"%1\"...").arg(document.title), QStringLiteral("Cancel"), 0,
-                             document.pageCount(), parent);
+    QProgressDialog progress(QStringLiteral("Printing \"%1\"...").arg(report.format().title), QStringLiteral("Cancel"),
+                             0, 0, parent);
     progress.setObjectName(QStringLiteral("PrintProgress"));
     progress.setWindowTitle(QStringLiteral("Printing"));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(0);
     progress.setValue(0);
-    const bool done = ReportRenderer::render(document, printer, [&progress](int pages) {
+    // Pages laid out on demand are counted by a first pass that keeps none of them.
+    progress.setMaximum(report.pageCount());
+    const bool done = ReportRenderer::render(report, printer, [&progress](int pages) {
         progress.setValue(pages);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return !progress.wasCanceled();
@@ -54,9 +56,9 @@ bool QtPrinting::printOn(QPrinter &printer, const ReportDocument &document, QWid
     return false;
 }
 
-void QtPrinting::preview(const ReportDocument &document, Preview mode)
+void QtPrinting::preview(const ReportSource &report, Preview mode)
 {
-    auto *window = new ReportPreview(document, m_files, m_boxes, m_parent);
+    auto *window = new ReportPreview(report.document(), m_files, m_boxes, m_parent);
     m_lastPreview = window;
     if (mode == Preview::Modeless) {
         window->show();
@@ -71,8 +73,8 @@ void QtPrinting::preview(const ReportDocument &document, Preview mode)
     loop.exec();
 }
 
-bool QtPrinting::saveAsPdf(const ReportDocument &document, const QString &fileName)
+bool QtPrinting::saveAsPdf(const ReportSource &report, const QString &fileName)
 {
     m_lastError.clear();
-    return ReportRenderer::writePdf(document, fileName, &m_lastError);
+    return ReportRenderer::writePdf(report, fileName, &m_lastError);
 }

@@ -17,16 +17,16 @@ public:
     // files and boxes serve the preview's "Save as PDF"; they must outlive every preview.
     QtPrinting(QWidget *parent, FileDialogs &files, MessageBoxes &boxes);
 
-    bool print(const ReportDocument &document) override;
-    void preview(const ReportDocument &document, Preview mode = Preview::Modeless) override;
-    bool saveAsPdf(const ReportDocument &document, const QString &fileName) override;
+    bool print(const ReportSource &report) override;
+    void preview(const ReportSource &report, Preview mode = Preview::Modeless) override;
+    bool saveAsPdf(const ReportSource &report, const QString &fileName) override;
     QString lastError() const override { return m_lastError; }
 
     // The newest preview window while it is open.
     ReportPreview *lastPreview() const { return m_lastPreview; }
 
     // Prints on an already chosen printer with a progress window the user may cancel.
-    static bool printOn(QPrinter &printer, const ReportDocument &document, QWidget *parent, QString *error);
+    static bool printOn(QPrinter &printer, const ReportSource &report, QWidget *parent, QString *error);
 
 private:
     QWidget *m_parent;
