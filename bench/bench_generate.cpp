@@ -1,6 +1,8 @@
 // Pressing "Generate Letters" in the reminders window until its dialog shows
 // (the filter set back to all, the work table filled, the counts known), on
 // the demonstration file of vantrel-sample. The dialog is cancelled at once.
+// The yardstick is the sqlite3 tool building the same work table (checked
+// equal to the one the press left); "ratio" is press / yardstick.
 //
 // VANTREL_BENCH_MEDICS sets the medic count (10,000 by default);
 // VANTREL_BENCH_SAMPLE_DIR keeps the sample file between runs.
@@ -24,6 +26,7 @@
 #include <QTimer>
 
 #include "BenchSupport.h"
+#include "FillReference.h"
 #include "SampleDatabase.h"
 
 #include <cstdio>
@@ -103,8 +106,16 @@ void BM_GenerateLettersToDialog(benchmark::State &state)
     TfrmReminders window(context);
     window.show();
     QApplication::processEvents();
+    QString error;
+    const QString script = FillReference::referenceScript(today, &error);
+    if (script.isEmpty()) {
+        state.SkipWithError(qPrintable(error));
+        return;
+    }
     DialogWatch watch;
     qApp->installEventFilter(&watch);
+    double pressSeconds = 0, referenceSeconds = 0;
+    bool checked = false;
     for (auto _ : state) {
         watch.shownAt.reset();
         watch.clock.start();
@@ -113,10 +124,27 @@ void BM_GenerateLettersToDialog(benchmark::State &state)
             state.SkipWithError("the generation dialog did not show");
             break;
         }
-        state.SetIterationTime(double(*watch.shownAt) / 1e9);
+        const double press = double(*watch.shownAt) / 1e9;
         QApplication::processEvents();
+        const QStringList program = checked ? QStringList() : FillReference::dump(db.dm->ADOConnection());
+        QElapsedTimer timer;
+        timer.start();
+        if (!FillReference::runReference(db.file(), script, &error)) {
+            state.SkipWithError(qPrintable(error));
+            break;
+        }
+        referenceSeconds += double(timer.nsecsElapsed()) / 1e9;
+        if (!checked && (program.isEmpty() || program != FillReference::dump(db.dm->ADOConnection()))) {
+            state.SkipWithError("the press and the yardstick left different work tables");
+            break;
+        }
+        checked = true;
+        pressSeconds += press;
+        state.SetIterationTime(press);
     }
     qApp->removeEventFilter(&watch);
+    state.counters["reference_ms"] = benchmark::Counter(referenceSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = referenceSeconds > 0 ? pressSeconds / referenceSeconds : 0;
     state.counters["medics"] = benchMedicCount();
     state.counters["accessibility"] = QAccessible::isActive() ? 1 : 0;
 }
