@@ -325,10 +325,16 @@ QVariant DataSet::slotValue(const Row &row, int slot) const
     if (slot < 0 || slot >= m_slots)
         return QVariant();
     if (slot >= m_dataSlots) {
-        if (!row.calculated)
+        if (!row.calculated) {
+            // A calculation that reads another calculated field calculates the row for good.
+            if (m_peeking > 0 && !m_peekingCalculation)
+                return peekCalculated(row, slot);
             calculate(row);
+        }
         return slot < row.values.size() ? row.values[slot] : QVariant();
     }
+    if (!row.complete && m_peeking > 0 && !(slot < 64 && (row.converted & (quint64(1) << slot))))
+        return convert(row, slot);
     if (!row.complete && slot >= 64)
         complete(row);
     if (!row.complete) {
@@ -372,6 +378,8 @@ void DataSet::buildFields(const QSqlRecord &record)
 
     std::vector<std::unique_ptr<Field>> old;
     old.swap(m_fields);
+    m_fieldsByName.clear();
+    m_fieldsAsSpelt.clear();
     std::vector<std::unique_ptr<Field>> others;
     auto takeOld = [&old](const QString &name) -> std::unique_ptr<Field> {
         for (auto &f : old)
@@ -441,6 +449,8 @@ void DataSet::buildFields(const QSqlRecord &record)
         f->m_index = -1;
         m_retired.push_back(std::move(f));
     }
+    m_fieldsByName.clear();
+    m_fieldsAsSpelt.clear();
     m_lookups->reset();
 }
 
@@ -655,6 +665,32 @@ QVariant DataSet::valueAt(int row, int fieldIndex) const
     return field(fieldIndex).value();
 }
 
+QVariant DataSet::peekAt(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= m_view.size() || fieldIndex < 0 || fieldIndex >= fieldCount())
+        return QVariant();
+    CalcRowGuard on(*this, m_view[row]);
+    ++m_peeking;
+    const QVariant value = field(fieldIndex).value();
+    --m_peeking;
+    return value;
+}
+
+QVariant DataSet::peekCalculated(const Row &row, int slot) const
+{
+    for (const auto &f : m_fields)
+        if (f->m_role == Field::Role::Calculated && f->m_slot == slot) {
+            if (!f->m_calculation)
+                return QVariant();
+            CalcRowGuard on(*this, &row);
+            m_peekingCalculation = true;
+            const QVariant value = f->m_calculation(*this);
+            m_peekingCalculation = false;
+            return value;
+        }
+    return QVariant();
+}
+
 QString DataSet::textAt(int row, int fieldIndex) const
 {
     if (row < 0 || row >= m_view.size() || fieldIndex < 0 || fieldIndex >= fieldCount())
@@ -826,11 +862,21 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values, bool
 
 Field *DataSet::findField(const QString &name) const
 {
-    for (const auto &f : m_fields)
-        if (f->m_name.compare(name, Qt::CaseInsensitive) == 0
-            || f->m_columnName.compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+    // Calculations ask for fields by name on every row, mostly spelt as the
+    // field is: that spelling is found without folding the name.
+    if (m_fieldsByName.isEmpty() && !m_fields.empty()) {
+        for (const auto &f : m_fields)
+            for (const QString &key : {f->m_name.toCaseFolded(), f->m_columnName.toCaseFolded()})
+                if (!key.isEmpty() && !m_fieldsByName.contains(key))
+                    m_fieldsByName.insert(key, f.get());
+        for (const auto &f : m_fields)
+            for (const QString &key : {f->m_name, f->m_columnName})
+                if (!key.isEmpty() && !m_fieldsAsSpelt.contains(key))
+                    m_fieldsAsSpelt.insert(key, m_fieldsByName.value(key.toCaseFolded()));
+    }
+    if (Field *f = m_fieldsAsSpelt.value(name, nullptr))
+        return f;
+    return m_fieldsByName.value(name.toCaseFolded(), nullptr);
 }
 
 Field &DataSet::fieldByName(const QString &name) const
@@ -846,6 +892,8 @@ Field &DataSet::addField(Field::Role role, const QString &name)
     auto f = std::unique_ptr<Field>(new Field(this, role, name));
     f->m_index = fieldCount();
     m_fields.push_back(std::move(f));
+    m_fieldsByName.clear();
+    m_fieldsAsSpelt.clear();
     m_modified.resize(fieldCount());
     return *m_fields.back();
 }

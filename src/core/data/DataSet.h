@@ -162,6 +162,10 @@ public:
 
     // For views: the value of a field on the row at 0-based position `row`.
     QVariant valueAt(int row, int fieldIndex) const;
+    // The same value, converted or calculated without being kept in the row:
+    // for passes over every row (measuring texts) that would otherwise keep a
+    // converted copy of the whole result.
+    QVariant peekAt(int row, int fieldIndex) const;
     QString textAt(int row, int fieldIndex) const;
 
     // --- Editing ------------------------------------------------------------
@@ -235,6 +239,8 @@ private:
     static int compareValues(const QVariant &a, const QVariant &b);
 
     QVariant fieldValue(const Field &field) const;
+    // A calculated field's value on a row not yet calculated, not kept.
+    QVariant peekCalculated(const Row &row, int slot) const;
     QVariant fieldOldValue(const Field &field) const;
     bool fieldModified(const Field &field) const;
     bool setFieldValue(Field &field, const QVariant &value);
@@ -303,7 +309,9 @@ private:
 
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
-    std::vector<std::unique_ptr<Field>> m_retired; // dropped from the result, kept for pointers
+    mutable QHash<QString, Field *> m_fieldsByName;  // case-folded names; made again when the fields change
+    mutable QHash<QString, Field *> m_fieldsAsSpelt; // the same fields under their names as spelt
+    std::vector<std::unique_ptr<Field>> m_retired;   // dropped from the result, kept for pointers
     std::unique_ptr<Field> m_nullField;
     int m_dataSlots = 0;
     int m_slots = 0;
@@ -324,6 +332,8 @@ private:
     Row *m_editRow = nullptr;
     QList<bool> m_modified;
     mutable const Row *m_calcRow = nullptr; // set by CalcRowGuard
+    mutable int m_peeking = 0;              // inside peekAt: conversions are not kept
+    mutable bool m_peekingCalculation = false;
     DbError m_lastError;
     quint64 m_generation = 0;
 

@@ -23,7 +23,7 @@ ReminderQuery::ReminderQuery(const QSqlDatabase &db, const Clock &clock, QObject
         const QVariant expires = ds.value(QStringLiteral("Expires"));
         if (expires.isNull())
             return std::nullopt;
-        return ReminderSql::daysLeft(expires.toDateTime(), m_clock.today());
+        return ReminderSql::daysLeft(expires.toDateTime(), m_today);
     };
     m_query->addCalculatedField(QStringLiteral("Days"), FieldKind::Long, [days](const DataSet &ds) -> QVariant {
         const auto d = days(ds);
@@ -46,7 +46,10 @@ ReminderQuery::~ReminderQuery() = default;
 void ReminderQuery::bindToday()
 {
     m_query->setSql(m_sql.sql());
-    const QVariantMap binds = m_sql.bindings(m_clock.today());
+    // Days count from the day the rows were chosen by, also for rows first
+    // shown after midnight; the clock is read once, not once a row.
+    m_today = m_clock.today();
+    const QVariantMap binds = m_sql.bindings(m_today);
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
         m_query->setParam(it.key(), it.value());
 }

@@ -4,6 +4,7 @@
 #include "core/data/DbError.h"
 #include "core/reminders/ReminderSql.h"
 
+#include <QDate>
 #include <QObject>
 #include <QSqlDatabase>
 
@@ -50,6 +51,7 @@ private:
     void bindToday();
 
     const Clock &m_clock;
+    QDate m_today; // of the last query
     ReminderSql m_sql;
     std::unique_ptr<DataSet> m_query;
 };

@@ -168,8 +168,11 @@ QStringList DataSetModel::shownTexts(int column) const
     // hold it (by its day: a time is not shown, and hashing a time is costly).
     QSet<QString> texts;
     QSet<QDate> dates;
+    // Peeked, so the pass keeps no converted copy of every row.
+    const bool editing = m_dataSet->isEditing();
+    const int editRow = m_dataSet->recNo() - 1;
     for (int r = 0; r < rowCount(); ++r) {
-        const QVariant v = valueAt(r, *f);
+        const QVariant v = editing && r == editRow ? f->value() : m_dataSet->peekAt(r, f->index());
         if (v.isNull())
             texts.insert(QString());
         else if (v.typeId() == QMetaType::QString)

@@ -132,6 +132,7 @@ private Q_SLOTS:
     void lookupsInsideCalculationsAndOldValues();
     void updateTableChangedAfterOpen();
     void valuesConvertedOnFirstUseAsAtOpen();
+    void peekGivesWhatReadingGives();
     void editBeforeAndAfterFirstAccess_data();
     void editBeforeAndAfterFirstAccess();
     void requeryReadsAgain();
@@ -896,6 +897,62 @@ void TestDataSet::valuesConvertedOnFirstUseAsAtOpen()
     QCOMPARE(ds.value("LASTNAME"), QVariant(QString("")));
     QVERIFY(!ds.fieldByName("LASTNAME").isNull());
     QVERIFY(ds.fieldByName("Required").isNull());
+}
+
+// A peek (a pass over every row, such as measuring texts) gives what reading
+// gives, calculated fields and calculations that read other calculated fields
+// included, and keeps nothing: the next peek calculates again, a read once.
+void TestDataSet::peekGivesWhatReadingGives()
+{
+    const Engine engine = EngineTest::engine();
+    NEED_DB(engine);
+    QVERIFY(addKindRows(tdb));
+    DataSet ds(tdb.db());
+    ds.setSql("SELECT MedicNum, LASTNAME, FIRSTNAME, DOB, Status, Notes FROM Medics ORDER BY MedicNum");
+    ds.setUpdateTable("Medics", {"MedicNum"});
+    int calculations = 0;
+    ds.addCalculatedField("Initials", FieldKind::Text, [&calculations](const DataSet &d) {
+        ++calculations;
+        return QVariant(d.value("firstname").toString().left(1) + d.value("LASTNAME").toString().left(1));
+    });
+    ds.addCalculatedField("Twice", FieldKind::Text,
+                          [](const DataSet &d) { return QVariant(d.value("Initials").toString().repeated(2)); });
+    QVERIFY(ds.open());
+    const QList<QVariantList> plain = plainValues(ds);
+    const int initials = ds.fieldByName("Initials").index();
+    const int twice = ds.fieldByName("Twice").index();
+
+    for (int r = ds.recordCount() - 1; r >= 0; --r)
+        for (int f = 0; f < plain[r].size(); ++f) {
+            const QVariant v = ds.peekAt(r, f);
+            QVERIFY2(v == plain[r][f] && v.isNull() == plain[r][f].isNull() && v.typeId() == plain[r][f].typeId(),
+                     qPrintable(QString("row %1 %2").arg(r + 1).arg(ds.field(f).name())));
+        }
+    const int row = ds.recordCount() - 2; // M6
+    const QString expected = QString("日Z");
+    calculations = 0;
+    QCOMPARE(ds.peekAt(row, initials), QVariant(expected));
+    QCOMPARE(ds.peekAt(row, initials), QVariant(expected));
+    QCOMPARE(calculations, 2);
+    calculations = 0;
+    QCOMPARE(ds.valueAt(row, initials), QVariant(expected));
+    QCOMPARE(ds.valueAt(row, initials), QVariant(expected));
+    QCOMPARE(ds.peekAt(row, initials), QVariant(expected));
+    QCOMPARE(calculations, 1);
+    // M7, not read yet: its Twice reads Initials.
+    QCOMPARE(ds.peekAt(row + 1, twice), QVariant("AA"));
+    QCOMPARE(ds.valueAt(row + 1, twice), QVariant("AA"));
+
+    // A pending edit shows in a peek as in a read.
+    QVERIFY(ds.moveTo(row + 1));
+    QVERIFY(ds.fieldByName("FIRSTNAME").setValue("Eve"));
+    QCOMPARE(ds.peekAt(row, ds.fieldByName("FIRSTNAME").index()), QVariant("Eve"));
+    QCOMPARE(ds.peekAt(row, twice), ds.valueAt(row, twice));
+    QCOMPARE(ds.peekAt(row, twice), QVariant("EZEZ"));
+    QVERIFY(ds.cancel());
+    QCOMPARE(ds.peekAt(row, initials), QVariant(expected));
+    QCOMPARE(ds.peekAt(-1, 0), QVariant());
+    QCOMPARE(ds.peekAt(row, ds.fieldCount()), QVariant());
 }
 
 void TestDataSet::editBeforeAndAfterFirstAccess_data()

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void sortLines();
     void sortKeptAcrossInstances();
     void refreshSeesNewRowsAndNewDay();
+    void daysCountFromTheQueryDay();
 };
 
 void TestReminderQuery::categories_data()
@@ -247,6 +248,35 @@ void TestReminderQuery::refreshSeesNewRowsAndNewDay()
     QCOMPARE(query.qReminder().recordCount(), 1);
     QCOMPARE(query.qReminder().value("Days").toDouble(), 90.0);
     QCOMPARE(query.qReminder().value("betw6190").toInt(), -1);
+}
+
+// A row's Days are worked out when it is first read, which may be after
+// midnight: they still count from the day the rows were chosen by, like the
+// window's category flags and bounds.
+void TestReminderQuery::daysCountFromTheQueryDay()
+{
+    ReminderFixture fx(EngineTest::engine());
+    const int cert = fx.addCert(QStringLiteral("CPR"));
+    for (const char *medic : {"M1", "M2"}) {
+        fx.addMedic(QLatin1String(medic), QStringLiteral("F"), QVariant(), QStringLiteral("L"));
+        fx.holds(QLatin1String(medic), cert, at(30));
+    }
+    FixedClock clock(today);
+    ReminderQuery query(fx.db(), clock);
+    QVERIFY(query.open());
+    QCOMPARE(query.qReminder().recordCount(), 2);
+    clock.set(today.addDays(1));
+    DataSet &rows = query.qReminder();
+    const Field *days = rows.findField(QStringLiteral("Days"));
+    const Field *within30 = rows.findField(QStringLiteral("betw0130"));
+    QVERIFY(days && within30);
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(rows.peekAt(row, days->index()).toDouble(), 30.0);
+        QCOMPARE(rows.valueAt(row, days->index()).toDouble(), 30.0);
+        QCOMPARE(rows.valueAt(row, within30->index()).toInt(), -1);
+    }
+    QVERIFY(query.refresh());
+    QCOMPARE(rows.valueAt(0, days->index()).toDouble(), 29.0);
 }
 
 QTEST_GUILESS_MAIN(TestReminderQuery)
