@@ -12,19 +12,16 @@
 #include "gui/reminders/TfrmReminders.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
+#include "SampleDatabase.h"
 
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-const QString sampleKey = QStringLiteral("bench-workgroup-key");
 const QDate today(2026, 3, 10);
 
 class QuietBoxes final : public MessageBoxes
@@ -44,9 +41,8 @@ public:
 struct Program
 {
     QTemporaryDir temporary;
-    QString dir;
     QString error;
-    TDM dm;
+    TDM *dm = nullptr;
     std::unique_ptr<TIniParams> ini;
     FixedClock clock{today};
     QuietBoxes boxes;
@@ -54,30 +50,13 @@ struct Program
 
     Program()
     {
-        dir = qEnvironmentVariable("VANTREL_BENCH_SAMPLE_DIR", temporary.path());
-        if (!QFileInfo::exists(dir + QStringLiteral("/medic.mdb"))) {
-            const QString tool = QStandardPaths::findExecutable(QStringLiteral("vantrel-sample"),
-                                                                {QCoreApplication::applicationDirPath()});
-            if (tool.isEmpty()) {
-                error = QStringLiteral("vantrel-sample is not built beside the benchmark");
-                return;
-            }
-            QProcess sample;
-            sample.start(tool,
-                         {QStringLiteral("--out"), dir, QStringLiteral("--medics"), QString::number(benchMedicCount()),
-                          QStringLiteral("--today"), today.toString(Qt::ISODate), QStringLiteral("--key"), sampleKey});
-            if (!sample.waitForFinished(3600000) || sample.exitCode() != 0) {
-                error = QString::fromLocal8Bit(sample.readAllStandardError());
-                return;
-            }
-        }
-        const auto [user, password] = TDM::workgroupLogin(sampleKey);
-        if (!dm.open(user, password, dir)) {
-            error = dm.openError();
+        SampleDatabase &sample = SampleDatabase::get(today);
+        error = sample.error;
+        dm = sample.dm.get();
+        if (!dm)
             return;
-        }
         ini = std::make_unique<TIniParams>(temporary.filePath(QStringLiteral("medics.ini")));
-        context.setDm(dm);
+        context.setDm(*dm);
         context.setIni(*ini);
         context.setClock(clock);
         context.setBoxes(boxes);
@@ -120,7 +99,7 @@ void BM_OpenReminderQuery(benchmark::State &state)
     }
     int rows = 0;
     for (auto _ : state) {
-        ReminderQuery query(p.dm.ADOConnection(), p.clock);
+        ReminderQuery query(p.dm->ADOConnection(), p.clock);
         query.open();
         rows = query.qReminder().recordCount();
         benchmark::DoNotOptimize(rows);
