@@ -27,7 +27,8 @@ done
 grep -q "^Exec=/$program/vantrel$" "$tmp/deb/usr/share/applications/com.dorvale.Vantrel.desktop" \
   || fail "the desktop entry does not start the launcher"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for d in libqt6core6 libqt6widgets6 libqt6sql6-sqlite qt6-qpa-plugins; do
+# medic reads select results on the SQLite handle of Qt's own connection.
+for d in libqt6core6 libqt6widgets6 libqt6sql6-sqlite libsqlite3-0 qt6-qpa-plugins; do
   grep -q "$d" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
 
