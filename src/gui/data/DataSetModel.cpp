@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <bit>
+
 DataSetModel::DataSetModel(DataSet &dataSet, QObject *parent) : QAbstractTableModel(parent), m_dataSet(&dataSet)
 {
     connect(&dataSet, &DataSet::rowsReset, this, &DataSetModel::onRowsReset);
@@ -168,6 +170,8 @@ QStringList DataSetModel::shownTexts(int column) const
     // hold it (by its day: a time is not shown, and hashing a time is costly).
     QSet<QString> texts;
     QSet<QDate> dates;
+    QSet<qint64> integers;
+    QSet<quint64> reals; // by their bits: the same bits always give the same text
     // Peeked, so the pass keeps no converted copy of every row.
     const bool editing = m_dataSet->isEditing();
     const int editRow = m_dataSet->recNo() - 1;
@@ -181,11 +185,19 @@ QStringList DataSetModel::shownTexts(int column) const
             dates.insert(v.toDateTime().date());
         else if (v.typeId() == QMetaType::QDate)
             dates.insert(v.toDate());
+        else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            integers.insert(v.toLongLong());
+        else if (v.typeId() == QMetaType::Double)
+            reals.insert(std::bit_cast<quint64>(v.toDouble()));
         else
             texts.insert(displayText(v));
     }
     for (const QDate &d : std::as_const(dates))
         texts.insert(displayText(d));
+    for (qint64 n : std::as_const(integers))
+        texts.insert(displayText(n));
+    for (quint64 bits : std::as_const(reals))
+        texts.insert(displayText(std::bit_cast<double>(bits)));
     return texts.values();
 }
 

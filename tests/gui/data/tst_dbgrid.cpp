@@ -82,6 +82,7 @@ private Q_SLOTS:
     void initTestCase_data() { EngineTest::addRows(); }
     void init() { SKIP_UNAVAILABLE_ENGINE(); }
     void modelShowsValues();
+    void shownTextsAreTheCellsTexts();
     void currentRowFollowsBothWays();
     void enterInBrowseStartsEditing_data();
     void enterInBrowseStartsEditing();
@@ -139,6 +140,55 @@ void TestDBGrid::modelShowsValues()
     QVERIFY(flags.setData(flags.index(0, 0), Qt::Checked, Qt::CheckStateRole));
     QCOMPARE(certs.value(QStringLiteral("reminder")).toLongLong(), -1);
     QVERIFY(!flags.setData(flags.index(1, 0), Qt::Checked, Qt::CheckStateRole)); // not the current row
+}
+
+// The texts a grid measures its columns by are exactly what its cells show,
+// however the values are grouped first: texts, nulls, dates with and without
+// a time, whole and fractional numbers,
+// a calculated column and the pending value of a row being edited.
+void TestDBGrid::shownTextsAreTheCellsTexts()
+{
+    auto tdb = WidgetFixture::database(EngineTest::engine(), 2);
+    QVERIFY(tdb);
+    QVERIFY(tdb->exec("INSERT INTO Medics (MedicNum, LASTNAME, DOB, Status) VALUES "
+                      "('M1', 'Ng', '2024-03-10 00:00:00', 1);\n"
+                      "INSERT INTO Medics (MedicNum, LASTNAME, DOB, Status) VALUES "
+                      "('M2', 'Ng', '2024-03-10 13:45:10', -1);\n"
+                      "INSERT INTO Medics (MedicNum, LASTNAME, DOB, Status) VALUES ('M3', NULL, NULL, NULL);\n"
+                      "INSERT INTO Medics (MedicNum, LASTNAME, DOB, Status) VALUES "
+                      "('M4', 'Zoë', '1999-12-31 00:00:00', 0)"));
+    DataSet medics(tdb->db());
+    medics.setTable(QStringLiteral("Medics"), QStringLiteral("MedicNum"));
+    const double halves[] = {0.5, 0.0, 2.5, 2.5};
+    medics.addCalculatedField(QStringLiteral("Half"), FieldKind::Long, [&halves](const DataSet &ds) {
+        const int medic = ds.value(QStringLiteral("MedicNum")).toString().mid(1).toInt();
+        return QVariant(halves[qBound(1, medic, 4) - 1]);
+    });
+    QVERIFY(medics.open());
+    DataSetModel model(medics);
+    model.setColumns({{QStringLiteral("MedicNum")},
+                      {QStringLiteral("LASTNAME")},
+                      {QStringLiteral("DOB")},
+                      {QStringLiteral("Status")},
+                      {QStringLiteral("Half")}});
+    const auto cells = [&model](int column) {
+        QSet<QString> texts;
+        for (int r = 0; r < model.rowCount(); ++r)
+            texts.insert(model.index(r, column).data().toString());
+        return texts;
+    };
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const QStringList shown = model.shownTexts(c);
+        QCOMPARE(QSet<QString>(shown.cbegin(), shown.cend()), cells(c));
+        QCOMPARE(shown.size(), cells(c).size());
+    }
+    QCOMPARE(cells(4), (QSet<QString>{QStringLiteral("0.5"), QStringLiteral("0"), QStringLiteral("2.5")}));
+    QVERIFY(medics.locate(QStringLiteral("MedicNum"), QStringLiteral("M3")));
+    QVERIFY(medics.fieldByName(QStringLiteral("LASTNAME")).setValue(QStringLiteral("Okonkwo-Abernathy")));
+    const QStringList names = model.shownTexts(1);
+    QVERIFY(names.contains(QStringLiteral("Okonkwo-Abernathy")));
+    QCOMPARE(QSet<QString>(names.cbegin(), names.cend()), cells(1));
+    QVERIFY(medics.cancel());
 }
 
 void TestDBGrid::currentRowFollowsBothWays()
