@@ -27,6 +27,7 @@
 
 #include "BenchSupport.h"
 #include "FillReference.h"
+#include "QuietBoxes.h"
 #include "SampleDatabase.h"
 
 #include <cstdio>
@@ -35,17 +36,6 @@
 namespace {
 
 const QDate today(2026, 3, 10);
-
-class QuietBoxes final : public MessageBoxes
-{
-public:
-    void inform(const QString &) override {}
-    void warn(const QString &) override {}
-    void error(const QString &text) override { std::fprintf(stderr, "bench_generate: %s\n", qPrintable(text)); }
-    bool confirm(const QString &) override { return false; }
-    Answer ask(const QString &) override { return Answer::No; }
-    bool okCancel(const QString &) override { return false; }
-};
 
 class NoSwitchboard final : public Switchboard
 {
@@ -92,7 +82,7 @@ void BM_GenerateLettersToDialog(benchmark::State &state)
         ini.setMessage(TIniParams::Message(i), QStringLiteral("Message %1").arg(i));
 
     FixedClock clock{today};
-    QuietBoxes boxes;
+    QuietBoxes boxes{"bench_generate", false, false};
     CapturingPrinting printing;
     NoSwitchboard switchboard;
     AppContext context;

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "BenchSupport.h"
+#include "QuietBoxes.h"
 
 #include <cstdio>
 
@@ -23,18 +24,6 @@ namespace {
 
 const QString user = QStringLiteral("bench");
 const QString password = QStringLiteral("bench-password");
-
-// Nothing is asked while the window opens; an edit question is answered Yes.
-class QuietBoxes final : public MessageBoxes
-{
-public:
-    void inform(const QString &) override {}
-    void warn(const QString &) override {}
-    void error(const QString &) override {}
-    bool confirm(const QString &) override { return true; }
-    Answer ask(const QString &) override { return Answer::No; }
-    bool okCancel(const QString &) override { return true; }
-};
 
 // The medics (VANTREL_BENCH_MEDICS, 10,000 by default), each linked to a main site and holding three certifications.
 QString database()
@@ -100,7 +89,7 @@ struct Program
     }
     TDM dm;
     FixedClock clock{QDate(2026, 3, 10)};
-    QuietBoxes boxes;
+    QuietBoxes boxes{"bench_medic"};
     AppContext context;
 };
 

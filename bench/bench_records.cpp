@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include "BenchSupport.h"
+#include "QuietBoxes.h"
 
 #include <cstdio>
 #include <memory>
@@ -31,18 +32,6 @@ const QDate today(2026, 3, 10);
 constexpr int medicCount = 10000;
 // Of the sample's medics, this many also hold the type "MOST".
 constexpr int mostHolders = 9000;
-
-// "Delete record?" is answered OK, the holder question No: nothing is deleted.
-class QuietBoxes final : public MessageBoxes
-{
-public:
-    void inform(const QString &) override {}
-    void warn(const QString &) override {}
-    void error(const QString &) override {}
-    bool confirm(const QString &) override { return false; }
-    Answer ask(const QString &) override { return Answer::No; }
-    bool okCancel(const QString &) override { return true; }
-};
 
 class NoMainWindow final : public Switchboard
 {
@@ -115,7 +104,7 @@ struct Program
         context.setBoxes(boxes);
         context.setSwitchboard(switchboard);
     }
-    QuietBoxes boxes;
+    QuietBoxes boxes{"bench_records", false, true};
     NoMainWindow switchboard;
     AppContext context;
 };

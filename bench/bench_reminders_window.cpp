@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
+#include "QuietBoxes.h"
 #include "SampleDatabase.h"
 
 #include <cstdio>
@@ -24,20 +25,6 @@ namespace {
 
 const QDate today(2026, 3, 10);
 
-class QuietBoxes final : public MessageBoxes
-{
-public:
-    void inform(const QString &) override {}
-    void warn(const QString &) override {}
-    void error(const QString &message) override
-    {
-        fprintf(stderr, "bench_reminders_window: %s\n", qPrintable(message));
-    }
-    bool confirm(const QString &) override { return true; }
-    Answer ask(const QString &) override { return Answer::No; }
-    bool okCancel(const QString &) override { return true; }
-};
-
 struct Program
 {
     QTemporaryDir temporary;
@@ -45,7 +32,7 @@ struct Program
     TDM *dm = nullptr;
     std::unique_ptr<TIniParams> ini;
     FixedClock clock{today};
-    QuietBoxes boxes;
+    QuietBoxes boxes{"bench_reminders_window"};
     AppContext context;
 
     Program()
