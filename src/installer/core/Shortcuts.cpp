@@ -24,11 +24,10 @@ bool writeText(const QString &path, const QString &text)
 }
 
 // The desktop file id of an entry in applications/Dorvale/ is "Dorvale-Vantrel.desktop".
+// No document type line: menu readers (GLib's, KDE's) parse without a DTD.
 QString menuFragment()
 {
-    return QStringLiteral("<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
-                          " \"http://www.freedesktop.org/standards/menu-spec/menu-1.0.dtd\">\n"
-                          "<Menu>\n"
+    return QStringLiteral("<Menu>\n"
                           "  <Name>Applications</Name>\n"
                           "  <Menu>\n"
                           "    <Name>%1</Name>\n"
