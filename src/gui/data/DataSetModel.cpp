@@ -172,11 +172,8 @@ QStringList DataSetModel::shownTexts(int column) const
     QSet<QDate> dates;
     QSet<qint64> integers;
     QSet<quint64> reals; // by their bits: the same bits always give the same text
-    // Peeked, so the pass keeps no converted copy of every row.
-    const bool editing = m_dataSet->isEditing();
-    const int editRow = m_dataSet->recNo() - 1;
     for (int r = 0; r < rowCount(); ++r) {
-        const QVariant v = editing && r == editRow ? f->value() : m_dataSet->peekAt(r, f->index());
+        const QVariant v = valueAt(r, *f, Read::Peek);
         if (v.isNull())
             texts.insert(QString());
         else if (v.typeId() == QMetaType::QString)
@@ -222,12 +219,12 @@ int DataSetModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QVariant DataSetModel::valueAt(int row, const Field &field) const
+QVariant DataSetModel::valueAt(int row, const Field &field, Read read) const
 {
     // The row being edited shows its pending values.
     if (row == m_dataSet->recNo() - 1 && m_dataSet->isEditing())
         return field.value();
-    return m_dataSet->valueAt(row, field.index());
+    return read == Read::Peek ? m_dataSet->peekAt(row, field.index()) : m_dataSet->valueAt(row, field.index());
 }
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const

@@ -96,7 +96,9 @@ private:
     void onFieldChanged();
     void onStateChanged();
     void rebuildColumns();
-    QVariant valueAt(int row, const Field &field) const;
+    // Peek: for passes over every row, which keep no converted copy of them.
+    enum class Read { Keep, Peek };
+    QVariant valueAt(int row, const Field &field, Read read = Read::Keep) const;
 
     QPointer<DataSet> m_dataSet;
     QList<Column> m_requested;
