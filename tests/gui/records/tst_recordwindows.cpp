@@ -26,7 +26,6 @@ struct Profile
     int seeded; // rows that seed() stores
     void (*seed)(RecordsWindowFixture &);
     RecordWindow *(*open)(RecordsWindowFixture &);
-    DataSet *(*rows)(const RecordWindow &);
     std::unique_ptr<RecordWindow> (*addNew)(RecordsWindowFixture &, const QString &key);
     QVariant (*currentId)(const RecordWindow &);
 };
@@ -44,7 +43,6 @@ const Profile &profile(const QString &window)
             fx.addType("HAZ", 1, false);
         },
         [](RecordsWindowFixture &fx) -> RecordWindow * { return fx.openCerts() ? fx.certs.get() : nullptr; },
-        [](const RecordWindow &w) { return static_cast<const TfrmCerts &>(w).data().ADOQueryCerts; },
         [](RecordsWindowFixture &fx, const QString &key) -> std::unique_ptr<RecordWindow> {
             auto dialog = std::make_unique<TfrmCerts>(fx.context);
             dialog->addNewCert(key);
@@ -61,7 +59,6 @@ const Profile &profile(const QString &window)
             fx.addFullSite("A");
         },
         [](RecordsWindowFixture &fx) -> RecordWindow * { return fx.openSites() ? fx.sites.get() : nullptr; },
-        [](const RecordWindow &w) { return static_cast<const TfrmSites &>(w).data().ADOTableSites; },
         [](RecordsWindowFixture &fx, const QString &key) -> std::unique_ptr<RecordWindow> {
             auto dialog = std::make_unique<TfrmSites>(fx.context);
             dialog->addNewSite(key);
@@ -71,6 +68,12 @@ const Profile &profile(const QString &window)
             return static_cast<const TfrmSites &>(w).currentSiteId();
         }};
     return window == QLatin1String("certs") ? certs : sites;
+}
+
+// The window's rows, as its navigator moves over them.
+DataSet *rowsOf(const QWidget *window)
+{
+    return RecordsWindowFixture::in<DBNavigator>(window, "wwDBNavigator1")->dataSet();
 }
 
 void pressIn(QWidget *window, Button button)
@@ -305,7 +308,7 @@ void TestRecordWindows::mandatoryOrderAndFocus()
     QVERIFY(w);
     fx.in<QTabWidget>(w, "PageControl1")->setCurrentIndex(datasheet ? 1 : 0);
     pressIn(w, start);
-    DataSet *rows = p.rows(*w);
+    DataSet *rows = rowsOf(w);
     const DataSet::State editing = rows->state();
     QVERIFY(rows->isEditing());
     for (auto it = preset.cbegin(); it != preset.cend(); ++it)
@@ -485,7 +488,7 @@ void TestRecordWindows::addNewCancel()
     QCOMPARE(fx.boxes.texts(),
              QStringList({message, "Would you like to discard changes?", "Would you like to discard changes?"}));
     QCOMPARE(fx.count(QString("SELECT COUNT(*) FROM %1").arg(p.table)), p.seeded);
-    QCOMPARE(p.rows(*dialog)->state(), DataSet::State::Browse);
+    QCOMPARE(rowsOf(dialog.get())->state(), DataSet::State::Browse);
 }
 
 void TestRecordWindows::quotesStoredVerbatim_data()
@@ -568,14 +571,14 @@ void TestRecordWindows::refusedByTheDatabase()
     RecordWindow *w = p.open(fx);
     QVERIFY(w);
     pressIn(w, start);
-    const DataSet::State editing = p.rows(*w)->state();
+    const DataSet::State editing = rowsOf(w)->state();
     typeAll(w, edits, texts);
     pressIn(w, Button::Save);
     QCOMPARE(fx.boxes.shown().size(), 1);
     QCOMPARE(fx.boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
     QVERIFY2(fx.boxes.lastText().contains(refusal), qPrintable(fx.boxes.lastText()));
     // Nothing stored, the typed values kept and the row still being edited.
-    QCOMPARE(p.rows(*w)->state(), editing);
+    QCOMPARE(rowsOf(w)->state(), editing);
     for (qsizetype i = 0; i < edits.size(); ++i)
         QCOMPARE(fx.in<DBEdit>(w, qPrintable(edits[i]))->text(), texts[i]);
     QCOMPARE(fx.count(unchanged), 1);
