@@ -7,6 +7,7 @@
 #include "core/reminders/GenerationRun.h"
 #include "core/reminders/ReminderQuery.h"
 #include "core/settings/TIniParams.h"
+#include "gui/common/MdiPlacement.h"
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBRadioGroup.h"
 #include "gui/data/DataEntry.h"
@@ -189,11 +190,7 @@ void TfrmReminders::placeInWorkArea()
     m_placed = true;
     frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     frame->resize(frame->sizeHint().expandedTo(QSize(491, 482)));
-    if (QMdiArea *area = frame->mdiArea()) {
-        const QSize client = area->viewport()->size();
-        frame->move(std::max(0, (client.width() - frame->width()) / 2),
-                    std::max(0, (client.height() - frame->height()) / 2));
-    }
+    MdiPlacement::centreInClientArea(*frame);
     DataEntry::keepInClientArea(frame);
     // Changes made in other windows show when this one comes to the front.
     connect(frame, &QMdiSubWindow::aboutToActivate, this, &TfrmReminders::refresh);
@@ -289,8 +286,7 @@ void TfrmReminders::reviewEmails(const QList<Pending> &messages, const ReminderL
     QMdiSubWindow *sub = area->addSubWindow(emails, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->resize(sub->sizeHint().expandedTo(QSize(620, 490)));
-    const QSize client = area->viewport()->size();
-    sub->move(std::max(0, (client.width() - sub->width()) / 2), std::max(0, (client.height() - sub->height()) / 2));
+    MdiPlacement::centreInClientArea(*sub);
     sub->show();
     area->setActiveSubWindow(sub);
 }

@@ -6,6 +6,7 @@
 #include "core/data/TDM.h"
 #include "core/reports/CertificateExport.h"
 #include "core/reports/ReportSql.h"
+#include "gui/common/MdiPlacement.h"
 #include "gui/data/DataEntry.h"
 
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -169,11 +169,7 @@ void TfrmExport::showEvent(QShowEvent *event)
         return;
     m_placed = true;
     frame->resize(frame->sizeHint().expandedTo(QSize(471, 283)));
-    if (QMdiArea *area = frame->mdiArea()) {
-        const QSize client = area->viewport()->size();
-        frame->move(std::max(0, (client.width() - frame->width()) / 2),
-                    std::max(0, (client.height() - frame->height()) / 2));
-    }
+    MdiPlacement::centreInClientArea(*frame);
     DataEntry::keepInClientArea(frame);
 }
 

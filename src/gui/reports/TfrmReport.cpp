@@ -5,6 +5,7 @@
 #include "core/common/Dates.h"
 #include "core/common/MessageBoxes.h"
 #include "core/data/TDM.h"
+#include "gui/common/MdiPlacement.h"
 #include "gui/data/DataEntry.h"
 
 #include <QButtonGroup>
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
@@ -128,11 +128,7 @@ void TfrmReport::showEvent(QShowEvent *event)
     m_placed = true;
     frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     frame->resize(frame->sizeHint().expandedTo(QSize(275, 213)));
-    if (QMdiArea *area = frame->mdiArea()) {
-        const QSize client = area->viewport()->size();
-        frame->move(std::max(0, (client.width() - frame->width()) / 2),
-                    std::max(0, (client.height() - frame->height()) / 2));
-    }
+    MdiPlacement::centreInClientArea(*frame);
     DataEntry::keepInClientArea(frame);
 }
 

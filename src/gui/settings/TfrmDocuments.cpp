@@ -8,6 +8,7 @@
 #include "core/data/TDM.h"
 #include "core/settings/DocumentsRules.h"
 #include "core/settings/TIniParams.h"
+#include "gui/common/MdiPlacement.h"
 #include "gui/data/DataEntry.h"
 
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -314,11 +314,7 @@ void TfrmDocuments::placeInWorkArea()
     frame->show();
     const QMargins border = frame->contentsMargins();
     frame->setFixedSize(width() + border.left() + border.right(), height() + border.top() + border.bottom());
-    if (QMdiArea *area = frame->mdiArea()) {
-        const QSize client = area->viewport()->size();
-        frame->move(std::max(0, (client.width() - frame->width()) / 2),
-                    std::max(0, (client.height() - frame->height()) / 2));
-    }
+    MdiPlacement::centreInClientArea(*frame);
     DataEntry::keepInClientArea(frame);
     connect(frame, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if ((before & Qt::WindowActive) && !(now & Qt::WindowActive))

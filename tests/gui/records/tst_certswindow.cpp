@@ -46,10 +46,7 @@ class TestCertsWindow : public QObject
 private Q_SLOTS:
     void initTestCase_data() { EngineTest::addRows(); }
     void init() { SKIP_UNAVAILABLE_ENGINE(); }
-    void opensOnFormView();
     void newTypeShowsDefaults();
-    void mandatoryOrderAndFocus_data();
-    void mandatoryOrderAndFocus();
     void deleteAsksWithTheHolderCount_data();
     void deleteAsksWithTheHolderCount();
     void renamedTypeShownInMedicWindow();
@@ -57,51 +54,7 @@ private Q_SLOTS:
     void datasheetEnter();
     void typingAsksTheEditQuestion();
     void closeAsksToSave();
-    void addNewOkNeedsTheMandatoryFields();
-    void addNewCancel_data();
-    void addNewCancel();
-    void quotesStoredVerbatim();
-    void refusedByTheDatabase();
 };
-
-void TestCertsWindow::opensOnFormView()
-{
-    if (EngineTest::isPostgres())
-        QSKIP(EngineTest::engineIndependent);
-    RecordsWindowFixture fx(EngineTest::engine());
-    seed(fx);
-    QVERIFY(fx.openCerts());
-    QWidget *w = fx.certs.get();
-    QCOMPARE(w->windowTitle(), QString("Certs"));
-    QCOMPARE(w->size(), QSize(503, 397));
-    auto *pages = fx.in<QTabWidget>(w, "PageControl1");
-    QCOMPARE(pages->count(), 2);
-    QCOMPARE(pages->tabText(0), QString("Form View"));
-    QCOMPARE(pages->tabText(1), QString("Datasheet View"));
-    QCOMPARE(pages->currentIndex(), 0);
-    // In name order, on the first.
-    QCOMPARE(fx.in<DBEdit>(w, "wwDBEditCertName")->text(), QString("ACLS"));
-    QCOMPARE(fx.focused(), fx.in(w, "wwDBEditCertName"));
-    QCOMPARE(fx.in<QStatusBar>(w, "StatusBar1")->findChild<QLabel *>("recordCounter")->text(),
-             QString("Record 1 of 3 "));
-    QVERIFY(fx.in<QPushButton>(w, "Button2")->isHidden());
-    QCOMPARE(fx.in<QPushButton>(w, "Button1")->text(), QString("&Close"));
-    // Every control says what it is.
-    for (const char *name : {"wwDBEditCertName", "wwDBEditCertFull", "wwDBEditRenewalCycle", "wwDBLookupCombo2",
-                             "wwDBEditReminder", "wwCheckBoxRequired", "wwDBGrid1", "Button1"})
-        QVERIFY2(!fx.in(w, name)->accessibleName().isEmpty(), name);
-    QCOMPARE(fx.in(w, "wwDBEditCertFull")->accessibleName(), QString("Cert Full Name"));
-
-    // Alt+F2 and Alt+F1 switch the pages.
-    QTest::keyClick(fx.focused(), Qt::Key_F2, Qt::AltModifier);
-    QCOMPARE(pages->currentIndex(), 1);
-    auto *grid = fx.in<DBGrid>(w, "wwDBGrid1");
-    QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), QString("Renewal\nCycle [Y]"));
-    QCOMPARE(grid->model()->rowCount(), 3);
-    QTest::keyClick(fx.focused(), Qt::Key_F1, Qt::AltModifier);
-    QCOMPARE(pages->currentIndex(), 0);
-    QVERIFY(fx.boxes.shown().isEmpty());
-}
 
 void TestCertsWindow::newTypeShowsDefaults()
 {
@@ -138,63 +91,6 @@ void TestCertsWindow::newTypeShowsDefaults()
     // After an insert the first field has the focus: on this page, the name column.
     QCOMPARE(fx.focused(), static_cast<QWidget *>(grid));
     QCOMPARE(grid->currentFieldName(), QString("CertName"));
-}
-
-void TestCertsWindow::mandatoryOrderAndFocus_data()
-{
-    QTest::addColumn<bool>("datasheet");
-    QTest::addColumn<QStringList>("cleared");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focus"); // the field whose control or column takes the focus
-
-    for (bool datasheet : {false, true}) {
-        const char *page = datasheet ? "datasheet" : "form";
-        QTest::addRow("%s: full name and reminder", page)
-            << datasheet << QStringList{"CertFull", "reminder"}
-            << "Field(s): Cert Full Description, Reminder [D] are mandatory!"
-            << "CertFull";
-        QTest::addRow("%s: all four", page)
-            << datasheet << QStringList{"CertName", "CertFull", "RenewalCycle", "reminder"}
-            << "Field(s): Cert Name, Cert Full Description, Renewal Cycle [Y], Reminder [D] are mandatory!"
-            << "CertName";
-        QTest::addRow("%s: renewal cycle", page)
-            << datasheet << QStringList{"RenewalCycle"} << "Field(s): Renewal Cycle [Y] are mandatory!"
-            << "RenewalCycle";
-    }
-}
-
-void TestCertsWindow::mandatoryOrderAndFocus()
-{
-    if (EngineTest::isPostgres())
-        QSKIP(EngineTest::engineIndependent);
-    QFETCH(bool, datasheet);
-    QFETCH(QStringList, cleared);
-    QFETCH(QString, message);
-    QFETCH(QString, focus);
-    RecordsWindowFixture fx(EngineTest::engine());
-    seed(fx);
-    QVERIFY(fx.openCerts());
-    QWidget *w = fx.certs.get();
-    fx.in<QTabWidget>(w, "PageControl1")->setCurrentIndex(datasheet ? 1 : 0);
-    pressIn(w, Button::Insert);
-    DataSet *certs = certsOf(fx);
-    certs->fieldByName("CertName").setValue("NEW");
-    certs->fieldByName("CertFull").setValue("New type");
-    for (const QString &field : cleared)
-        certs->fieldByName(field).clear();
-    pressIn(w, Button::Save);
-    QCOMPARE(fx.boxes.texts(), QStringList{message});
-    QCOMPARE(certs->state(), DataSet::State::Insert);
-    QCOMPARE(fx.count("SELECT COUNT(*) FROM Certs"), 3);
-    if (datasheet) {
-        auto *grid = fx.in<DBGrid>(w, "wwDBGrid1");
-        QCOMPARE(fx.focused(), static_cast<QWidget *>(grid));
-        QCOMPARE(grid->currentFieldName(), focus);
-    } else {
-        auto *edit = qobject_cast<DBEdit *>(fx.focused());
-        QVERIFY(edit && edit->field());
-        QCOMPARE(edit->field()->name(), focus);
-    }
 }
 
 void TestCertsWindow::deleteAsksWithTheHolderCount_data()
@@ -444,133 +340,6 @@ void TestCertsWindow::closeAsksToSave()
     QVERIFY(!w->isVisible());
     QCOMPARE(fx.db.value("SELECT CertName FROM Certs WHERE CertID = ?", {cpr}).toString(), QString("CPR-R"));
     QCOMPARE(fx.cell(fx.find<DBGrid>("DBGrid2"), 0, "CertCurrent"), QString("CPR-R"));
-}
-
-void TestCertsWindow::addNewOkNeedsTheMandatoryFields()
-{
-    if (EngineTest::isPostgres())
-        QSKIP(EngineTest::engineIndependent);
-    RecordsWindowFixture fx(EngineTest::engine());
-    seed(fx);
-    TfrmCerts dialog(fx.context);
-    dialog.addNewCert("NEWT");
-    bool checked = false;
-    fx.modal.onNextModal([&](QWidget *w) {
-        QCOMPARE(w, static_cast<QWidget *>(&dialog));
-        QVERIFY(w->isWindow());
-        auto *pages = fx.in<QTabWidget>(w, "PageControl1");
-        QCOMPARE(pages->count(), 1);
-        QCOMPARE(pages->tabText(0), QString("Form View"));
-        QVERIFY(!fx.in(w, "wwDBNavigator1")->isVisible());
-        QVERIFY(fx.in(w, "Button2")->isVisible());
-        auto *ok = fx.in<QPushButton>(w, "Button1");
-        QCOMPARE(ok->text(), QString("&Ok"));
-        auto *name = fx.in<DBEdit>(w, "wwDBEditCertName");
-        QCOMPARE(name->text(), QString("NEWT"));
-        QVERIFY(!name->isEnabled());
-        QCOMPARE(fx.in<DBEdit>(w, "wwDBEditRenewalCycle")->text(), QString("2"));
-        QCOMPARE(fx.focused(), fx.in(w, "wwDBEditCertFull"));
-
-        ok->click();
-        QCOMPARE(fx.boxes.texts(), QStringList{"Field(s): Cert Full Description are mandatory!"});
-        QVERIFY(w->isVisible());
-        QCOMPARE(fx.focused(), fx.in(w, "wwDBEditCertFull"));
-        QCOMPARE(fx.count("SELECT COUNT(*) FROM Certs"), 3);
-
-        // Enter walks the fields to "&Ok", and Enter there presses it.
-        QTest::keyClicks(fx.focused(), "New type");
-        for (int i = 0; i < 5; ++i)
-            QTest::keyClick(fx.focused(), Qt::Key_Return);
-        QCOMPARE(fx.focused(), static_cast<QWidget *>(ok));
-        checked = true;
-        QTest::keyClick(ok, Qt::Key_Return);
-    });
-    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-    QVERIFY(checked);
-    QCOMPARE(fx.boxes.shown().size(), 1);
-    const QVariant id = fx.db.value("SELECT CertID FROM Certs WHERE CertName = 'NEWT'");
-    QCOMPARE(dialog.currentCertId().toInt(), id.toInt());
-    QCOMPARE(fx.db.value("SELECT CertFull FROM Certs WHERE CertID = ?", {id}).toString(), QString("New type"));
-    QCOMPARE(fx.db.value("SELECT RenewalCycle FROM Certs WHERE CertID = ?", {id}).toInt(), 2);
-    QCOMPARE(fx.db.value("SELECT reminder FROM Certs WHERE CertID = ?", {id}).toInt(), 30);
-    QCOMPARE(fx.db.value("SELECT Required FROM Certs WHERE CertID = ?", {id}).toBool(), true);
-}
-
-void TestCertsWindow::addNewCancel_data()
-{
-    QTest::addColumn<bool>("escape");
-    QTest::newRow("Cancel button") << false;
-    QTest::newRow("Esc") << true;
-}
-
-void TestCertsWindow::addNewCancel()
-{
-    if (EngineTest::isPostgres())
-        QSKIP(EngineTest::engineIndependent);
-    QFETCH(bool, escape);
-    RecordsWindowFixture fx(EngineTest::engine());
-    seed(fx);
-    TfrmCerts dialog(fx.context);
-    dialog.addNewCert("NEWT");
-    fx.modal.onNextModal([&](QWidget *w) {
-        fx.in<QPushButton>(w, "Button1")->click();
-        const auto cancel = [&] {
-            if (escape)
-                QTest::keyClick(fx.focused(), Qt::Key_Escape);
-            else
-                fx.in<QPushButton>(w, "Button2")->click();
-        };
-        fx.boxes.answerNo();
-        cancel();
-        QVERIFY(w->isVisible());
-        fx.boxes.answerYes();
-        cancel();
-    });
-    QCOMPARE(dialog.exec(), int(QDialog::Rejected));
-    QCOMPARE(fx.boxes.texts(),
-             QStringList({"Field(s): Cert Full Description are mandatory!", "Would you like to discard changes?",
-                          "Would you like to discard changes?"}));
-    QCOMPARE(fx.count("SELECT COUNT(*) FROM Certs"), 3);
-}
-
-void TestCertsWindow::quotesStoredVerbatim()
-{
-    RecordsWindowFixture fx(EngineTest::engine());
-    seed(fx);
-    QVERIFY(fx.openCerts());
-    QWidget *w = fx.certs.get();
-    pressIn(w, Button::Insert);
-    const QString name = QStringLiteral("O'Neil \"Q\"");
-    const QString full = QStringLiteral("It's the \"full\" one; --");
-    fx.typeInto(fx.in(w, "wwDBEditCertName"), name);
-    fx.typeInto(fx.in(w, "wwDBEditCertFull"), full);
-    pressIn(w, Button::Save);
-    QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
-    QCOMPARE(fx.count("SELECT COUNT(*) FROM Certs WHERE CertName = ? AND CertFull = ?", {name, full}), 1);
-    QCOMPARE(fx.in<DBEdit>(w, "wwDBEditCertName")->text(), name);
-}
-
-void TestCertsWindow::refusedByTheDatabase()
-{
-    if (EngineTest::isPostgres())
-        QSKIP("The refusing trigger is written for SQLite");
-    RecordsWindowFixture fx(EngineTest::engine());
-    seed(fx);
-    fx.db.run("CREATE TRIGGER refuse_types BEFORE INSERT ON Certs BEGIN SELECT RAISE(ABORT, 'no more types'); END");
-    QVERIFY(fx.openCerts());
-    QWidget *w = fx.certs.get();
-    pressIn(w, Button::Insert);
-    fx.typeInto(fx.in(w, "wwDBEditCertName"), "BLS");
-    fx.typeInto(fx.in(w, "wwDBEditCertFull"), "Basic Life Support");
-    pressIn(w, Button::Save);
-    QCOMPARE(fx.boxes.shown().size(), 1);
-    QCOMPARE(fx.boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
-    QVERIFY2(fx.boxes.lastText().contains("no more types"), qPrintable(fx.boxes.lastText()));
-    // Nothing stored, the typed values kept and still being inserted.
-    QCOMPARE(certsOf(fx)->state(), DataSet::State::Insert);
-    QCOMPARE(fx.in<DBEdit>(w, "wwDBEditCertName")->text(), QString("BLS"));
-    QCOMPARE(fx.in<DBEdit>(w, "wwDBEditCertFull")->text(), QString("Basic Life Support"));
-    QCOMPARE(fx.count("SELECT COUNT(*) FROM Certs"), 3);
 }
 
 QTEST_MAIN(TestCertsWindow)

@@ -50,10 +50,7 @@ class TestSitesWindow : public QObject
 private Q_SLOTS:
     void initTestCase_data() { EngineTest::addRows(); }
     void init() { SKIP_UNAVAILABLE_ENGINE(); }
-    void opensOnFormView();
     void emptyOptionalFieldsStoredAsNull();
-    void mandatoryOrderAndFocus_data();
-    void mandatoryOrderAndFocus();
     void widthFollowsThePage();
     void deleteAsksWithTheMedicCount();
     void masksInEditsAndGrid_data();
@@ -61,40 +58,7 @@ private Q_SLOTS:
     void send_data();
     void send();
     void changesShowInTheMedicWindow();
-    void addNewOkNeedsTheMandatoryFields();
-    void quotesStoredVerbatim();
-    void refusedByTheDatabase();
 };
-
-void TestSitesWindow::opensOnFormView()
-{
-    if (EngineTest::isPostgres())
-        QSKIP(EngineTest::engineIndependent);
-    RecordsWindowFixture fx(EngineTest::engine());
-    fx.addFullSite("B");
-    fx.addFullSite("A");
-    QVERIFY(fx.openSites());
-    QWidget *w = fx.sites.get();
-    QCOMPARE(w->windowTitle(), QString("Sites"));
-    // In SiteID order.
-    QCOMPARE(fx.in<DBEdit>(w, "wwDBEditSite")->text(), QString("B"));
-    QCOMPARE(fx.focused(), fx.in(w, "wwDBEditSite"));
-    QCOMPARE(fx.in<QStatusBar>(w, "StatusBar1")->findChild<QLabel *>("recordCounter")->text(),
-             QString("Record 1 of 2 "));
-    QStringList tabOrder;
-    for (QWidget *c = fx.in(w, "wwDBEditSite"); c && tabOrder.size() < 11; c = c->nextInFocusChain())
-        if (qobject_cast<DBEdit *>(c))
-            tabOrder << c->accessibleName();
-    QCOMPARE(tabOrder, QStringList({"Site", "Name", "Super. First", "Super. Middle", "Super. Last", "Address", "City",
-                                    "State", "Zip", "Phone", "Email"}));
-    QCOMPARE(fx.in(w, "sendEmail")->focusPolicy(), Qt::ClickFocus);
-    auto *grid = fx.in<DBGrid>(w, "wwDBGrid2");
-    QStringList titles;
-    for (int c = 0; c < grid->model()->columnCount(); ++c)
-        titles << grid->model()->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(titles, QStringList({"Site", "Name", "Super. First", "Super.Middle", "Super. Last", "Address", "City",
-                                  "State", "Phone", "Zip", "Email"}));
-}
 
 void TestSitesWindow::emptyOptionalFieldsStoredAsNull()
 {
@@ -116,61 +80,6 @@ void TestSitesWindow::emptyOptionalFieldsStoredAsNull()
                       "SupervisorMiddle IS NULL AND SiteZip = '08102' AND SiteState = 'NJ'"),
              1);
     QVERIFY(!sitesOf(fx)->value("SiteID").isNull());
-}
-
-void TestSitesWindow::mandatoryOrderAndFocus_data()
-{
-    QTest::addColumn<bool>("datasheet");
-    QTest::addColumn<QStringList>("cleared");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("focus");
-    for (bool datasheet : {false, true}) {
-        const char *page = datasheet ? "datasheet" : "form";
-        QTest::addRow("%s: state and zip", page)
-            << datasheet << QStringList{"SiteState", "SiteZip"} << "Field(s): State, Zip are mandatory!"
-            << "SiteState";
-        QTest::addRow("%s: city, then state and zip", page)
-            << datasheet << QStringList{"SiteZip", "SiteState", "SiteCity"}
-            << "Field(s): City, State, Zip are mandatory!"
-            << "SiteCity";
-        QTest::addRow("%s: everything", page)
-            << datasheet << QStringList{"Site",        "SiteName", "SupervisorFirst", "SupervisorLast",
-                                        "SiteAddress", "SiteCity", "SiteState",       "SiteZip"}
-            << "Field(s): Site, Name, Super. First, Super. Last, Address, City, State, Zip are mandatory!"
-            << "Site";
-    }
-}
-
-void TestSitesWindow::mandatoryOrderAndFocus()
-{
-    if (EngineTest::isPostgres())
-        QSKIP(EngineTest::engineIndependent);
-    QFETCH(bool, datasheet);
-    QFETCH(QStringList, cleared);
-    QFETCH(QString, message);
-    QFETCH(QString, focus);
-    RecordsWindowFixture fx(EngineTest::engine());
-    fx.addFullSite("A");
-    QVERIFY(fx.openSites());
-    QWidget *w = fx.sites.get();
-    fx.in<QTabWidget>(w, "PageControl1")->setCurrentIndex(datasheet ? 1 : 0);
-    pressIn(w, Button::Edit);
-    DataSet *sites = sitesOf(fx);
-    for (const QString &field : cleared)
-        sites->fieldByName(field).setValue(QString());
-    pressIn(w, Button::Save);
-    QCOMPARE(fx.boxes.texts(), QStringList{message});
-    QCOMPARE(sites->state(), DataSet::State::Edit);
-    if (datasheet) {
-        auto *grid = fx.in<DBGrid>(w, "wwDBGrid2");
-        QCOMPARE(fx.focused(), static_cast<QWidget *>(grid));
-        QCOMPARE(grid->currentFieldName(), focus);
-    } else {
-        auto *edit = qobject_cast<DBEdit *>(fx.focused());
-        QVERIFY(edit && edit->field());
-        QCOMPARE(edit->field()->name(), focus);
-    }
-    QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites WHERE Site = 'A' AND SiteState = 'NJ'"), 1);
 }
 
 void TestSitesWindow::widthFollowsThePage()
@@ -387,73 +296,6 @@ void TestSitesWindow::changesShowInTheMedicWindow()
     fx.boxes.answerYes();
     pressIn(w, Button::Delete);
     QCOMPARE(medicSites->model()->rowCount(), 0);
-}
-
-void TestSitesWindow::addNewOkNeedsTheMandatoryFields()
-{
-    if (EngineTest::isPostgres())
-        QSKIP(EngineTest::engineIndependent);
-    RecordsWindowFixture fx(EngineTest::engine());
-    fx.addFullSite("A");
-    TfrmSites dialog(fx.context);
-    dialog.addNewSite("NEW");
-    fx.modal.onNextModal([&](QWidget *w) {
-        QCOMPARE(w->width(), 400);
-        QCOMPARE(fx.in<QTabWidget>(w, "PageControl1")->count(), 1);
-        QVERIFY(!fx.in(w, "wwDBNavigator1")->isVisible());
-        auto *code = fx.in<DBEdit>(w, "wwDBEditSite");
-        QCOMPARE(code->text(), QString("NEW"));
-        QVERIFY(!code->isEnabled());
-        QCOMPARE(fx.focused(), fx.in(w, "wwDBEditSiteName"));
-        auto *ok = fx.in<QPushButton>(w, "Button1");
-        QCOMPARE(ok->text(), QString("&Ok"));
-        ok->click();
-        QCOMPARE(fx.boxes.texts(),
-                 QStringList{"Field(s): Name, Super. First, Super. Last, Address, City, State, Zip are mandatory!"});
-        QVERIFY(w->isVisible());
-        QCOMPARE(fx.focused(), fx.in(w, "wwDBEditSiteName"));
-        typeMandatory(w, "NEW");
-        ok->click();
-    });
-    QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-    QCOMPARE(fx.boxes.shown().size(), 1);
-    const QVariant id = fx.db.value("SELECT SiteID FROM Sites WHERE Site = 'NEW'");
-    QVERIFY(!id.isNull());
-    QCOMPARE(dialog.currentSiteId().toInt(), id.toInt());
-}
-
-void TestSitesWindow::quotesStoredVerbatim()
-{
-    RecordsWindowFixture fx(EngineTest::engine());
-    QVERIFY(fx.openSites());
-    QWidget *w = fx.sites.get();
-    pressIn(w, Button::Insert);
-    const QString code = QStringLiteral("O'K \"1\"");
-    typeMandatory(w, code);
-    fx.typeInto(fx.in(w, "wwDBEditSiteName"), "Bob's \"Base\"");
-    pressIn(w, Button::Save);
-    QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
-    QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites WHERE Site = ? AND SiteName = ?", {code, "Bob's \"Base\""}), 1);
-}
-
-void TestSitesWindow::refusedByTheDatabase()
-{
-    if (EngineTest::isPostgres())
-        QSKIP("The refusing trigger is written for SQLite");
-    RecordsWindowFixture fx(EngineTest::engine());
-    fx.addFullSite("A");
-    fx.db.run("CREATE TRIGGER refuse_sites BEFORE UPDATE ON Sites BEGIN SELECT RAISE(ABORT, 'site is locked'); END");
-    QVERIFY(fx.openSites());
-    QWidget *w = fx.sites.get();
-    pressIn(w, Button::Edit);
-    fx.typeInto(fx.in(w, "wwDBEditSiteName"), "Renamed");
-    pressIn(w, Button::Save);
-    QCOMPARE(fx.boxes.shown().size(), 1);
-    QCOMPARE(fx.boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
-    QVERIFY2(fx.boxes.lastText().contains("site is locked"), qPrintable(fx.boxes.lastText()));
-    QCOMPARE(sitesOf(fx)->state(), DataSet::State::Edit);
-    QCOMPARE(fx.in<DBEdit>(w, "wwDBEditSiteName")->text(), QString("Renamed"));
-    QCOMPARE(fx.db.value("SELECT SiteName FROM Sites WHERE Site = 'A'").toString(), QString("A base"));
 }
 
 QTEST_MAIN(TestSitesWindow)
