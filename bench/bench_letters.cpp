@@ -1,6 +1,6 @@
 #include "core/reminders/LetterReport.h"
+#include "core/reminders/ReminderRows.h"
 #include "core/reports/ReportRenderer.h"
-#include "core/reports/VariantRows.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -61,40 +61,40 @@ LetterTexts texts()
     return t;
 }
 
-QVariantMap letterRow(int i)
+ReminderRow letterRow(int i)
 {
     const QString n = QString::number(1000 + i);
-    return {{QStringLiteral("MedicNum"), n},
-            {QStringLiteral("FIRSTNAME"), QStringLiteral("John")},
-            {QStringLiteral("FullName"), QStringLiteral("John Q Smith ") + n},
-            {QStringLiteral("ADDRESS"), QStringLiteral("12 Elm Street")},
-            {QStringLiteral("CITY"), QStringLiteral("Springfield")},
-            {QStringLiteral("STATE"), QStringLiteral("IL")},
-            {QStringLiteral("ZIP"), QStringLiteral("62701")},
-            {QStringLiteral("certOD"), QStringLiteral("ACLS\t\t1/2/2026\r\nCPR\t\t1/5/2026\r\n")},
-            {QStringLiteral("cert30"), i % 2 ? QVariant(QStringLiteral("PALS\t\t2/1/2026\r\n")) : QVariant()},
-            {QStringLiteral("cert60"), QStringLiteral("EMT-B\t\t3/1/2026\r\n")},
-            {QStringLiteral("SupervisorFirst"), QStringLiteral("Jane")},
-            {QStringLiteral("SupervisorName"), QStringLiteral("Boss")},
-            {QStringLiteral("SiteName"), QStringLiteral("North Station")},
-            {QStringLiteral("SiteAddress"), QStringLiteral("1 Station Road")},
-            {QStringLiteral("SiteCity"), QStringLiteral("Springfield")},
-            {QStringLiteral("SiteState"), QStringLiteral("IL")},
-            {QStringLiteral("SiteZip"), QStringLiteral("62702")}};
+    return {.medicNum = n,
+            .firstName = QStringLiteral("John"),
+            .fullName = QStringLiteral("John Q Smith ") + n,
+            .address = QStringLiteral("12 Elm Street"),
+            .city = QStringLiteral("Springfield"),
+            .state = QStringLiteral("IL"),
+            .zip = QStringLiteral("62701"),
+            .siteName = QStringLiteral("North Station"),
+            .siteAddress = QStringLiteral("1 Station Road"),
+            .siteCity = QStringLiteral("Springfield"),
+            .siteState = QStringLiteral("IL"),
+            .siteZip = QStringLiteral("62702"),
+            .supervisorFirst = QStringLiteral("Jane"),
+            .supervisorName = QStringLiteral("Boss"),
+            .certOD = QStringLiteral("ACLS\t\t1/2/2026\r\nCPR\t\t1/5/2026\r\n"),
+            .cert30 = i % 2 ? QStringLiteral("PALS\t\t2/1/2026\r\n") : QString(),
+            .cert60 = QStringLiteral("EMT-B\t\t3/1/2026\r\n")};
 }
 
-QList<QVariantMap> letterRows(int count)
+QList<ReminderRow> letterRows(int count)
 {
-    QList<QVariantMap> rows;
+    QList<ReminderRow> rows;
     for (int i = 0; i < count; ++i)
         rows.append(letterRow(i));
     return rows;
 }
 
 // The rows as the letters read them, built a row at a time so that set-up never holds two copies.
-std::shared_ptr<const VariantRows> programRows(int count)
+std::shared_ptr<const ReminderRows> programRows(int count)
 {
-    auto rows = std::make_shared<VariantRows>();
+    auto rows = std::make_shared<ReminderRows>();
     for (int i = 0; i < count; ++i)
         rows->append(letterRow(i));
     return rows;
@@ -119,7 +119,7 @@ public:
         m_line = QFontMetricsF(m_font, &device).lineSpacing() * 25.4 / Dpi;
     }
 
-    bool write(const QList<QVariantMap> &rows, const QString &fileName)
+    bool write(const QList<ReminderRow> &rows, const QString &fileName)
     {
         QPdfWriter writer(fileName);
         writer.setTitle(QStringLiteral("Reminders"));
@@ -155,11 +155,6 @@ private:
         return QRectF(mm.left() * Dpi / 25.4, mm.top() * Dpi / 25.4, mm.width() * Dpi / 25.4, mm.height() * Dpi / 25.4);
     }
 
-    static QString text(const QVariantMap &row, const char *column)
-    {
-        return row.value(QLatin1String(column)).toString();
-    }
-
     // Lines at band position x, y; returns how much they make the band grow.
     double lines(QPainter &painter, double x, double y, double width, const QStringList &lines)
     {
@@ -171,7 +166,7 @@ private:
         return double(lines.size()) * m_line - m_line;
     }
 
-    void page(QPainter &painter, const QVariantMap &r, bool medic)
+    void page(QPainter &painter, const ReminderRow &r, bool medic)
     {
         const double width = 215.9 - 2 * Left;
         double y = Top;
@@ -179,54 +174,50 @@ private:
         const QRectF logo(0, 0, std::min(m_logo.width() * mmPerPx, 63.5), std::min(m_logo.height() * mmPerPx, 31.75));
         painter.drawImage(px(logo.translated(Left, y)), m_logo,
                           QRectF(0, 0, logo.width() / mmPerPx, logo.height() / mmPerPx));
-        const QString supervisor = text(r, "SupervisorFirst") + QStringLiteral(" ") + text(r, "SupervisorName");
+        const QString supervisor = r.supervisorFirst + QStringLiteral(" ") + r.supervisorName;
         const QStringList address
-            = medic
-                  ? QStringList{text(r, "FullName"),
-                                text(r, "ADDRESS"),
-                                text(r, "CITY") + QStringLiteral(", ") + text(r, "STATE") + QStringLiteral(" ")
-                                    + text(r, "ZIP"),
-                                QString(),
-                                QStringLiteral("Medic Number ") + text(r, "MedicNum") + QStringLiteral("."),
-                                QString(),
-                                QString(),
-                                QStringLiteral("Dear ") + text(r, "FIRSTNAME") + QStringLiteral(":"),
-                                QString(),
-                                QStringLiteral("Our records show:")}
-                  : QStringList{supervisor,
-                                text(r, "SiteName"),
-                                text(r, "SiteAddress"),
-                                text(r, "SiteCity") + QStringLiteral(", ") + text(r, "SiteState") + QStringLiteral(" ")
-                                    + text(r, "SiteZip"),
-                                QString(),
-                                QString(),
-                                QStringLiteral("Dear ") + text(r, "SupervisorFirst") + QStringLiteral(":"),
-                                QString(),
-                                QStringLiteral("Our records show ") + text(r, "FullName")
-                                    + QStringLiteral(", Medic Number: ") + text(r, "MedicNum") + QStringLiteral(" is"),
-                                QString()};
+            = medic ? QStringList{r.fullName,
+                                  r.address,
+                                  r.city + QStringLiteral(", ") + r.state + QStringLiteral(" ") + r.zip,
+                                  QString(),
+                                  QStringLiteral("Medic Number ") + r.medicNum + QStringLiteral("."),
+                                  QString(),
+                                  QString(),
+                                  QStringLiteral("Dear ") + r.firstName + QStringLiteral(":"),
+                                  QString(),
+                                  QStringLiteral("Our records show:")}
+                    : QStringList{supervisor,
+                                  r.siteName,
+                                  r.siteAddress,
+                                  r.siteCity + QStringLiteral(", ") + r.siteState + QStringLiteral(" ") + r.siteZip,
+                                  QString(),
+                                  QString(),
+                                  QStringLiteral("Dear ") + r.supervisorFirst + QStringLiteral(":"),
+                                  QString(),
+                                  QStringLiteral("Our records show ") + r.fullName + QStringLiteral(", Medic Number: ")
+                                      + r.medicNum + QStringLiteral(" is"),
+                                  QString()};
         y += 39.5 + lines(painter, 0, y + 33.2, width, address);
 
         const QString crlf = QStringLiteral("\r\n");
         const struct
         {
-            const char *column;
+            const QString &list;
             double height;
             const QString &message;
         } categories[] = {
-            {"certOD", medic ? 4.6 : 5.3, medic ? m_texts.medicOverDue : m_texts.supervisorOverDue},
-            {"cert30", 5.3, medic ? m_texts.medic30 : m_texts.supervisor30},
-            {"cert60", 5.3, medic ? m_texts.medic60 : m_texts.supervisor60},
-            {"cert90", 5.3, medic ? m_texts.medic90 : m_texts.supervisor90},
+            {r.certOD, medic ? 4.6 : 5.3, medic ? m_texts.medicOverDue : m_texts.supervisorOverDue},
+            {r.cert30, 5.3, medic ? m_texts.medic30 : m_texts.supervisor30},
+            {r.cert60, 5.3, medic ? m_texts.medic60 : m_texts.supervisor60},
+            {r.cert90, 5.3, medic ? m_texts.medic90 : m_texts.supervisor90},
         };
         for (const auto &category : categories) {
-            const QVariant certs = r.value(QLatin1String(category.column));
-            if (certs.isNull())
+            if (category.list.isEmpty())
                 continue;
             y += category.height + lines(painter, 0, y, width, category.message.split(crlf));
             QStringList names;
             QStringList dates;
-            for (const QString &line : certs.toString().split(crlf, Qt::SkipEmptyParts)) {
+            for (const QString &line : category.list.split(crlf, Qt::SkipEmptyParts)) {
                 names.append(line.section(QLatin1Char('\t'), 0, 0));
                 dates.append(line.section(QLatin1Char('\t'), 2));
             }
@@ -254,7 +245,7 @@ private:
     double m_line = 0;
 };
 
-bool writeProgramPdf(const LetterReport &report, const std::shared_ptr<const VariantRows> &rows, const QString &file)
+bool writeProgramPdf(const LetterReport &report, const std::shared_ptr<const ReminderRows> &rows, const QString &file)
 {
     return ReportRenderer::writePdf(report.source(rows), file);
 }
@@ -291,12 +282,12 @@ QString shown(const QString &file, QString *error)
 }
 
 // The yardstick and the program must give the same pages before their times mean anything.
-bool sameOutput(const LetterReport &report, const QList<QVariantMap> &rows, QString *error)
+bool sameOutput(const LetterReport &report, const QList<ReminderRow> &rows, QString *error)
 {
     QTemporaryDir dir;
     const QString program = dir.filePath(QStringLiteral("program.pdf"));
     const QString bare = dir.filePath(QStringLiteral("bare.pdf"));
-    if (!writeProgramPdf(report, std::make_shared<const VariantRows>(rows), program)
+    if (!writeProgramPdf(report, std::make_shared<const ReminderRows>(rows), program)
         || !BareLetters(texts()).write(rows, bare)) {
         *error = QStringLiteral("PDF not written");
         return false;
@@ -345,7 +336,7 @@ void BM_LayoutAndWriteLettersPdf(benchmark::State &state)
 
 void BM_BareWriterLettersPdf(benchmark::State &state)
 {
-    const QList<QVariantMap> rows = letterRows(int(state.range(0)));
+    const QList<ReminderRow> rows = letterRows(int(state.range(0)));
     BareLetters bare(texts());
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("bare.pdf"));
@@ -365,13 +356,13 @@ void BM_LettersPdfVsBareWriter(benchmark::State &state)
 {
     LetterReport report;
     report.prepare(texts());
-    const QList<QVariantMap> list = letterRows(int(state.range(0)));
+    const QList<ReminderRow> list = letterRows(int(state.range(0)));
     QString error;
     if (!sameOutput(report, list, &error)) {
         state.SkipWithError(qPrintable(error));
         return;
     }
-    const auto rows = std::make_shared<const VariantRows>(list);
+    const auto rows = std::make_shared<const ReminderRows>(list);
     BareLetters bare(texts());
     QTemporaryDir dir;
     const QString programFile = dir.filePath(QStringLiteral("program.pdf"));

@@ -53,7 +53,7 @@ struct Scene
     QTemporaryDir dir;
     TDM dm;
     TIniParams ini{dir.filePath(QStringLiteral("medics.ini"))};
-    QList<QVariantMap> rows;
+    QList<ReminderRow> rows;
     bool ok = false;
 
     Scene()
@@ -81,15 +81,14 @@ struct Scene
                 q.addBindValue(site == 1);
                 q.exec();
             }
-            rows.append(
-                {{QStringLiteral("MedicNum"), number},
-                 {QStringLiteral("FIRSTNAME"), QStringLiteral("John")},
-                 {QStringLiteral("FullName"), QStringLiteral("John Smith ") + number},
-                 {QStringLiteral("email"), number.toLower() + QStringLiteral("@example.org")},
-                 {QStringLiteral("Supervisoremail"), QStringLiteral("north@example.org")},
-                 {QStringLiteral("certOD"), QStringLiteral("ACLS\t\t1/2/2026\r\nCPR\t\t1/5/2026\r\n")},
-                 {QStringLiteral("cert30"), i % 2 ? QVariant(QStringLiteral("PALS\t\t2/1/2026\r\n")) : QVariant()},
-                 {QStringLiteral("cert60"), QStringLiteral("EMT-B\t\t3/1/2026\r\n")}});
+            rows.append({.medicNum = number,
+                         .firstName = QStringLiteral("John"),
+                         .fullName = QStringLiteral("John Smith ") + number,
+                         .email = number.toLower() + QStringLiteral("@example.org"),
+                         .supervisorEmail = QStringLiteral("north@example.org"),
+                         .certOD = QStringLiteral("ACLS\t\t1/2/2026\r\nCPR\t\t1/5/2026\r\n"),
+                         .cert30 = i % 2 ? QStringLiteral("PALS\t\t2/1/2026\r\n") : QString(),
+                         .cert60 = QStringLiteral("EMT-B\t\t3/1/2026\r\n")});
         }
         q.exec("COMMIT");
         ini.setFirstName("Mary");
@@ -182,9 +181,8 @@ void BM_BareLibcurlLoop(benchmark::State &state)
     sites.reopen();
     const ReminderMail::Texts texts = ReminderMail::Texts::fromSettings(s.ini);
     QList<Prepared> prepared;
-    for (const QVariantMap &row : s.rows) {
-        const QString number = row.value("MedicNum").toString();
-        const MailMessage m = ReminderMail::smtpMessage(row, texts, sites.supervisorCopies(number), QDateTime());
+    for (const ReminderRow &row : s.rows) {
+        const MailMessage m = ReminderMail::smtpMessage(row, texts, sites.supervisorCopies(row.medicNum), QDateTime());
         Prepared p{m.wireForm(), m.envelopeSender().toUtf8(), {}};
         for (const QString &r : m.recipients())
             p.recipients << r.toUtf8();

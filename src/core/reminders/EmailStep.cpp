@@ -13,11 +13,6 @@
 
 namespace {
 
-QString text(const QVariantMap &row, const char *column)
-{
-    return row.value(QLatin1String(column)).toString();
-}
-
 QString creationError(const MailClient::Error &error)
 {
     const QString kind = error.kind == MailClient::Error::Kind::System ? QStringLiteral("SysOleError [")
@@ -44,7 +39,7 @@ EmailStep::EmailStep(AppContext &context, const QSqlDatabase &db, EmailReview &r
     : m_context(context), m_db(db), m_review(review)
 {}
 
-QString EmailStep::run(const QList<QVariantMap> &rows, bool autoSendEmails, ReminderLog *log)
+QString EmailStep::run(const QList<ReminderRow> &rows, bool autoSendEmails, ReminderLog *log)
 {
     m_log = log;
     m_sent = 0;
@@ -56,7 +51,7 @@ QString EmailStep::run(const QList<QVariantMap> &rows, bool autoSendEmails, Remi
     return m_logError.isEmpty() ? line : line + QStringLiteral("\n\r") + logFailedLine(m_logError);
 }
 
-QString EmailStep::sendBySmtp(const QList<QVariantMap> &rows, ReminderLog *log)
+QString EmailStep::sendBySmtp(const QList<ReminderRow> &rows, ReminderLog *log)
 {
     m_log = log;
     m_sent = 0;
@@ -96,7 +91,7 @@ void EmailStep::flushLog()
         m_logError = m_log->lastError().description;
 }
 
-QString EmailStep::outlook(const QList<QVariantMap> &rows, bool autoSendEmails)
+QString EmailStep::outlook(const QList<ReminderRow> &rows, bool autoSendEmails)
 {
     MedicSiteQuery sites(m_db);
     if (!sites.reopen()) {
@@ -109,14 +104,14 @@ QString EmailStep::outlook(const QList<QVariantMap> &rows, bool autoSendEmails)
     if (!mail.connect())
         return creationError(mail.lastError());
     const Connected connected(mail);
-    for (const QVariantMap &row : rows) {
+    for (const ReminderRow &row : rows) {
         if (!mail.createItem())
             return creationError(mail.lastError());
         // A mail program that cannot be told the format keeps its own.
         mail.setPlainTextFormat();
-        QStringList recipients{text(row, "email")};
+        QStringList recipients{row.email};
         bool ok = mail.addRecipient(recipients.first(), MailClient::RecipientType::To);
-        if (const QString joined = sites.siteEmails(text(row, "MedicNum")); ok && !joined.isEmpty()) {
+        if (const QString joined = sites.siteEmails(row.medicNum); ok && !joined.isEmpty()) {
             ok = mail.addRecipient(joined, MailClient::RecipientType::Cc);
             recipients << joined;
         }
@@ -128,12 +123,12 @@ QString EmailStep::outlook(const QList<QVariantMap> &rows, bool autoSendEmails)
              && (autoSendEmails ? mail.send() : mail.display());
         if (!ok)
             return creationError(mail.lastError());
-        logSent(text(row, "MedicNum"), recipients, false);
+        logSent(row.medicNum, recipients, false);
     }
     return autoSendEmails ? sentLine() : createdLine();
 }
 
-QString EmailStep::smtp(const QList<QVariantMap> &rows, bool autoSendEmails)
+QString EmailStep::smtp(const QList<ReminderRow> &rows, bool autoSendEmails)
 {
     MedicSiteQuery sites(m_db);
     if (!sites.reopen()) {
@@ -145,9 +140,9 @@ QString EmailStep::smtp(const QList<QVariantMap> &rows, bool autoSendEmails)
     const QDateTime now = m_context.clock().now();
     QList<EmailReview::Pending> messages;
     messages.reserve(rows.size());
-    for (const QVariantMap &row : rows) {
-        const QString medicNum = text(row, "MedicNum");
-        messages.append({medicNum, ReminderMail::smtpMessage(row, texts, sites.supervisorCopies(medicNum), now)});
+    for (const ReminderRow &row : rows) {
+        messages.append(
+            {row.medicNum, ReminderMail::smtpMessage(row, texts, sites.supervisorCopies(row.medicNum), now)});
     }
     if (!autoSendEmails) {
         m_review.reviewEmails(messages, m_log);

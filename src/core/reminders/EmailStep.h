@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/reminders/ReminderRow.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <utility>
 
@@ -25,11 +26,11 @@ public:
     EmailStep(AppContext &context, const QSqlDatabase &db, EmailReview &review);
 
     // Each message that went out is written to `log` when one is given.
-    QString run(const QList<QVariantMap> &rows, bool autoSendEmails, ReminderLog *log = nullptr);
+    QString run(const QList<ReminderRow> &rows, bool autoSendEmails, ReminderLog *log = nullptr);
 
     // The unattended way: every message sent at once over SMTP, whatever
     // transport the user chose for the window.
-    QString sendBySmtp(const QList<QVariantMap> &rows, ReminderLog *log);
+    QString sendBySmtp(const QList<ReminderRow> &rows, ReminderLog *log);
 
     // Of the last run: the messages that went out, and why the log could not
     // record one of them (empty when it could).
@@ -45,8 +46,8 @@ public:
     static QString createdLine() { return QStringLiteral("Emails have been created successfully."); }
 
 private:
-    QString outlook(const QList<QVariantMap> &rows, bool autoSendEmails);
-    QString smtp(const QList<QVariantMap> &rows, bool autoSendEmails);
+    QString outlook(const QList<ReminderRow> &rows, bool autoSendEmails);
+    QString smtp(const QList<ReminderRow> &rows, bool autoSendEmails);
     void logSent(const QString &medicNum, const QStringList &recipients, bool smtp);
     void flushLog();
 

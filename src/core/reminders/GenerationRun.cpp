@@ -164,7 +164,7 @@ bool GenerationRun::letters(bool autoPrint, int numberOfLetters, ReminderLog &lo
         return true;
     }
     MessageBoxes &boxes = m_context.boxes();
-    const QList<QVariantMap> &rows = m_output.letterRows();
+    const QList<ReminderRow> &rows = m_output.letterRows();
     if (2 * rows.size() != numberOfLetters) {
         boxes.error(QStringLiteral("Internal error during letter generation"));
         return false;

@@ -1,8 +1,9 @@
 #include "core/reminders/LetterReport.h"
 
+#include "core/reminders/ReminderRows.h"
+
 #include "core/reports/ReportLayout.h"
 #include "core/reports/TextMeasure.h"
-#include "core/reports/VariantRows.h"
 
 #include <QStringList>
 
@@ -37,10 +38,10 @@ ReportBand band(const QString &name, double height, ReportCondition printWhen = 
     return b;
 }
 
-ReportCondition hasCategory(const QString &column)
+ReportCondition hasCategory(ReminderRow::Field list)
 {
-    return [column](const ReportContext &row) {
-        return !row.isNull(column);
+    return [list](const ReportContext &row) {
+        return !ReminderRows::isNull(row, list);
     };
 }
 
@@ -93,10 +94,10 @@ private:
 };
 
 // Headings, the rule under them and the two columns cut from the category text.
-ReportBand listBand(const QString &name, const QString &column, const QString &certLabel, const QString &expireLabel)
+ReportBand listBand(const QString &name, ReminderRow::Field list, const QString &certLabel, const QString &expireLabel)
 {
     const QFont font = letterFont();
-    ReportBand b = band(name, 10.6, hasCategory(column));
+    ReportBand b = band(name, 10.6, hasCategory(list));
     b.elements.append(
         ReportElement::label(certLabel + QStringLiteral("Heading"), {CertLeft, 0}, QStringLiteral("Cert"), font));
     b.elements.append(ReportElement::label(expireLabel + QStringLiteral("Heading"), {ExpiresLeft, 0},
@@ -107,12 +108,12 @@ ReportBand listBand(const QString &name, const QString &column, const QString &c
     const auto columns = std::make_shared<ListColumns>();
     ReportElement certs = ReportElement::expression(
         certLabel, {CertLeft, 5.3},
-        [column, columns](const ReportContext &row) { return columns->of(row.text(column)).first; }, font);
+        [list, columns](const ReportContext &row) { return columns->of(ReminderRows::text(row, list)).first; }, font);
     certs.box.setWidth(NameWidth);
     certs.stretch = true;
     ReportElement dates = ReportElement::expression(
         expireLabel, {ExpiresLeft, 5.3},
-        [column, columns](const ReportContext &row) { return columns->of(row.text(column)).second; }, font);
+        [list, columns](const ReportContext &row) { return columns->of(ReminderRows::text(row, list)).second; }, font);
     dates.stretch = true;
     b.elements.append(certs);
     b.elements.append(dates);
@@ -169,17 +170,18 @@ QString LetterReport::expiryDates(const QString &categoryText)
 
 QString LetterReport::medicAddress(const ReportContext &row)
 {
-    const auto t = [&row](const char *column) {
-        return row.text(QLatin1String(column));
+    const auto t = [&row](ReminderRow::Field field) {
+        return ReminderRows::text(row, field);
     };
-    return QStringList{t("FullName"),
-                       t("ADDRESS"),
-                       t("CITY") + QStringLiteral(", ") + t("STATE") + QStringLiteral(" ") + t("ZIP"),
+    return QStringList{t(&ReminderRow::fullName),
+                       t(&ReminderRow::address),
+                       t(&ReminderRow::city) + QStringLiteral(", ") + t(&ReminderRow::state) + QStringLiteral(" ")
+                           + t(&ReminderRow::zip),
                        QString(),
-                       QStringLiteral("Medic Number ") + t("MedicNum") + QStringLiteral("."),
+                       QStringLiteral("Medic Number ") + t(&ReminderRow::medicNum) + QStringLiteral("."),
                        QString(),
                        QString(),
-                       QStringLiteral("Dear ") + t("FIRSTNAME") + QStringLiteral(":"),
+                       QStringLiteral("Dear ") + t(&ReminderRow::firstName) + QStringLiteral(":"),
                        QString(),
                        QStringLiteral("Our records show:")}
         .join(CrLf);
@@ -187,19 +189,20 @@ QString LetterReport::medicAddress(const ReportContext &row)
 
 QString LetterReport::supervisorAddress(const ReportContext &row)
 {
-    const auto t = [&row](const char *column) {
-        return row.text(QLatin1String(column));
+    const auto t = [&row](ReminderRow::Field field) {
+        return ReminderRows::text(row, field);
     };
-    return QStringList{t("SupervisorFirst") + QStringLiteral(" ") + t("SupervisorName"),
-                       t("SiteName"),
-                       t("SiteADDRESS"),
-                       t("SiteCITY") + QStringLiteral(", ") + t("SiteSTATE") + QStringLiteral(" ") + t("SiteZIP"),
+    return QStringList{t(&ReminderRow::supervisorFirst) + QStringLiteral(" ") + t(&ReminderRow::supervisorName),
+                       t(&ReminderRow::siteName),
+                       t(&ReminderRow::siteAddress),
+                       t(&ReminderRow::siteCity) + QStringLiteral(", ") + t(&ReminderRow::siteState)
+                           + QStringLiteral(" ") + t(&ReminderRow::siteZip),
                        QString(),
                        QString(),
-                       QStringLiteral("Dear ") + t("SupervisorFirst") + QStringLiteral(":"),
+                       QStringLiteral("Dear ") + t(&ReminderRow::supervisorFirst) + QStringLiteral(":"),
                        QString(),
-                       QStringLiteral("Our records show ") + t("fullname") + QStringLiteral(", Medic Number: ")
-                           + t("MedicNum") + QStringLiteral(" is"),
+                       QStringLiteral("Our records show ") + t(&ReminderRow::fullName)
+                           + QStringLiteral(", Medic Number: ") + t(&ReminderRow::medicNum) + QStringLiteral(" is"),
                        QString()}
         .join(CrLf);
 }
@@ -225,29 +228,28 @@ ReportDefinition LetterReport::definition() const
 
     struct Category
     {
-        const char *column;
+        ReminderRow::Field list;
         const char *key; // OD, 30, 60, 90
         double medicHeight;
         QString medicText;
         QString supervisorText;
     };
     const QList<Category> categories = {
-        {"certOD", "OD", 4.6, texts.medicOverDue, texts.supervisorOverDue},
-        {"cert30", "30", 5.3, texts.medic30, texts.supervisor30},
-        {"cert60", "60", 5.3, texts.medic60, texts.supervisor60},
-        {"cert90", "90", 5.3, texts.medic90, texts.supervisor90},
+        {&ReminderRow::certOD, "OD", 4.6, texts.medicOverDue, texts.supervisorOverDue},
+        {&ReminderRow::cert30, "30", 5.3, texts.medic30, texts.supervisor30},
+        {&ReminderRow::cert60, "60", 5.3, texts.medic60, texts.supervisor60},
+        {&ReminderRow::cert90, "90", 5.3, texts.medic90, texts.supervisor90},
     };
     const auto addCategories = [&c, &categories](QChar who) {
         for (const Category &cat : categories) {
-            const QString column = QLatin1String(cat.column);
             const QString key = QLatin1String(cat.key);
             const QString w(who);
             ReportBand head = band(QStringLiteral("ChildBand") + w + key,
-                                   who == QLatin1Char('M') ? cat.medicHeight : 5.3, hasCategory(column));
+                                   who == QLatin1Char('M') ? cat.medicHeight : 5.3, hasCategory(cat.list));
             head.elements.append(message(QStringLiteral("QRLabel") + w + QStringLiteral("MSG") + key, {0, 0},
                                          who == QLatin1Char('M') ? cat.medicText : cat.supervisorText));
             c.append(head);
-            c.append(listBand(QStringLiteral("ChildBand") + w + key + QStringLiteral("D"), column,
+            c.append(listBand(QStringLiteral("ChildBand") + w + key + QStringLiteral("D"), cat.list,
                               QStringLiteral("QRLabel") + w + key + QStringLiteral("Cert"),
                               QStringLiteral("QRLabel") + w + key + QStringLiteral("Expire")));
         }
@@ -258,8 +260,8 @@ ReportDefinition LetterReport::definition() const
     ReportElement notice = ReportElement::expression(
         QStringLiteral("QRExprMNotice"), {0, 0},
         [](const ReportContext &row) {
-            return QStringLiteral("A notice has been set to ") + row.text(QStringLiteral("SupervisorFirst"))
-                   + QStringLiteral(" ") + row.text(QStringLiteral("SupervisorName")) + QStringLiteral(".");
+            return QStringLiteral("A notice has been set to ") + ReminderRows::text(row, &ReminderRow::supervisorFirst)
+                   + QStringLiteral(" ") + ReminderRows::text(row, &ReminderRow::supervisorName) + QStringLiteral(".");
         },
         letterFont());
     notice.box.setHeight(4.2);
@@ -289,14 +291,14 @@ ReportDocument LetterReport::layout(const RowSource &rows) const
     return ReportLayout::run(definition(), rows, QDateTime(m_texts.today, QTime(0, 0)));
 }
 
-ReportDocument LetterReport::layout(const QList<QVariantMap> &rows) const
+ReportDocument LetterReport::layout(const QList<ReminderRow> &rows) const
 {
-    return layout(VariantRows(rows));
+    return layout(ReminderRows(rows));
 }
 
-ReportSource LetterReport::source(const QList<QVariantMap> &rows) const
+ReportSource LetterReport::source(const QList<ReminderRow> &rows) const
 {
-    return source(std::make_shared<const VariantRows>(rows));
+    return source(std::make_shared<const ReminderRows>(rows));
 }
 
 ReportSource LetterReport::source(std::shared_ptr<const RowSource> rows) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/reminders/ReminderRow.h"
 #include "core/reports/ReportDefinition.h"
 #include "core/reports/ReportDocument.h"
 #include "core/reports/ReportSource.h"
@@ -7,7 +8,6 @@
 #include <QDate>
 #include <QImage>
 #include <QList>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -43,10 +43,10 @@ public:
     QString prepare(const LetterTexts &texts);
 
     ReportDocument layout(const RowSource &rows) const;
-    ReportDocument layout(const QList<QVariantMap> &rows) const;
+    ReportDocument layout(const QList<ReminderRow> &rows) const;
     // The letters laid out page by page while they are printed or written, for
     // runs too long to hold whole. Keeps the texts and logo of this moment.
-    ReportSource source(const QList<QVariantMap> &rows) const;
+    ReportSource source(const QList<ReminderRow> &rows) const;
     ReportSource source(std::shared_ptr<const RowSource> rows) const;
 
     ReportDefinition definition() const;

@@ -18,27 +18,7 @@ namespace {
 const QString tableName = QStringLiteral("output_source");
 
 // The work table's text columns, in insert order.
-const QStringList insertColumns{QStringLiteral("MedicNum"),
-                                QStringLiteral("FIRSTNAME"),
-                                QStringLiteral("FullName"),
-                                QStringLiteral("ADDRESS"),
-                                QStringLiteral("CITY"),
-                                QStringLiteral("STATE"),
-                                QStringLiteral("ZIP"),
-                                QStringLiteral("email"),
-                                QStringLiteral("Site"),
-                                QStringLiteral("SiteName"),
-                                QStringLiteral("SiteAddress"),
-                                QStringLiteral("SiteCity"),
-                                QStringLiteral("SiteState"),
-                                QStringLiteral("SiteZip"),
-                                QStringLiteral("SupervisorFirst"),
-                                QStringLiteral("SupervisorName"),
-                                QStringLiteral("Supervisoremail"),
-                                QStringLiteral("certOD"),
-                                QStringLiteral("cert30"),
-                                QStringLiteral("cert60"),
-                                QStringLiteral("cert90")};
+const QStringList insertColumns = ReminderRow::columnNames();
 
 QString text(const QSqlQuery &query, int column)
 {
@@ -53,13 +33,6 @@ QString lineOf(const QString &certName, const QString &expiryText)
 } // namespace
 
 OutputSource::OutputSource(const QSqlDatabase &db) : m_db(db) {}
-
-bool OutputSource::belongsTo(const QVariantMap &row, Split split)
-{
-    const bool letter
-        = row.value(QStringLiteral("email")).isNull() || row.value(QStringLiteral("Supervisoremail")).isNull();
-    return split == Split::Letters ? letter : !letter;
-}
 
 QString OutputSource::letterSql()
 {
@@ -207,8 +180,8 @@ struct OutputSource::Fill
 
 bool OutputSource::KeptRow::isLetter() const
 {
-    static const int email = int(insertColumns.indexOf(QStringLiteral("email")));
-    static const int supervisor = int(insertColumns.indexOf(QStringLiteral("Supervisoremail")));
+    static const int email = ReminderRow::columnIndex(&ReminderRow::email);
+    static const int supervisor = ReminderRow::columnIndex(&ReminderRow::supervisorEmail);
     return isNull(email) || isNull(supervisor);
 }
 
@@ -433,18 +406,16 @@ void OutputSource::buildRows(const Chunk &chunk, Fill &fill) const
         return *it;
     };
 
-    std::array<QString, columnCount> values;
-    QString texts[4];
+    ReminderRow values;
     bool pending = false;
     const auto finish = [&]() {
         if (!pending)
             return;
-        for (int i = 0; i < 4; ++i)
-            values[columnCount - 4 + i] = texts[i];
         KeptRow kept;
         QString joined;
+        const auto &columns = ReminderRow::columns();
         for (int i = 0; i < columnCount; ++i) {
-            const QString &value = values[size_t(i)];
+            const QString &value = values.*columns[size_t(i)].field;
             // An empty text is stored as null, never as an empty string;
             // the medic's number is always set.
             if (i > 0 && value.isEmpty()) {
@@ -465,38 +436,34 @@ void OutputSource::buildRows(const Chunk &chunk, Fill &fill) const
     };
     static const Medic noMedic;
     static const Site noSite;
-    QString medic;
     // Each run of rows with the same medic number, compared as exact text,
     // makes one row.
     for (const DueRow &row : chunk.due) {
-        if (!pending || row.medicNum != medic) {
+        if (!pending || row.medicNum != values.medicNum) {
             finish();
             pending = true;
-            medic = row.medicNum;
-            for (QString &t : texts)
-                t.clear();
             const auto found = chunk.medics.constFind(row.medic);
             const Medic &m = found == chunk.medics.constEnd() ? noMedic : *found;
             const auto foundSite
                 = m.siteId.isNull() ? chunk.sites.constEnd() : chunk.sites.constFind(m.siteId.toLongLong());
             const Site &site = foundSite == chunk.sites.constEnd() ? noSite : *foundSite;
-            values = {medic,
-                      m.first.toString(),
-                      fullName(m.first, m.middle, m.last),
-                      m.address.toString(),
-                      m.city.toString(),
-                      m.state.toString(),
-                      m.zip.toString(),
-                      m.email.toString(),
-                      site.site,
-                      site.siteName,
-                      site.siteAddress,
-                      site.siteCity,
-                      site.siteState,
-                      site.siteZip,
-                      site.supervisorFirst,
-                      site.supervisorLast,
-                      site.email};
+            values = {.medicNum = row.medicNum,
+                      .firstName = m.first.toString(),
+                      .fullName = fullName(m.first, m.middle, m.last),
+                      .address = m.address.toString(),
+                      .city = m.city.toString(),
+                      .state = m.state.toString(),
+                      .zip = m.zip.toString(),
+                      .email = m.email.toString(),
+                      .site = site.site,
+                      .siteName = site.siteName,
+                      .siteAddress = site.siteAddress,
+                      .siteCity = site.siteCity,
+                      .siteState = site.siteState,
+                      .siteZip = site.siteZip,
+                      .supervisorFirst = site.supervisorFirst,
+                      .supervisorName = site.supervisorLast,
+                      .supervisorEmail = site.email};
         }
         const Fill::Expiry &expires = expiry(row.expires);
         if (!expires.at.isValid())
@@ -504,13 +471,13 @@ void OutputSource::buildRows(const Chunk &chunk, Fill &fill) const
         const double days = ReminderSql::daysLeft(expires.at, fill.today);
         const QString line = lineOf(chunk.certNames.value(row.certId), expires.text);
         if (ReminderSql::overDue(days))
-            texts[0] += line;
+            values.certOD += line;
         if (ReminderSql::betw0130(days))
-            texts[1] += line;
+            values.cert30 += line;
         if (ReminderSql::betw3160(days))
-            texts[2] += line;
+            values.cert60 += line;
         if (ReminderSql::betw6190(days))
-            texts[3] += line;
+            values.cert90 += line;
     }
     finish();
 }
@@ -596,18 +563,19 @@ int OutputSource::countOutputSource(Split split) const
     return split == Split::Letters ? m_letterCount : m_emailCount;
 }
 
-QList<QVariantMap> OutputSource::maps(std::optional<Split> split) const
+QList<ReminderRow> OutputSource::unpacked(std::optional<Split> split) const
 {
-    QList<QVariantMap> out;
+    QList<ReminderRow> out;
+    const auto &columns = ReminderRow::columns();
     for (const KeptRow &kept : m_rows) {
         if (split && kept.isLetter() != (*split == Split::Letters))
             continue;
         const QString joined = QString::fromUtf8(kept.text);
-        QVariantMap row;
+        ReminderRow row;
         qsizetype begin = 0;
         for (int i = 0; i < columnCount; ++i) {
             const qsizetype end = kept.ends[size_t(i)];
-            row.insert(insertColumns.at(i), kept.isNull(i) ? QVariant() : QVariant(joined.mid(begin, end - begin)));
+            row.*columns[size_t(i)].field = joined.mid(begin, end - begin);
             begin = end;
         }
         out << row;
@@ -615,17 +583,17 @@ QList<QVariantMap> OutputSource::maps(std::optional<Split> split) const
     return out;
 }
 
-QList<QVariantMap> OutputSource::rows() const
+QList<ReminderRow> OutputSource::rows() const
 {
-    return maps(std::nullopt);
+    return unpacked(std::nullopt);
 }
 
-QList<QVariantMap> OutputSource::letterRows() const
+QList<ReminderRow> OutputSource::letterRows() const
 {
-    return maps(Split::Letters);
+    return unpacked(Split::Letters);
 }
 
-QList<QVariantMap> OutputSource::emailRows() const
+QList<ReminderRow> OutputSource::emailRows() const
 {
-    return maps(Split::Emails);
+    return unpacked(Split::Emails);
 }

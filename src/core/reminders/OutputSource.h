@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/DbError.h"
+#include "core/reminders/ReminderRow.h"
 #include "core/reminders/ReminderSql.h"
 
 #include <QByteArray>
@@ -9,7 +10,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
-#include <QVariantMap>
+#include <QVariant>
 
 #include <algorithm>
 #include <array>
@@ -35,7 +36,6 @@ public:
 
     explicit OutputSource(const QSqlDatabase &db);
 
-    static bool belongsTo(const QVariantMap &row, Split split);
     // The letter query: the letter rows in the table's own order.
     static QString letterSql();
 
@@ -61,19 +61,19 @@ public:
     bool fillOutputSource(const ReminderSql &query, const QDate &today);
 
     // The rows and counts of the last successful fill, rows in the order they
-    // were written (by medic number). The rows are kept compact and made into
-    // maps on each call.
+    // were written (by medic number). The rows are kept compact and unpacked
+    // on each call.
     int countOutputSource(Split split) const;
     qsizetype rowCount() const { return qsizetype(m_rows.size()); }
-    QList<QVariantMap> rows() const;
-    QList<QVariantMap> letterRows() const;
-    QList<QVariantMap> emailRows() const;
+    QList<ReminderRow> rows() const;
+    QList<ReminderRow> letterRows() const;
+    QList<ReminderRow> emailRows() const;
 
     DbError lastError() const { return m_lastError; }
     QSqlDatabase database() const { return m_db; }
 
 private:
-    static constexpr int columnCount = 21;
+    static constexpr int columnCount = ReminderRow::columnCount;
     struct DueRow;
     struct Site;
     struct Medic;
@@ -104,7 +104,7 @@ private:
     bool stage(Fill &fill, bool all);
     // Empties the table and copies the rows of `staging` into it, under the write lock.
     bool replaceTable(const QString &staging);
-    QList<QVariantMap> maps(std::optional<Split> split) const;
+    QList<ReminderRow> unpacked(std::optional<Split> split) const;
 
     QSqlDatabase m_db;
     std::vector<KeptRow> m_rows;

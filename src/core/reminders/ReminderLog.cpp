@@ -56,17 +56,14 @@ QString ReminderLog::newRunId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-QList<ReminderLog::Notice> ReminderLog::letterNotices(const QList<QVariantMap> &rows)
+QList<ReminderLog::Notice> ReminderLog::letterNotices(const QList<ReminderRow> &rows)
 {
     QList<Notice> out;
     out.reserve(rows.size());
-    for (const QVariantMap &row : rows) {
-        const QString supervisor = QStringList{row.value(QStringLiteral("SupervisorFirst")).toString(),
-                                               row.value(QStringLiteral("SupervisorName")).toString()}
-                                       .join(QLatin1Char(' '))
-                                       .trimmed();
-        out.append({row.value(QStringLiteral("MedicNum")).toString(),
-                    {row.value(QStringLiteral("FullName")).toString(), supervisor}});
+    for (const ReminderRow &row : rows) {
+        const QString supervisor
+            = QStringList{row.supervisorFirst, row.supervisorName}.join(QLatin1Char(' ')).trimmed();
+        out.append({row.medicNum, {row.fullName, supervisor}});
     }
     return out;
 }

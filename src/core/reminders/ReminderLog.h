@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/DbError.h"
+#include "core/reminders/ReminderRow.h"
 #include "core/reminders/ReminderSql.h"
 
 #include <QDate>
@@ -33,7 +34,7 @@ public:
     static QString channelText(Channel channel);
     static QString newRunId();
     // A letter row makes two letters, to the medic and to the supervisor.
-    static QList<Notice> letterNotices(const QList<QVariantMap> &rows);
+    static QList<Notice> letterNotices(const QList<ReminderRow> &rows);
 
     QString runId() const { return m_runId; }
     // For a notice sent later than the run started.

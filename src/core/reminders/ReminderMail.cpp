@@ -6,20 +6,18 @@ namespace {
 
 const QString Crlf = QStringLiteral("\r\n");
 
-QString text(const QVariantMap &row, const char *column)
-{
-    return row.value(QLatin1String(column)).toString();
-}
-
 struct Category
 {
-    const char *column;
+    ReminderRow::Field list;
     QString message;
 };
 
 QList<Category> categories(const ReminderMail::Texts &texts)
 {
-    return {{"certOD", texts.overDue}, {"cert30", texts.msg30}, {"cert60", texts.msg60}, {"cert90", texts.msg90}};
+    return {{&ReminderRow::certOD, texts.overDue},
+            {&ReminderRow::cert30, texts.msg30},
+            {&ReminderRow::cert60, texts.msg60},
+            {&ReminderRow::cert90, texts.msg90}};
 }
 
 QString htmlBlock(const QString &message, const QString &categoryText)
@@ -41,49 +39,48 @@ ReminderMail::Texts ReminderMail::Texts::fromSettings(const TIniParams &ini)
             ini.medicSalutation(), ini.userFullName(), ini.title(),      ini.email()};
 }
 
-QString ReminderMail::subject(const QVariantMap &row)
+QString ReminderMail::subject(const ReminderRow &row)
 {
-    return QStringLiteral("Medic Cert Status  ") + text(row, "MedicNum") + QStringLiteral(" - ")
-           + text(row, "FullName");
+    return QStringLiteral("Medic Cert Status  ") + row.medicNum + QStringLiteral(" - ") + row.fullName;
 }
 
-QString ReminderMail::plainBody(const QVariantMap &row, const Texts &texts)
+QString ReminderMail::plainBody(const ReminderRow &row, const Texts &texts)
 {
-    QString body = QStringLiteral("Dear ") + text(row, "FIRSTNAME") + QLatin1Char(':') + Crlf
+    QString body = QStringLiteral("Dear ") + row.firstName + QLatin1Char(':') + Crlf
                    + QStringLiteral("Our records show:") + Crlf;
     for (const Category &category : categories(texts)) {
-        const QString list = text(row, category.column);
+        const QString &list = row.*category.list;
         if (!list.isEmpty())
             body += category.message + Crlf + QStringLiteral("Cert\t\tExpires") + Crlf + list + Crlf;
     }
     return body + closingRequest() + Crlf + texts.salutation + Crlf + texts.userFullName + Crlf + texts.userTitle;
 }
 
-QStringList ReminderMail::htmlLines(const QVariantMap &row, const Texts &texts)
+QStringList ReminderMail::htmlLines(const ReminderRow &row, const Texts &texts)
 {
-    QStringList lines{QStringLiteral("Dear ") + text(row, "FIRSTNAME").toHtmlEscaped() + QStringLiteral(":<br>"),
+    QStringList lines{QStringLiteral("Dear ") + row.firstName.toHtmlEscaped() + QStringLiteral(":<br>"),
                       QStringLiteral("Our records show:")};
     for (const Category &category : categories(texts))
-        lines << htmlBlock(category.message, text(row, category.column));
+        lines << htmlBlock(category.message, row.*category.list);
     lines << QStringLiteral("<p>") + closingRequest() << QStringLiteral("<p>") + texts.salutation
           << QStringLiteral("<p>") + texts.userFullName.toHtmlEscaped()
           << QStringLiteral("<br>") + texts.userTitle.toHtmlEscaped();
     return lines;
 }
 
-QString ReminderMail::htmlBody(const QVariantMap &row, const Texts &texts)
+QString ReminderMail::htmlBody(const ReminderRow &row, const Texts &texts)
 {
     return htmlLines(row, texts).join(Crlf);
 }
 
-MailMessage ReminderMail::smtpMessage(const QVariantMap &row, const Texts &texts,
+MailMessage ReminderMail::smtpMessage(const ReminderRow &row, const Texts &texts,
                                       const QList<MailMessage::Address> &copies, const QDateTime &date)
 {
     MailMessage message;
     if (!texts.userEmail.isEmpty())
         message.from = MailMessage::Address{texts.userFullName, texts.userEmail};
-    if (const QString email = text(row, "email"); !email.isEmpty())
-        message.to = {{text(row, "FullName"), email}};
+    if (!row.email.isEmpty())
+        message.to = {{row.fullName, row.email}};
     message.cc = copies;
     message.subject = subject(row);
     message.contentType = QStringLiteral("text/html");

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/mail/MailMessage.h"
+#include "core/reminders/ReminderRow.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 class TIniParams;
 
@@ -30,15 +30,15 @@ public:
         static Texts fromSettings(const TIniParams &ini);
     };
 
-    static QString subject(const QVariantMap &row);
-    static QString plainBody(const QVariantMap &row, const Texts &texts);
+    static QString subject(const ReminderRow &row);
+    static QString plainBody(const ReminderRow &row, const Texts &texts);
     // The ten lines, joined with CR LF. Values from the database are escaped;
     // the user's message texts go in as they are, HTML and all.
-    static QStringList htmlLines(const QVariantMap &row, const Texts &texts);
-    static QString htmlBody(const QVariantMap &row, const Texts &texts);
+    static QStringList htmlLines(const ReminderRow &row, const Texts &texts);
+    static QString htmlBody(const ReminderRow &row, const Texts &texts);
     // From the user (when the settings have an address) to the medic, with
     // the given supervisors copied.
-    static MailMessage smtpMessage(const QVariantMap &row, const Texts &texts,
+    static MailMessage smtpMessage(const ReminderRow &row, const Texts &texts,
                                    const QList<MailMessage::Address> &copies, const QDateTime &date);
 
     static QString closingRequest()

@@ -95,7 +95,7 @@ bool UnattendedRun::run(const QString &letterFolder)
 
 bool UnattendedRun::letters(const OutputSource &output, ReminderLog &log, const QString &folder)
 {
-    const QList<QVariantMap> &rows = output.letterRows();
+    const QList<ReminderRow> &rows = output.letterRows();
     if (rows.isEmpty()) {
         m_summary << QStringLiteral("Letters: none due.");
         return true;
@@ -125,7 +125,7 @@ bool UnattendedRun::letters(const OutputSource &output, ReminderLog &log, const 
 
 bool UnattendedRun::emails(const OutputSource &output, ReminderLog &log)
 {
-    const QList<QVariantMap> rows = output.emailRows();
+    const QList<ReminderRow> rows = output.emailRows();
     if (rows.isEmpty()) {
         m_summary << QStringLiteral("E-mails: none due.");
         return true;

@@ -458,9 +458,8 @@ void TestEmailStep::twoCopiesSendTheirOwn()
         OutputSource solo(m_fx->db());
         QVERIFY(solo.fillOutputSource(ReminderSql(), day));
         QStringList subjects;
-        for (const QVariantMap &row : solo.emailRows())
-            subjects << "Medic Cert Status  " + row.value("MedicNum").toString() + " - "
-                            + row.value("FullName").toString();
+        for (const ReminderRow &row : solo.emailRows())
+            subjects << "Medic Cert Status  " + row.medicNum + " - " + row.fullName;
         expected << subjects;
     }
     QCOMPARE(expected.at(0).size(), 19);

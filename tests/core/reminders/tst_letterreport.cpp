@@ -42,35 +42,26 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
-QVariantMap medicRow()
+ReminderRow medicRow()
 {
-    QVariantMap row;
-    const QList<QPair<const char *, QVariant>> columns = {
-        {"MedicNum", QStringLiteral("1001")},
-        {"FIRSTNAME", QStringLiteral("John")},
-        {"FullName", QStringLiteral("John Q Smith")},
-        {"ADDRESS", QStringLiteral("12 Elm Street")},
-        {"CITY", QStringLiteral("Springfield")},
-        {"STATE", QStringLiteral("IL")},
-        {"ZIP", QStringLiteral("62701")},
-        {"email", QVariant()},
-        {"certOD", QStringLiteral("CPR\t\t1/10/2026\r\n")},
-        {"cert30", QVariant()},
-        {"cert60", QStringLiteral("ACLS\t\t3/1/2026\r\n")},
-        {"cert90", QVariant()},
-        {"SupervisorFirst", QStringLiteral("Jane")},
-        {"SupervisorName", QStringLiteral("Boss")},
-        {"Site", 3},
-        {"SiteName", QStringLiteral("North Station")},
-        {"SiteAddress", QStringLiteral("1 Station Road")},
-        {"SiteCity", QStringLiteral("Springfield")},
-        {"SiteState", QStringLiteral("IL")},
-        {"SiteZip", QStringLiteral("62702")},
-        {"Supervisoremail", QStringLiteral("jane@example.org")},
-    };
-    for (const auto &[name, value] : columns)
-        row.insert(QLatin1String(name), value);
-    return row;
+    return {.medicNum = "1001",
+            .firstName = "John",
+            .fullName = "John Q Smith",
+            .address = "12 Elm Street",
+            .city = "Springfield",
+            .state = "IL",
+            .zip = "62701",
+            .site = "3",
+            .siteName = "North Station",
+            .siteAddress = "1 Station Road",
+            .siteCity = "Springfield",
+            .siteState = "IL",
+            .siteZip = "62702",
+            .supervisorFirst = "Jane",
+            .supervisorName = "Boss",
+            .supervisorEmail = "jane@example.org",
+            .certOD = "CPR\t\t1/10/2026\r\n",
+            .cert60 = "ACLS\t\t3/1/2026\r\n"};
 }
 
 const ReportItem &item(const ReportPage &page, const QString &name)
@@ -122,7 +113,7 @@ void TestLetterReport::oneMedicGivesAMedicAndASupervisorLetter()
 {
     LetterReport report;
     QCOMPARE(report.prepare(m_texts), QString());
-    const ReportDocument doc = report.layout(QList<QVariantMap>{medicRow()});
+    const ReportDocument doc = report.layout(QList<ReminderRow>{medicRow()});
 
     QCOMPARE(doc.title, QStringLiteral("Reminders"));
     QCOMPARE(doc.pageSize.id(), QPageSize::Letter);
@@ -211,13 +202,15 @@ void TestLetterReport::oneMedicGivesAMedicAndASupervisorLetter()
 
 void TestLetterReport::medicWithoutMainSite()
 {
-    QVariantMap row = medicRow();
-    for (const char *column : {"SupervisorFirst", "SupervisorName", "Site", "SiteName", "SiteAddress", "SiteCity",
-                               "SiteState", "SiteZip", "Supervisoremail"})
-        row.insert(QLatin1String(column), QVariant(QMetaType(QMetaType::QString)));
+    ReminderRow row = medicRow();
+    for (const ReminderRow::Field field :
+         {&ReminderRow::supervisorFirst, &ReminderRow::supervisorName, &ReminderRow::site, &ReminderRow::siteName,
+          &ReminderRow::siteAddress, &ReminderRow::siteCity, &ReminderRow::siteState, &ReminderRow::siteZip,
+          &ReminderRow::supervisorEmail})
+        (row.*field).clear();
     LetterReport report;
     report.prepare(m_texts);
-    const ReportDocument doc = report.layout(QList<QVariantMap>{row});
+    const ReportDocument doc = report.layout(QList<ReminderRow>{row});
 
     QCOMPARE(doc.pageCount(), 2);
     QCOMPARE(item(doc.pages[0], QStringLiteral("QRExprMNotice")).text(), QStringLiteral("A notice has been set to  ."));
@@ -232,7 +225,7 @@ void TestLetterReport::multiLineMessagePushesBandsDown()
         = QStringLiteral("First line") + CrLf + QStringLiteral("Second line") + CrLf + QStringLiteral("Third line");
     LetterReport report;
     report.prepare(m_texts);
-    const ReportPage page = report.layout(QList<QVariantMap>{medicRow()}).pages[0];
+    const ReportPage page = report.layout(QList<ReminderRow>{medicRow()}).pages[0];
 
     const ReportItem &msg = item(page, QStringLiteral("QRLabelMMSGOD"));
     QCOMPARE(msg.lines, (QStringList{"First line", "Second line", "Third line"}));
@@ -244,11 +237,11 @@ void TestLetterReport::multiLineMessagePushesBandsDown()
 
 void TestLetterReport::listRowsStayLevelWithTheirDates()
 {
-    QVariantMap row = medicRow();
-    row.insert(QStringLiteral("certOD"), QStringLiteral("ACLS\t\t1/2/2026\r\nCPR\t\t1/5/2026\r\nPALS\t\t1/9/2026\r\n"));
+    ReminderRow row = medicRow();
+    row.certOD = QStringLiteral("ACLS\t\t1/2/2026\r\nCPR\t\t1/5/2026\r\nPALS\t\t1/9/2026\r\n");
     LetterReport report;
     report.prepare(m_texts);
-    const ReportPage page = report.layout(QList<QVariantMap>{row}).pages[0];
+    const ReportPage page = report.layout(QList<ReminderRow>{row}).pages[0];
 
     const ReportItem &names = item(page, QStringLiteral("QRLabelMODCert"));
     const ReportItem &dates = item(page, QStringLiteral("QRLabelMODExpire"));
@@ -268,11 +261,11 @@ void TestLetterReport::longNamesWrapInsideTheirColumn()
     QString text;
     for (qsizetype i = 0; i < names.size(); ++i)
         text += names[i] + QStringLiteral("\t\t") + dates[i] + CrLf;
-    QVariantMap row = medicRow();
-    row.insert(QStringLiteral("certOD"), text);
+    ReminderRow row = medicRow();
+    row.certOD = text;
     LetterReport report;
     report.prepare(m_texts);
-    const ReportDocument doc = report.layout(QList<QVariantMap>{row});
+    const ReportDocument doc = report.layout(QList<ReminderRow>{row});
     QCOMPARE(doc.pageCount(), 2);
 
     TextMeasure measure;
@@ -355,14 +348,14 @@ void TestLetterReport::listColumnsFromCategoryText()
 
 void TestLetterReport::everyRowStartsItsOwnPages()
 {
-    QVariantMap second = medicRow();
-    second.insert(QStringLiteral("FullName"), QStringLiteral("Ann Other"));
-    second.insert(QStringLiteral("certOD"), QVariant());
-    second.insert(QStringLiteral("cert60"), QVariant());
-    second.insert(QStringLiteral("cert90"), QStringLiteral("PALS\t\t4/1/2026\r\n"));
+    ReminderRow second = medicRow();
+    second.fullName = QStringLiteral("Ann Other");
+    second.certOD.clear();
+    second.cert60.clear();
+    second.cert90 = QStringLiteral("PALS\t\t4/1/2026\r\n");
     LetterReport report;
     report.prepare(m_texts);
-    const ReportDocument doc = report.layout(QList<QVariantMap>{medicRow(), second});
+    const ReportDocument doc = report.layout(QList<ReminderRow>{medicRow(), second});
 
     QCOMPARE(doc.pageCount(), 4);
     const QStringList firstLines = {"John Q Smith", "Jane Boss", "Ann Other", "Jane Boss"};
@@ -383,7 +376,7 @@ void TestLetterReport::logoLoading()
     m_texts.logoFileName = missing;
     QCOMPARE(report.prepare(m_texts), QStringLiteral("Can not load company's logo from ") + missing);
     QVERIFY(report.logo().isNull());
-    QVERIFY(!report.layout(QList<QVariantMap>{medicRow()}).pages[0].firstNamed(QStringLiteral("QRImage1")));
+    QVERIFY(!report.layout(QList<ReminderRow>{medicRow()}).pages[0].firstNamed(QStringLiteral("QRImage1")));
 
     m_texts.logoFileName = QStringLiteral(VANTREL_FIXTURES "/reports/logo.png");
     QCOMPARE(report.prepare(m_texts), QString());
@@ -394,7 +387,7 @@ void TestLetterReport::logoLoading()
     m_texts.logoFileName = notAPicture;
     m_texts.userFullName = QStringLiteral("New Name");
     QCOMPARE(report.prepare(m_texts), QStringLiteral("Can not load company's logo from ") + notAPicture);
-    const ReportDocument doc = report.layout(QList<QVariantMap>{medicRow()});
+    const ReportDocument doc = report.layout(QList<ReminderRow>{medicRow()});
     for (const auto &[page, name] : {std::pair{0, "QRImage1"}, std::pair{1, "QRImage2"}}) {
         const ReportItem &logo = item(doc.pages[page], QLatin1String(name));
         QCOMPARE(logo.image.size(), QSize(120, 60));
@@ -415,7 +408,7 @@ void TestLetterReport::logoWithoutFolderIsReadFromTheCurrentFolder()
     const QString message = report.prepare(m_texts);
     QDir::setCurrent(previous);
     QCOMPARE(message, QString());
-    const ReportDocument doc = report.layout(QList<QVariantMap>{medicRow()});
+    const ReportDocument doc = report.layout(QList<ReminderRow>{medicRow()});
     QCOMPARE(item(doc.pages[0], QStringLiteral("QRImage1")).box, QRectF(12.7, 3.3, 63.5, 31.75));
 }
 
@@ -423,7 +416,7 @@ void TestLetterReport::writesAPdfPerPage()
 {
     LetterReport report;
     report.prepare(m_texts);
-    const ReportDocument doc = report.layout(QList<QVariantMap>{medicRow(), medicRow(), medicRow()});
+    const ReportDocument doc = report.layout(QList<ReminderRow>{medicRow(), medicRow(), medicRow()});
     QCOMPARE(doc.pageCount(), 6);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("letters.pdf"));
@@ -437,7 +430,7 @@ void TestLetterReport::letterFontHasTimesNewRomanMetrics()
 {
     LetterReport report;
     report.prepare(m_texts);
-    const ReportDocument doc = report.layout(QList<QVariantMap>{medicRow()});
+    const ReportDocument doc = report.layout(QList<ReminderRow>{medicRow()});
     const ReportItem &text = item(doc.pages[0], QStringLiteral("QRLabelMMSGOD"));
     // Whatever family stands in for Times New Roman here, its glyphs must be as wide
     // as Times New Roman's, or the letters wrap and fill differently.
@@ -462,7 +455,7 @@ void TestLetterReport::pdfHoldsTheLogoAsLoaded()
     report.prepare(m_texts);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("letters.pdf"));
-    QVERIFY(ReportRenderer::writePdf(report.layout(QList<QVariantMap>{medicRow()}), file));
+    QVERIFY(ReportRenderer::writePdf(report.layout(QList<ReminderRow>{medicRow()}), file));
 
     QProcess extract;
     extract.start(pdfimages, {QStringLiteral("-png"), file, dir.filePath(QStringLiteral("logo"))});

@@ -21,10 +21,10 @@ QString line(const QString &cert, int days)
 {
     return OutputSource::categoryLine(cert, at(days));
 }
-QVariantMap rowOf(const OutputSource &out, const QString &medic)
+ReminderRow rowOf(const OutputSource &out, const QString &medic)
 {
-    for (const QVariantMap &row : out.rows())
-        if (row.value("MedicNum").toString() == medic)
+    for (const ReminderRow &row : out.rows())
+        if (row.medicNum == medic)
             return row;
     return {};
 }
@@ -74,17 +74,17 @@ void TestOutputSource::categoryTexts()
     QVERIFY2(out.fillOutputSource(ReminderSql(), today), qPrintable(out.lastError().description));
     QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source"), 2);
     QCOMPARE(out.rows().size(), 2);
-    const QVariantMap m1 = rowOf(out, "M1");
-    QCOMPARE(m1.value("certOD").toString(), line("CPR", -3));
+    const ReminderRow m1 = rowOf(out, "M1");
+    QCOMPARE(m1.certOD, line("CPR", -3));
     // Two in one category: one text of two lines, by certification name.
-    QCOMPARE(m1.value("cert30").toString(), line("ACLS", 10) + line("BLS", 20));
-    QCOMPARE(m1.value("cert60").toString(), line("PALS", 45));
-    QVERIFY(m1.value("cert90").isNull());
-    const QVariantMap m2 = rowOf(out, "M2");
-    QVERIFY(m2.value("certOD").isNull());
-    QVERIFY(m2.value("cert30").isNull());
-    QVERIFY(m2.value("cert60").isNull());
-    QCOMPARE(m2.value("cert90").toString(), line("EMT", 75));
+    QCOMPARE(m1.cert30, line("ACLS", 10) + line("BLS", 20));
+    QCOMPARE(m1.cert60, line("PALS", 45));
+    QVERIFY(m1.cert90.isEmpty());
+    const ReminderRow m2 = rowOf(out, "M2");
+    QVERIFY(m2.certOD.isEmpty());
+    QVERIFY(m2.cert30.isEmpty());
+    QVERIFY(m2.cert60.isEmpty());
+    QCOMPARE(m2.cert90, line("EMT", 75));
 }
 
 void TestOutputSource::categoryLineText_data()
@@ -106,7 +106,7 @@ void TestOutputSource::categoryLineText()
     fx.holds("M1", fx.addCert("CPR"), expires);
     OutputSource out(fx.db());
     QVERIFY(out.fillOutputSource(ReminderSql(), today));
-    QCOMPARE(out.rows().value(0).value("cert30").toString(), text);
+    QCOMPARE(out.rows().value(0).cert30, text);
 }
 
 void TestOutputSource::fullName_data()
@@ -127,8 +127,8 @@ void TestOutputSource::fullName()
     fx.holds("M1", fx.addCert("CPR"), at(1));
     OutputSource out(fx.db());
     QVERIFY(out.fillOutputSource(ReminderSql(), today));
-    QCOMPARE(out.rows().value(0).value("FullName").toString(), fullName);
-    QCOMPARE(out.rows().value(0).value("FIRSTNAME").toString(), QString("Ann"));
+    QCOMPARE(out.rows().value(0).fullName, fullName);
+    QCOMPARE(out.rows().value(0).firstName, QString("Ann"));
 }
 
 void TestOutputSource::mainSiteAndSplit()
@@ -161,32 +161,65 @@ void TestOutputSource::mainSiteAndSplit()
     QCOMPARE(out.countOutputSource(OutputSource::Split::Letters), 3);
     QCOMPARE(out.countOutputSource(OutputSource::Split::Emails), 2);
     QCOMPARE(out.emailRows().size(), 2);
-    QCOMPARE(out.emailRows().first().value("MedicNum").toString(), QString("E1"));
-    QCOMPARE(out.emailRows().last().value("Site").toString(), QString("N"));
+    QCOMPARE(out.emailRows().first().medicNum, QString("E1"));
+    QCOMPARE(out.emailRows().last().site, QString("N"));
     QStringList letters;
-    for (const QVariantMap &row : out.letterRows())
-        letters << row.value("MedicNum").toString();
+    for (const ReminderRow &row : out.letterRows())
+        letters << row.medicNum;
     letters.sort();
     QCOMPARE(letters, (QStringList{"L1", "L2", "L3"}));
 
-    const QVariantMap e1 = rowOf(out, "E1");
-    QCOMPARE(e1.value("Site").toString(), QString("N"));
-    QCOMPARE(e1.value("SiteName").toString(), QString("N station"));
-    QCOMPARE(e1.value("SupervisorFirst").toString(), QString("Nora"));
-    QCOMPARE(e1.value("SupervisorName").toString(), QString("North"));
-    QCOMPARE(e1.value("Supervisoremail").toString(), QString("north@example.org"));
-    QCOMPARE(e1.value("SiteAddress").toString(), QString("1 Main St"));
-    QCOMPARE(e1.value("SiteCity").toString(), QString("Shelbyville"));
-    QCOMPARE(e1.value("SiteState").toString(), QString("IL"));
-    QCOMPARE(e1.value("SiteZip").toString(), QString("62565"));
-    QCOMPARE(e1.value("CITY").toString(), QString("Springfield"));
-    const QVariantMap l1 = rowOf(out, "L1");
-    for (const QString c : {"Site", "SiteName", "SupervisorFirst", "SupervisorName", "Supervisoremail", "SiteAddress",
-                            "SiteCity", "SiteState", "SiteZip"})
-        QVERIFY2(l1.value(c).isNull(), qPrintable(c));
-    QCOMPARE(rowOf(out, "L2").value("SupervisorFirst").toString(), QString("Walt"));
-    QVERIFY(rowOf(out, "L2").value("Supervisoremail").isNull());
-    QVERIFY(rowOf(out, "L3").value("email").isNull());
+    const ReminderRow e1 = rowOf(out, "E1");
+    QCOMPARE(e1.site, QString("N"));
+    QCOMPARE(e1.siteName, QString("N station"));
+    QCOMPARE(e1.supervisorFirst, QString("Nora"));
+    QCOMPARE(e1.supervisorName, QString("North"));
+    QCOMPARE(e1.supervisorEmail, QString("north@example.org"));
+    QCOMPARE(e1.siteAddress, QString("1 Main St"));
+    QCOMPARE(e1.siteCity, QString("Shelbyville"));
+    QCOMPARE(e1.siteState, QString("IL"));
+    QCOMPARE(e1.siteZip, QString("62565"));
+    QCOMPARE(e1.city, QString("Springfield"));
+    // The grid and the reports read the table by its column names.
+    QSqlQuery stored(fx.db());
+    QVERIFY(stored.exec("SELECT MedicNum, FIRSTNAME, FullName, ADDRESS, CITY, STATE, ZIP, email, Site, SiteName, "
+                        "SiteAddress, SiteCity, SiteState, SiteZip, SupervisorFirst, SupervisorName, Supervisoremail, "
+                        "certOD, cert30, cert60, cert90 FROM output_source WHERE MedicNum = 'E1'"));
+    QVERIFY(stored.next());
+    QStringList columns;
+    for (int i = 0; i < 21; ++i)
+        columns << stored.value(i).toString();
+    const QStringList kept{e1.medicNum,
+                           e1.firstName,
+                           e1.fullName,
+                           e1.address,
+                           e1.city,
+                           e1.state,
+                           e1.zip,
+                           e1.email,
+                           e1.site,
+                           e1.siteName,
+                           e1.siteAddress,
+                           e1.siteCity,
+                           e1.siteState,
+                           e1.siteZip,
+                           e1.supervisorFirst,
+                           e1.supervisorName,
+                           e1.supervisorEmail,
+                           e1.certOD,
+                           e1.cert30,
+                           e1.cert60,
+                           e1.cert90};
+    QCOMPARE(columns, kept);
+    const ReminderRow l1 = rowOf(out, "L1");
+    for (const ReminderRow::Field f :
+         {&ReminderRow::site, &ReminderRow::siteName, &ReminderRow::supervisorFirst, &ReminderRow::supervisorName,
+          &ReminderRow::supervisorEmail, &ReminderRow::siteAddress, &ReminderRow::siteCity, &ReminderRow::siteState,
+          &ReminderRow::siteZip})
+        QVERIFY2((l1.*f).isEmpty(), qPrintable(ReminderRow::columnName(f)));
+    QCOMPARE(rowOf(out, "L2").supervisorFirst, QString("Walt"));
+    QVERIFY(rowOf(out, "L2").supervisorEmail.isEmpty());
+    QVERIFY(rowOf(out, "L3").email.isEmpty());
     QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source WHERE (email IS NULL) OR (supervisoremail IS NULL)"), 3);
 }
 
@@ -201,7 +234,7 @@ void TestOutputSource::emptyTextsBecomeNull()
     QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source WHERE FIRSTNAME IS NULL AND email IS NULL AND "
                       "ADDRESS IS NULL AND Supervisoremail IS NULL AND certOD IS NULL"),
              1);
-    QCOMPARE(out.rows().value(0).value("FullName").toString(), QString(" Adams"));
+    QCOMPARE(out.rows().value(0).fullName, QString(" Adams"));
     QCOMPARE(out.countOutputSource(OutputSource::Split::Letters), 1);
 }
 
@@ -216,7 +249,7 @@ void TestOutputSource::failedFillKeepsTable()
     }
     OutputSource out(fx.db());
     QVERIFY(out.fillOutputSource(ReminderSql(), today));
-    const QList<QVariantMap> before = out.rows();
+    const QList<ReminderRow> before = out.rows();
 
     // The database refuses the second medic's row, after the first went in.
     if (engine == ReminderFixture::Engine::SQLite)
@@ -251,7 +284,7 @@ void TestOutputSource::twoCopiesKeepTheirOwnRows()
     }
     // Two copies whose clocks differ by a day produce different tables.
     const QList<QDate> days{today, today.addDays(-40)};
-    QList<QList<QVariantMap>> expected;
+    QList<QList<ReminderRow>> expected;
     for (const QDate &day : days) {
         OutputSource solo(fx.db());
         QVERIFY(solo.fillOutputSource(ReminderSql(), day));
@@ -338,10 +371,10 @@ void TestOutputSource::chunkedReadGivesTheSameRows()
     OutputSource whole(fx.db());
     QVERIFY(whole.fillOutputSource(ReminderSql(), today));
     QStringList numbers;
-    for (const QVariantMap &row : whole.rows())
-        numbers << row.value("MedicNum").toString();
+    for (const ReminderRow &row : whole.rows())
+        numbers << row.medicNum;
     QCOMPARE(numbers, (QStringList{"A1", "B2", "C3", "M5", "m5", "M5", "Z9"}));
-    QCOMPARE(whole.rows().at(4).value("Supervisoremail").toString(), QString("north@example.org"));
+    QCOMPARE(whole.rows().at(4).supervisorEmail, QString("north@example.org"));
 
     OutputSource chunked(fx.db());
     chunked.setChunkRows(chunk);
@@ -359,11 +392,8 @@ void TestOutputSource::chunkedReadGivesTheSameRows()
         written << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                                q.value(3).toString(), q.value(4).toString()}
                        .join('|');
-    for (const QVariantMap &row : chunked.rows())
-        kept << QStringList{row.value("MedicNum").toString(), row.value("certOD").toString(),
-                            row.value("cert30").toString(), row.value("cert60").toString(),
-                            row.value("cert90").toString()}
-                    .join('|');
+    for (const ReminderRow &row : chunked.rows())
+        kept << QStringList{row.medicNum, row.certOD, row.cert30, row.cert60, row.cert90}.join('|');
     written.sort();
     kept.sort();
     QCOMPARE(written, kept);
@@ -473,10 +503,10 @@ void TestOutputSource::eachMedicReadWholeWhileOthersSave()
     for (; fills < 40 || saves.loadRelaxed() < 20; ++fills) {
         QVERIFY2(out.fillOutputSource(ReminderSql(), today), qPrintable(out.lastError().description));
         QCOMPARE(out.rows().size(), medics.size());
-        for (const QVariantMap &row : out.rows()) {
-            const QString in30 = row.value("cert30").toString(), in60 = row.value("cert60").toString();
+        for (const ReminderRow &row : out.rows()) {
+            const QString &in30 = row.cert30, &in60 = row.cert60;
             if (in30.count("\r\n") + in60.count("\r\n") != 2 || (!in30.isEmpty() && !in60.isEmpty()))
-                split << row.value("MedicNum").toString();
+                split << row.medicNum;
         }
         if (fills > 2000)
             break;
@@ -504,7 +534,7 @@ void TestOutputSource::readsWhileAnotherCopyWrites()
     QVERIFY(other->execute("UPDATE Medics SET FIRSTNAME = 'Bea' WHERE MedicNum = 'M1'"));
 
     bool filled = false;
-    QList<QVariantMap> rows;
+    QList<ReminderRow> rows;
     std::unique_ptr<QThread> filler(QThread::create([&] {
         const std::unique_ptr<TDM> dm = fx.openTdm();
         OutputSource out(dm->ADOConnection());
@@ -518,7 +548,7 @@ void TestOutputSource::readsWhileAnotherCopyWrites()
     QVERIFY(filler->wait(60000));
     QVERIFY(filled);
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows.first().value("FIRSTNAME").toString(), QString("Ann"));
+    QCOMPARE(rows.first().firstName, QString("Ann"));
     QCOMPARE(fx.count("SELECT COUNT(*) FROM output_source WHERE FIRSTNAME = 'Ann'"), 2);
     QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE FIRSTNAME = 'Bea'"), 1);
 }

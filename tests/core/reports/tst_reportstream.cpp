@@ -1,4 +1,5 @@
 #include "core/reminders/LetterReport.h"
+#include "core/reminders/ReminderRows.h"
 #include "core/reports/ReportLayout.h"
 #include "core/reports/ReportPageSink.h"
 #include "core/reports/ReportRenderer.h"
@@ -35,7 +36,7 @@ namespace {
 class WatchedRows final : public RowSource
 {
 public:
-    explicit WatchedRows(const QList<QVariantMap> &rows) : m_rows(rows) {}
+    explicit WatchedRows(const QList<ReminderRow> &rows) : m_rows(rows) {}
     int rowCount() const override { return m_rows.rowCount(); }
     QVariant value(int row, const QString &field) const override
     {
@@ -45,24 +46,24 @@ public:
     mutable int furthest = -1;
 
 private:
-    VariantRows m_rows;
+    ReminderRows m_rows;
 };
 
-QList<QVariantMap> letterRows(int count)
+QList<ReminderRow> letterRows(int count)
 {
-    QList<QVariantMap> rows;
+    QList<ReminderRow> rows;
     for (int i = 0; i < count; ++i) {
         QString many;
         // Every third medic holds more certifications than one page lists.
         for (int c = 0; c < (i % 3 == 2 ? 70 : 2); ++c)
             many += QStringLiteral("Cert %1\t\t1/%2/2026\r\n").arg(c).arg(c % 28 + 1);
-        rows.append({{QStringLiteral("MedicNum"), QString::number(1000 + i)},
-                     {QStringLiteral("FIRSTNAME"), QStringLiteral("John")},
-                     {QStringLiteral("FullName"), QStringLiteral("John Smith %1").arg(i)},
-                     {QStringLiteral("certOD"), many},
-                     {QStringLiteral("cert60"), i % 2 ? QVariant(QStringLiteral("ACLS\t\t3/1/2026\r\n")) : QVariant()},
-                     {QStringLiteral("SupervisorFirst"), QStringLiteral("Jane")},
-                     {QStringLiteral("SupervisorName"), QStringLiteral("Boss")}});
+        rows.append({.medicNum = QString::number(1000 + i),
+                     .firstName = QStringLiteral("John"),
+                     .fullName = QStringLiteral("John Smith %1").arg(i),
+                     .supervisorFirst = QStringLiteral("Jane"),
+                     .supervisorName = QStringLiteral("Boss"),
+                     .certOD = many,
+                     .cert60 = i % 2 ? QStringLiteral("ACLS\t\t3/1/2026\r\n") : QString()});
     }
     return rows;
 }
@@ -121,7 +122,7 @@ Both report(const QString &kind)
         texts.logoFileName = file;
         LetterReport letters;
         letters.prepare(texts);
-        const QList<QVariantMap> rows = letterRows(7);
+        const QList<ReminderRow> rows = letterRows(7);
         return {letters.layout(rows), letters.source(rows)};
     }
     TfrmRptMedics medics;
@@ -239,9 +240,9 @@ void TestReportStream::sinkGetsEachPageAloneWhileRowsAreStillUnread()
 
     LetterReport letters;
     letters.prepare(letterTexts());
-    QList<QVariantMap> rows = letterRows(12);
-    for (QVariantMap &row : rows)
-        row.insert(QStringLiteral("certOD"), QStringLiteral("CPR\t\t1/10/2026\r\n"));
+    QList<ReminderRow> rows = letterRows(12);
+    for (ReminderRow &row : rows)
+        row.certOD = QStringLiteral("CPR\t\t1/10/2026\r\n");
     WatchedRows watched(rows);
     Sink sink;
     sink.rows = &watched;
