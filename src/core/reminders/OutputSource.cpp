@@ -221,11 +221,10 @@ void OutputSource::setInsertRows(int rows)
 bool OutputSource::fillOutputSource(const ReminderSql &query, const QDate &today)
 {
     m_lastError = DbError();
-    const Dialect dialect = Dialect::forDatabase(m_db);
+    const Dialect &dialect = Dialect::forDatabase(m_db);
     Fill fill;
     fill.today = today;
-    fill.staging
-        = dialect.isSQLite() ? QStringLiteral("temp.vantrel_fill_rows") : QStringLiteral("pg_temp.vantrel_fill_rows");
+    fill.staging = dialect.temporaryTable(QStringLiteral("vantrel_fill_rows"));
     // The rows go into a table of this connection's own first, outside the
     // write lock, so under the lock the engine only copies them. One an
     // earlier fill left behind is emptied.
@@ -273,17 +272,17 @@ bool OutputSource::run(const QString &sql)
 
 bool OutputSource::readAndStage(const ReminderSql &query, Fill &fill)
 {
-    const Dialect dialect = Dialect::forDatabase(m_db);
+    const Dialect &dialect = Dialect::forDatabase(m_db);
     // The selection's own filter and joins; of its columns only those a row is made of.
     QStringList lines = query.lines();
     lines[0] = QStringLiteral("SELECT MedicXCert.MedicNum, Medics.MedicNum, Certs.CertID, MedicXCert.Expires");
     lines[3] = ReminderSql::fillSortLine();
     const QString filter = lines[2].trimmed();
     const QString where = QStringLiteral("WHERE ");
-    const bool chunked = dialect.isSQLite() && (filter.isEmpty() || filter.startsWith(where, Qt::CaseInsensitive));
+    const bool chunked
+        = dialect.readersHoldBackWriters() && (filter.isEmpty() || filter.startsWith(where, Qt::CaseInsensitive));
     const QString condition = filter.mid(where.size()).trimmed();
-    const QString readBegin = dialect.isSQLite() ? QStringLiteral("BEGIN DEFERRED")
-                                                 : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    const QString readBegin = dialect.beginSnapshotRead();
 
     // Each chunk starts at a medic (as the engine compares numbers) and holds
     // all of that medic's rows, read with the medics in one transaction.
@@ -415,7 +414,7 @@ bool OutputSource::readMedics(const QString &first, const QString &last, Chunk *
 
 void OutputSource::buildRows(const Chunk &chunk, Fill &fill) const
 {
-    const Dialect dialect = Dialect::forDatabase(m_db);
+    const Dialect &dialect = Dialect::forDatabase(m_db);
     const auto expiry = [&](const QVariant &stored) -> const Fill::Expiry & {
         if (stored.typeId() != QMetaType::QString) {
             const QDateTime at = dialect.fromDb(stored, FieldKind::DateTime).toDateTime();

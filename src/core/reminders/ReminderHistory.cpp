@@ -33,7 +33,7 @@ bool ReminderHistory::load(const QString &medicNum)
 {
     m_lastError = DbError();
     m_rows.clear();
-    const Dialect dialect = Dialect::forDatabase(m_db);
+    const Dialect &dialect = Dialect::forDatabase(m_db);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!BoundSql::exec(q,

@@ -22,7 +22,7 @@ ReminderLog::ReminderLog(const QSqlDatabase &db, const ReminderSql &selection, c
                              "Certs.CertID = MedicXCert.CertID\n")
             + selection.line(3) + QStringLiteral(" AND MedicXCert.MedicNum = :medic AND ") + ReminderSql::bandSql()
             + QStringLiteral(" IS NOT NULL");
-    const Dialect dialect = Dialect::forDatabase(db);
+    const Dialect &dialect = Dialect::forDatabase(db);
     const QVariantMap days = ReminderSql::bindingsFor(m_sql, today);
     for (auto it = days.cbegin(); it != days.cend(); ++it)
         m_binds.insert(it.key(), dialect.toDb(it.value(), FieldKind::DateTime));
