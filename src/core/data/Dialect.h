@@ -86,6 +86,12 @@ public:
     // table of the same name in the database never answers for it.
     virtual QString temporaryTable(const QString &name) const = 0;
 
+    // --- Errors ---------------------------------------------------------------
+    // The source a provider error names ("SQLite", "PostgreSQL").
+    virtual QString errorSource() const = 0;
+    // The error with this native code and text is a duplicate key.
+    virtual bool isDuplicateKey(const QString &nativeCode, const QString &text) const = 0;
+
     // --- Relationships ------------------------------------------------------
     // SQLite checks relationships only when the connection says so, and the
     // setting cannot change inside a transaction; PostgreSQL always checks.

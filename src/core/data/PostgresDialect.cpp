@@ -57,6 +57,16 @@ QString PostgresDialect::temporaryTable(const QString &name) const
     return QStringLiteral("pg_temp.") + name;
 }
 
+QString PostgresDialect::errorSource() const
+{
+    return QStringLiteral("PostgreSQL");
+}
+
+bool PostgresDialect::isDuplicateKey(const QString &nativeCode, const QString &) const
+{
+    return nativeCode == QLatin1String("23505");
+}
+
 bool PostgresDialect::conformTable(const QSqlDatabase &db, const TableDef &table, QString *error) const
 {
     return PostgresTableAlter::conform(db, table, error);

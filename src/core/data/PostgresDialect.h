@@ -23,6 +23,9 @@ public:
     QString rowKeyCondition(const QString &placeholder) const override;
     QString temporaryTable(const QString &name) const override;
 
+    QString errorSource() const override;
+    bool isDuplicateKey(const QString &nativeCode, const QString &text) const override;
+
     bool conformTable(const QSqlDatabase &db, const TableDef &table, QString *error) const override;
     bool addMissingForeignKeys(const QSqlDatabase &db, const TableDef &table, QString *error) const override;
 

@@ -47,6 +47,20 @@ QString SqliteDialect::temporaryTable(const QString &name) const
     return QStringLiteral("temp.") + name;
 }
 
+QString SqliteDialect::errorSource() const
+{
+    return QStringLiteral("SQLite");
+}
+
+bool SqliteDialect::isDuplicateKey(const QString &nativeCode, const QString &text) const
+{
+    // 1555 primary key, 2067 unique index; 19 is the plain constraint code an
+    // older driver reports, which carries the kind only in its text.
+    if (nativeCode == QLatin1String("1555") || nativeCode == QLatin1String("2067"))
+        return true;
+    return nativeCode == QLatin1String("19") && text.contains(QLatin1String("UNIQUE"));
+}
+
 QString SqliteDialect::foreignKeysSql(bool on) const
 {
     return on ? QStringLiteral("PRAGMA foreign_keys = ON") : QStringLiteral("PRAGMA foreign_keys = OFF");

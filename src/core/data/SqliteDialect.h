@@ -21,6 +21,9 @@ public:
     QString rowKeyCondition(const QString &placeholder) const override;
     QString temporaryTable(const QString &name) const override;
 
+    QString errorSource() const override;
+    bool isDuplicateKey(const QString &nativeCode, const QString &text) const override;
+
     QString foreignKeysSql(bool on) const override;
     bool foreignKeysOn(const QSqlDatabase &db, bool *on, QString *error) const override;
     bool conformTable(const QSqlDatabase &db, const TableDef &table, QString *error) const override;

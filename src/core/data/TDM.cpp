@@ -336,7 +336,7 @@ bool TDM::execute(const QString &sql, const QVariantMap &params, DbError *error)
     QSqlQuery q(db);
     const bool ok = BoundSql::exec(q, sql, params);
     if (!ok) {
-        m_lastError = DbError::fromSqlError(q.lastError(), db.driverName());
+        m_lastError = DbError::fromSqlError(q.lastError(), db);
         if (error)
             *error = m_lastError;
     }

@@ -113,7 +113,7 @@ public:
         QSqlQuery q(m_db);
         m_open = q.exec(begin);
         if (!m_open)
-            m_error = DbError::fromSqlError(q.lastError(), m_db.driverName());
+            m_error = DbError::fromSqlError(q.lastError(), m_db);
     }
     ~LocalTransaction() { rollback(); }
     LocalTransaction(const LocalTransaction &) = delete;
@@ -131,7 +131,7 @@ public:
         QSqlQuery q(m_db);
         if (q.exec(QStringLiteral("COMMIT")))
             return true;
-        m_error = DbError::fromSqlError(q.lastError(), m_db.driverName());
+        m_error = DbError::fromSqlError(q.lastError(), m_db);
         q.exec(QStringLiteral("ROLLBACK"));
         return false;
     }
@@ -248,7 +248,7 @@ bool OutputSource::prepare(QSqlQuery &query, const QString &sql)
 {
     if (query.prepare(sql))
         return true;
-    m_lastError = DbError::fromSqlError(query.lastError(), m_db.driverName());
+    m_lastError = DbError::fromSqlError(query.lastError(), m_db);
     return false;
 }
 
@@ -256,7 +256,7 @@ bool OutputSource::exec(QSqlQuery &query)
 {
     if (query.exec())
         return true;
-    m_lastError = DbError::fromSqlError(query.lastError(), m_db.driverName());
+    m_lastError = DbError::fromSqlError(query.lastError(), m_db);
     return false;
 }
 
@@ -266,7 +266,7 @@ bool OutputSource::run(const QString &sql)
     QSqlQuery query(m_db);
     if (query.exec(sql))
         return true;
-    m_lastError = DbError::fromSqlError(query.lastError(), m_db.driverName());
+    m_lastError = DbError::fromSqlError(query.lastError(), m_db);
     return false;
 }
 
@@ -329,7 +329,7 @@ bool OutputSource::readAndStage(const ReminderSql &query, Fill &fill)
                     rows.push_back({select.value(0).toString(), select.value(1).toString(), select.value(2).toInt(),
                                     select.value(3)});
                 if (select.lastError().isValid()) {
-                    m_lastError = DbError::fromSqlError(select.lastError(), m_db.driverName());
+                    m_lastError = DbError::fromSqlError(select.lastError(), m_db);
                     return false;
                 }
             }
@@ -379,7 +379,7 @@ bool OutputSource::readMedics(const QString &first, const QString &last, Chunk *
             take();
         if (!q.lastError().isValid())
             return true;
-        m_lastError = DbError::fromSqlError(q.lastError(), m_db.driverName());
+        m_lastError = DbError::fromSqlError(q.lastError(), m_db);
         return false;
     };
     // The first main site by SiteID counts when a medic has several.

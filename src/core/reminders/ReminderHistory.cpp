@@ -40,7 +40,7 @@ bool ReminderHistory::load(const QString &medicNum)
                         QStringLiteral("SELECT SentAt, CertName, Expires, Band, Channel, Recipients, UserName, RunID "
                                        "FROM ReminderLog WHERE MedicNum = :medic ORDER BY SentAt DESC, LogID DESC"),
                         QVariantMap{{QStringLiteral("medic"), medicNum}})) {
-        m_lastError = DbError::fromSqlError(q.lastError(), m_db.driverName());
+        m_lastError = DbError::fromSqlError(q.lastError(), m_db);
         return false;
     }
     while (q.next()) {

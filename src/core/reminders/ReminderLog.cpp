@@ -88,7 +88,7 @@ bool ReminderLog::record(const QList<Notice> &notices, Channel channel)
     const QString sql = BoundSql::toPositional(m_sql, &names);
     QSqlQuery insert(m_db);
     if (!insert.prepare(sql)) {
-        m_lastError = DbError::fromSqlError(insert.lastError(), m_db.driverName());
+        m_lastError = DbError::fromSqlError(insert.lastError(), m_db);
         return false;
     }
     for (const Notice &notice : notices) {
@@ -97,7 +97,7 @@ bool ReminderLog::record(const QList<Notice> &notices, Channel channel)
         for (int i = 0; i < names.size(); ++i)
             insert.bindValue(i, binds.value(names.at(i)));
         if (!insert.exec()) {
-            m_lastError = DbError::fromSqlError(insert.lastError(), m_db.driverName());
+            m_lastError = DbError::fromSqlError(insert.lastError(), m_db);
             return false;
         }
     }

@@ -21,7 +21,7 @@ constexpr size_t MemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
 
 DbError errorOf(const QSqlQuery &q, const QSqlDatabase &db)
 {
-    return DbError::fromSqlError(q.lastError(), db.driverName());
+    return DbError::fromSqlError(q.lastError(), db);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ DbError run(const QSqlDatabase &db, const QString &sql, const QVariantList &valu
         q.addBindValue(v);
     if (q.exec())
         return {};
-    return DbError::fromSqlError(q.lastError(), db.driverName());
+    return DbError::fromSqlError(q.lastError(), db);
 }
 
 QStringList column(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
