@@ -147,7 +147,7 @@ public:
 
 private:
     QSqlDatabase m_db;
-    Dialect m_dialect;
+    const Dialect &m_dialect;
     QString *m_error;
 };
 

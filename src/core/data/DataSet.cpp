@@ -233,7 +233,7 @@ QList<TableWriter::ColumnValue> DataSet::originalRow(const Row &row) const
 
 DbError DataSet::sqlError(const QSqlQuery &query) const
 {
-    return DbError::fromSqlError(query.lastError(), m_db.driverName());
+    return DbError::fromSqlError(query.lastError(), m_db);
 }
 
 bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)

@@ -292,7 +292,7 @@ private:
     void bumpGeneration() { ++m_generation; }
 
     QSqlDatabase m_db;
-    Dialect m_dialect;
+    const Dialect &m_dialect;
     QString m_sql;
     QString m_table;
     QString m_orderBy;

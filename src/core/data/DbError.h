@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Dialect;
+class QSqlDatabase;
 class QSqlError;
 
 // A provider error as the windows see it. Duplicate keys are classified here,
@@ -19,8 +21,9 @@ struct DbError
     bool isValid() const { return !description.isEmpty() || !sqlState.isEmpty(); }
     bool isDuplicateKey() const { return sqlState == DuplicateKey; }
 
-    // driverName: "QSQLITE" or "QPSQL" (the connection's driver).
-    static DbError fromSqlError(const QSqlError &error, const QString &driverName);
+    // An error of a statement on `db`, or on an engine of `dialect`.
+    static DbError fromSqlError(const QSqlError &error, const QSqlDatabase &db);
+    static DbError fromSqlError(const QSqlError &error, const Dialect &dialect);
     static DbError make(const QString &description, const QString &source = QStringLiteral("Vantrel"),
                         const QString &sqlState = QString());
 };

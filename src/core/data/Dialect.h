@@ -7,20 +7,22 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 // What differs between the two engines. Statements themselves are written once
 // in SQL both accept; values always travel as bound parameters converted here.
+// One instance per engine (SqliteDialect, PostgresDialect), chosen from the
+// connection's driver; the rest of the program holds a reference to it and
+// never asks which engine it runs on.
 class Dialect
 {
 public:
-    enum class Engine { SQLite, PostgreSQL };
+    virtual ~Dialect() = default;
+    Q_DISABLE_COPY_MOVE(Dialect)
 
-    explicit Dialect(Engine engine = Engine::SQLite) : m_engine(engine) {}
-    static Dialect forDriver(const QString &driverName);
-    static Dialect forDatabase(const QSqlDatabase &db) { return forDriver(db.driverName()); }
-
-    Engine engine() const { return m_engine; }
-    bool isSQLite() const { return m_engine == Engine::SQLite; }
-    bool isPostgres() const { return m_engine == Engine::PostgreSQL; }
+    // The engine of a Qt driver ("QPSQL…" is PostgreSQL, anything else SQLite).
+    static const Dialect &forDriver(const QString &driverName);
+    static const Dialect &forDatabase(const QSqlDatabase &db) { return forDriver(db.driverName()); }
 
     // A value for binding to a column of the given kind (dates as
     // "yyyy-MM-dd HH:mm:ss" text on both engines, stored as text in SQLite and
@@ -46,59 +48,94 @@ public:
     static std::optional<FieldKind> kindOfType(int typeId);
     // A column name as a quoted identifier (both engines take SQL's double
     // quotes), so reserved words, blanks and quotes in names stay names.
-    QString quoteIdentifier(const QString &name) const;
+    static QString quoteIdentifier(const QString &name);
     // The name the catalog keeps for an identifier written unquoted, as the
     // schema's tables are (PostgreSQL folds it to lower case).
-    QString catalogName(const QString &unquoted) const;
+    virtual QString catalogName(const QString &unquoted) const { return unquoted; }
 
+    // --- Comparisons of a row's values as read (one ? each) -----------------
+    // A yes/no column holds the bound yes/no, an empty one counting as no.
+    virtual QString yesNoEquals(const QString &column) const = 0;
+    // A text column holds the bound text, compared with case.
+    virtual QString textEqualsWithCase(const QString &column) const = 0;
+    // A date column's value to the second, to compare with a bound date.
+    virtual QString dateToSecond(const QString &column) const = 0;
+
+    // --- Transactions and locks --------------------------------------------
     // Opens a write transaction that takes the write lock at once
     // (BEGIN IMMEDIATE on SQLite), so two writers queue instead of deadlocking.
-    QString beginWrite() const;
+    virtual QString beginWrite() const { return QStringLiteral("BEGIN"); }
+    // Opens a read-only transaction whose statements all see the same data.
+    virtual QString beginSnapshotRead() const = 0;
+    // A long read holds back other copies' saves until it ends (SQLite's
+    // reader lock), so long reads are better made in parts.
+    virtual bool readersHoldBackWriters() const { return false; }
+    // Keeps other writers off a table for the rest of the transaction where
+    // beginWrite does not (PostgreSQL); empty where it already does.
+    virtual QString lockTableSql(const QString &tableName) const;
+    // Makes copies upgrading the schema at once take turns for the rest of the
+    // transaction; empty where beginWrite already does.
+    virtual QString upgradeLockSql() const { return {}; }
 
     // A row of a table without a key column (Utils) addressed by the engine's
     // own row id: the result column that reads it as a value to bind later,
     // and the condition that finds the row again by that value.
-    QString rowKeyColumn() const;
-    QString rowKeyCondition(const QString &placeholder) const;
-    // Keeps other writers off a table for the rest of the transaction where
-    // beginWrite does not (PostgreSQL); empty where it already does.
-    QString lockTableSql(const QString &tableName) const;
-    // Makes copies upgrading the schema at once take turns for the rest of the
-    // transaction; empty where beginWrite already does.
-    QString upgradeLockSql() const;
+    virtual QString rowKeyColumn() const = 0;
+    virtual QString rowKeyCondition(const QString &placeholder) const = 0;
+    // The name of a table of this connection's own (CREATE TEMP TABLE), so a
+    // table of the same name in the database never answers for it.
+    virtual QString temporaryTable(const QString &name) const = 0;
 
+    // --- Errors ---------------------------------------------------------------
+    // The source a provider error names ("SQLite", "PostgreSQL").
+    virtual QString errorSource() const = 0;
+    // The error with this native code and text is a duplicate key.
+    virtual bool isDuplicateKey(const QString &nativeCode, const QString &text) const = 0;
+
+    // --- Relationships ------------------------------------------------------
     // SQLite checks relationships only when the connection says so, and the
     // setting cannot change inside a transaction; PostgreSQL always checks.
     // Empty, and always on, there.
-    QString foreignKeysSql(bool on) const;
-    bool foreignKeysOn(const QSqlDatabase &db, bool *on, QString *error) const;
+    virtual QString foreignKeysSql(bool on) const;
+    virtual bool foreignKeysOn(const QSqlDatabase &db, bool *on, QString *error) const;
     // Gives an existing table what a new database has, keeping every row and
     // the counter's next value: case-insensitive texts, yes/no columns that
     // are never empty, a counter that numbers new rows, and (SQLite only) the
     // relationships. SQLite rebuilds the table, so foreign keys must be off;
     // PostgreSQL alters it in place. A table already like that is left alone.
-    bool conformTable(const QSqlDatabase &db, const TableDef &table, QString *error) const;
+    virtual bool conformTable(const QSqlDatabase &db, const TableDef &table, QString *error) const = 0;
     // The table's relationships that are still missing, added (PostgreSQL).
-    bool addMissingForeignKeys(const QSqlDatabase &db, const TableDef &table, QString *error) const;
+    virtual bool addMissingForeignKeys(const QSqlDatabase &db, const TableDef &table, QString *error) const;
     // Rows of the table whose links point nowhere (SQLite, where they can
     // exist while foreign keys are off).
-    bool countForeignKeyViolations(const QSqlDatabase &db, const TableDef &table, int *count, QString *error) const;
+    virtual bool countForeignKeyViolations(const QSqlDatabase &db, const TableDef &table, int *count,
+                                           QString *error) const;
 
+    // --- Definitions -------------------------------------------------------
     // Column type in DDL for a column of the schema.
-    QString columnType(const ColumnDef &column) const;
+    virtual QString columnType(const ColumnDef &column) const = 0;
     // Statements that prepare an empty database for createTable (PostgreSQL
     // needs the citext extension for case-insensitive texts).
-    QStringList prepareSchemaStatements() const;
+    virtual QStringList prepareSchemaStatements() const { return {}; }
     QString createTableSql(const TableDef &table) const;
     QString addColumnSql(const QString &tableName, const ColumnDef &column) const;
+    // A relationship as a table definition's clause.
+    static QString foreignKeyClause(const ForeignKeyDef &fk);
 
     // Schema introspection: the names as the engine reports them (PostgreSQL
     // folds unquoted names to lower case). False with *error on failure.
-    bool tableNames(const QSqlDatabase &db, QStringList *names, QString *error) const;
-    bool columnNames(const QSqlDatabase &db, const QString &tableName, QStringList *names, QString *error) const;
+    virtual bool tableNames(const QSqlDatabase &db, QStringList *names, QString *error) const = 0;
+    virtual bool columnNames(const QSqlDatabase &db, const QString &tableName, QStringList *names,
+                             QString *error) const = 0;
 
     static QString dateTimeFormat() { return QStringLiteral("yyyy-MM-dd HH:mm:ss"); }
 
-private:
-    Engine m_engine;
+protected:
+    Dialect() = default;
+
+    // The engine's form of a yes/no value.
+    virtual QVariant yesNoValue(bool yes) const { return yes; }
+    // A column that is the table's whole key, declared with it; empty where
+    // the key is declared apart, after the columns.
+    virtual QString keyColumnSql(const TableDef &table, const ColumnDef &column) const;
 };

@@ -80,7 +80,7 @@ int readVersion(const QSqlDatabase &db, QString *error)
 
 bool SchemaBuilder::create(const QSqlDatabase &db, QString *error)
 {
-    const Dialect dialect = Dialect::forDatabase(db);
+    const Dialect &dialect = Dialect::forDatabase(db);
     WriteTransaction txn(db);
     if (!txn.isActive()) {
         if (error)
@@ -118,7 +118,7 @@ QStringList SchemaBuilder::upgrade(const QSqlDatabase &db, const QList<UpgradeSt
 {
     if (notices)
         notices->clear();
-    const Dialect dialect = Dialect::forDatabase(db);
+    const Dialect &dialect = Dialect::forDatabase(db);
     const QString versionTable = Schema::versionTable().name;
     const int newest = steps.isEmpty() ? Schema::baseVersion() : std::max(Schema::baseVersion(), steps.last().version);
     QString why;
@@ -233,7 +233,7 @@ QStringList SchemaBuilder::upgrade(const QSqlDatabase &db, const QList<UpgradeSt
 
 bool SchemaBuilder::checkUsable(const QSqlDatabase &db, QString *why, int newest)
 {
-    const Dialect dialect = Dialect::forDatabase(db);
+    const Dialect &dialect = Dialect::forDatabase(db);
     QStringList tables;
     QString error;
     if (!dialect.tableNames(db, &tables, &error)) {
@@ -271,7 +271,7 @@ bool SchemaBuilder::checkUsable(const QSqlDatabase &db, QString *why, int newest
 
 int SchemaBuilder::version(const QSqlDatabase &db, QString *error)
 {
-    const Dialect dialect = Dialect::forDatabase(db);
+    const Dialect &dialect = Dialect::forDatabase(db);
     QStringList tables;
     if (!dialect.tableNames(db, &tables, error))
         return -1;

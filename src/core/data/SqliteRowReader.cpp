@@ -1,5 +1,7 @@
 #include "core/data/SqliteRowReader.h"
 
+#include "core/data/Dialect.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDriver>
@@ -18,7 +20,8 @@ enum Tag : char { Null, Integer, Float, Utf8, Blob, Utf16 };
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
-    if (db.driverName() != QLatin1String("QSQLITE") || !db.driver())
+    // The driver's handle says what it is: only SQLite's is a sqlite3*.
+    if (!db.driver())
         return nullptr;
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
@@ -145,7 +148,8 @@ void putBytes(char *&out, Tag tag, const void *bytes, int n)
 
 } // namespace
 
-SqliteRowReader::SqliteRowReader(const QSqlDatabase &db) : m_handle(handleOf(db)) {}
+SqliteRowReader::SqliteRowReader(const QSqlDatabase &db) : m_dialect(&Dialect::forDatabase(db)), m_handle(handleOf(db))
+{}
 
 SqliteRowReader::~SqliteRowReader()
 {
@@ -169,7 +173,7 @@ bool SqliteRowReader::fail(const QString &driverText, int code)
     // Built as the driver builds its errors, so the classification is the one every other statement gets.
     const QSqlError error(driverText, QString::fromUtf8(sqlite3_errmsg(m_handle)), QSqlError::StatementError,
                           QString::number(code));
-    m_error = DbError::fromSqlError(error, QStringLiteral("QSQLITE"));
+    m_error = DbError::fromSqlError(error, *m_dialect);
     finish();
     return false;
 }
@@ -195,7 +199,7 @@ bool SqliteRowReader::exec(const QString &sql, const QVariantList &values)
         m_error
             = DbError::fromSqlError(QSqlError(QCoreApplication::translate("QSQLiteResult", "Parameter count mismatch"),
                                               QString(), QSqlError::StatementError),
-                                    QStringLiteral("QSQLITE"));
+                                    *m_dialect);
         finish();
         return false;
     }

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+class Dialect;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -47,6 +48,7 @@ private:
     void buildRecord(bool empty);
     void finish();
 
+    const Dialect *m_dialect;
     sqlite3 *m_handle = nullptr;
     sqlite3_stmt *m_statement = nullptr;
     int m_step = 0; // the result of the last sqlite3_step

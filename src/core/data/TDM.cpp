@@ -170,7 +170,6 @@ bool TDM::isReadOnlyFile(const QString &path)
 
 bool TDM::openSqlite(const QString &folder)
 {
-    m_dialect = Dialect(Dialect::Engine::SQLite);
     const QString path = QDir(folder).filePath(databaseFileName());
     const QString shown = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
@@ -182,10 +181,11 @@ bool TDM::openSqlite(const QString &folder)
         return fail(QStringLiteral("The database file %1 is read-only.").arg(shown));
 
     QSqlDatabase db = addSqlite(m_connectionName, path, false);
+    m_dialect = &Dialect::forDatabase(db);
     if (!db.open())
         return fail(QStringLiteral("The database file %1 could not be opened: %2").arg(shown, db.lastError().text()));
     // Read before anything is set, so a file that is no database stays untouched.
-    if (!checkIsOurDatabase(shown))
+    if (!checkSqliteDatabase(shown))
         return false;
     QString why;
     QSqlError error;
@@ -229,7 +229,6 @@ bool TDM::checkSqliteFile(const QString &where)
 
 bool TDM::openServer(const WorkgroupFile &workgroup, const QString &userName, const QString &password)
 {
-    m_dialect = Dialect(Dialect::Engine::PostgreSQL);
     WorkgroupFile::Server server;
     QString why;
     if (!workgroup.server(&server, &why))
@@ -237,6 +236,7 @@ bool TDM::openServer(const WorkgroupFile &workgroup, const QString &userName, co
     const QString shown = QStringLiteral("%1 on %2:%3").arg(server.database, server.host).arg(server.port);
 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    m_dialect = &Dialect::forDatabase(db);
     db.setHostName(server.host);
     db.setPort(server.port);
     db.setDatabaseName(server.database);
@@ -260,24 +260,24 @@ bool TDM::openServer(const WorkgroupFile &workgroup, const QString &userName, co
     return checkIsOurDatabase(shown);
 }
 
+bool TDM::checkSqliteDatabase(const QString &where)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    // One read transaction: every check sees the same file, and a copy that
+    // starts writing meanwhile cannot make a later read wait.
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN")))
+        return fail(QStringLiteral("The database file %1 could not be read: %2").arg(where, begin.lastError().text()));
+    const auto endRead = qScopeGuard([&] { QSqlQuery(db).exec(QStringLiteral("ROLLBACK")); });
+    return checkSqliteFile(where) && checkIsOurDatabase(where);
+}
+
 bool TDM::checkIsOurDatabase(const QString &where)
 {
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    // One read transaction on SQLite: every check sees the same file, and a
-    // copy that starts writing meanwhile cannot make a later read wait.
-    const bool sqlite = m_dialect.isSQLite();
-    QSqlQuery begin(db);
-    if (sqlite && !begin.exec(QStringLiteral("BEGIN")))
-        return fail(QStringLiteral("The database file %1 could not be read: %2").arg(where, begin.lastError().text()));
-    const auto endRead = qScopeGuard([&] {
-        if (sqlite)
-            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-    });
-    if (sqlite && !checkSqliteFile(where))
-        return false;
     QStringList tables;
     QString why;
-    if (!m_dialect.tableNames(db, &tables, &why))
+    if (!m_dialect->tableNames(db, &tables, &why))
         return fail(QStringLiteral("%1 is not a Vantrel database: %2").arg(where, why));
     if (!tables.contains(QStringLiteral("Medics"), Qt::CaseInsensitive))
         return fail(QStringLiteral("%1 is not a Vantrel database: it has no table Medics.").arg(where));
@@ -336,7 +336,7 @@ bool TDM::execute(const QString &sql, const QVariantMap &params, DbError *error)
     QSqlQuery q(db);
     const bool ok = BoundSql::exec(q, sql, params);
     if (!ok) {
-        m_lastError = DbError::fromSqlError(q.lastError(), db.driverName());
+        m_lastError = DbError::fromSqlError(q.lastError(), db);
         if (error)
             *error = m_lastError;
     }

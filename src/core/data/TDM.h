@@ -38,7 +38,7 @@ public:
     void close();
 
     QSqlDatabase ADOConnection() const;
-    const Dialect &dialect() const { return m_dialect; }
+    const Dialect &dialect() const { return *m_dialect; }
 
     // Brings the schema up to date; returns the real failures, empty when none.
     // Notices: what the upgrade did with rows it could not keep in place.
@@ -66,11 +66,12 @@ private:
     bool openSqlite(const QString &folder);
     bool openServer(const class WorkgroupFile &workgroup, const QString &userName, const QString &password);
     bool checkIsOurDatabase(const QString &where);
+    bool checkSqliteDatabase(const QString &where);
     bool checkSqliteFile(const QString &where);
     bool fail(const QString &text);
 
     QString m_connectionName;
-    Dialect m_dialect;
+    const Dialect *m_dialect = &Dialect::forDriver(QString()); // the open connection's, SQLite before one
     QString m_openError;
     DbError m_lastError;
 };

@@ -8,12 +8,12 @@
 
 TableWriter::TableWriter(const Dialect &dialect, const QString &table, const QStringList &keyFields,
                          const QStringList &columns)
-    : m_dialect(dialect), m_table(table), m_keyFields(keyFields), m_columns(columns)
+    : m_dialect(&dialect), m_table(table), m_keyFields(keyFields), m_columns(columns)
 {}
 
 TableWriter TableWriter::fromCatalog(const QSqlDatabase &db, const QString &table, const QStringList &keyFields)
 {
-    const Dialect dialect = Dialect::forDatabase(db);
+    const Dialect &dialect = Dialect::forDatabase(db);
     QStringList columns;
     QStringList keys = keyFields;
     if (!table.isEmpty()) {
@@ -38,7 +38,7 @@ bool TableWriter::writesColumn(const QString &column) const
 
 QVariant TableWriter::bound(const ColumnValue &value) const
 {
-    return m_dialect.bindValue(value.value, value.kind, value.raw);
+    return m_dialect->bindValue(value.value, value.kind, value.raw);
 }
 
 namespace {
@@ -55,8 +55,7 @@ const TableWriter::ColumnValue *findColumn(const QList<TableWriter::ColumnValue>
 
 QString TableWriter::sameAsRead(const ColumnValue &original, Statement &statement) const
 {
-    const QString column = m_dialect.quoteIdentifier(original.column);
-    const bool sqlite = m_dialect.isSQLite();
+    const QString column = m_dialect->quoteIdentifier(original.column);
     if (original.raw) {
         if (original.value.isNull())
             return column + QStringLiteral(" IS NULL");
@@ -67,21 +66,18 @@ QString TableWriter::sameAsRead(const ColumnValue &original, Statement &statemen
     case FieldKind::YesNo:
         // Shown as unticked, an empty yes/no is a no; a new row holds empty
         // where the column default put a no.
-        statement.binds << m_dialect.toDb(original.value.toBool(), FieldKind::YesNo);
-        return sqlite ? QStringLiteral("COALESCE(%1 <> 0, 0) = ?").arg(column)
-                      : QStringLiteral("COALESCE(%1, false) = ?").arg(column);
+        statement.binds << m_dialect->toDb(original.value.toBool(), FieldKind::YesNo);
+        return m_dialect->yesNoEquals(column);
     case FieldKind::Text:
     case FieldKind::Memo:
         if (original.value.isNull())
             return column + QStringLiteral(" IS NULL");
         statement.binds << bound(original);
         // Compared with case: a case-only change by another copy is a change.
-        return sqlite ? column + QStringLiteral(" = ? COLLATE BINARY")
-                      : QStringLiteral("CAST(%1 AS text) = ?").arg(column);
+        return m_dialect->textEqualsWithCase(column);
     case FieldKind::DateTime: {
         // To the second, as the program reads and writes dates.
-        const QString stored = sqlite ? QStringLiteral("datetime(%1)").arg(column)
-                                      : QStringLiteral("date_trunc('second', %1)").arg(column);
+        const QString stored = m_dialect->dateToSecond(column);
         const QVariant value = bound(original);
         if (value.isNull())
             return stored + QStringLiteral(" IS NULL");
@@ -115,9 +111,9 @@ bool TableWriter::whereOriginal(const QList<ColumnValue> &original, const QStrin
             return false;
         }
         if (value->value.isNull()) {
-            conditions << m_dialect.quoteIdentifier(value->column) + QStringLiteral(" IS NULL");
+            conditions << m_dialect->quoteIdentifier(value->column) + QStringLiteral(" IS NULL");
         } else {
-            conditions << m_dialect.quoteIdentifier(value->column) + QStringLiteral(" = ?");
+            conditions << m_dialect->quoteIdentifier(value->column) + QStringLiteral(" = ?");
             statement.binds << bound(*value);
         }
     }
@@ -148,7 +144,7 @@ TableWriter::Statement TableWriter::update(const QList<ColumnValue> &changed, co
     QStringList sets;
     QStringList compared;
     for (const ColumnValue &c : changed) {
-        sets << m_dialect.quoteIdentifier(c.column) + QStringLiteral(" = ?");
+        sets << m_dialect->quoteIdentifier(c.column) + QStringLiteral(" = ?");
         s.binds << bound(c);
         compared << c.column;
     }
@@ -165,7 +161,7 @@ TableWriter::Statement TableWriter::insert(const QList<ColumnValue> &values, con
     for (const ColumnValue &c : values) {
         if (c.value.isNull())
             continue;
-        columns << m_dialect.quoteIdentifier(c.column);
+        columns << m_dialect->quoteIdentifier(c.column);
         s.binds << bound(c);
     }
     s.sql = QStringLiteral("INSERT INTO ") + m_table;
@@ -175,7 +171,7 @@ TableWriter::Statement TableWriter::insert(const QList<ColumnValue> &values, con
         s.sql += QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                  + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
     if (!counterColumn.isEmpty())
-        s.sql += QStringLiteral(" RETURNING ") + m_dialect.quoteIdentifier(counterColumn);
+        s.sql += QStringLiteral(" RETURNING ") + m_dialect->quoteIdentifier(counterColumn);
     return s;
 }
 

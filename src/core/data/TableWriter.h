@@ -69,7 +69,7 @@ private:
     QString sameAsRead(const ColumnValue &original, Statement &statement) const;
     QVariant bound(const ColumnValue &value) const;
 
-    Dialect m_dialect;
+    const Dialect *m_dialect;
     QString m_table;
     QStringList m_keyFields;
     QStringList m_columns;

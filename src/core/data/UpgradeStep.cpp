@@ -92,7 +92,7 @@ QList<TableDef> tablesBefore(int version)
 // of every table gets what a new one has.
 bool newDatabaseRules(const QSqlDatabase &db, QStringList *notices, QString *error)
 {
-    const Dialect dialect = Dialect::forDatabase(db);
+    const Dialect &dialect = Dialect::forDatabase(db);
     for (const QString &sql : dialect.prepareSchemaStatements())
         if (!run(db, sql, error))
             return false;
@@ -123,7 +123,7 @@ bool newDatabaseRules(const QSqlDatabase &db, QStringList *notices, QString *err
 // The record of every reminder that went out.
 bool reminderLog(const QSqlDatabase &db, QStringList *, QString *error)
 {
-    const Dialect dialect = Dialect::forDatabase(db);
+    const Dialect &dialect = Dialect::forDatabase(db);
     QStringList tables;
     if (!dialect.tableNames(db, &tables, error))
         return false;

@@ -61,7 +61,7 @@ bool WriteTransaction::run(const QString &sql, bool keepError)
         return true;
     if (!keepError)
         return false;
-    m_error = DbError::fromSqlError(q.lastError(), m_db.driverName());
+    m_error = DbError::fromSqlError(q.lastError(), m_db);
     // A closed connection fails without saying why.
     if (!m_error.isValid())
         m_error = DbError::make(m_db.isOpen() ? QStringLiteral("%1 failed.").arg(sql)

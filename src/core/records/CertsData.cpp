@@ -87,7 +87,7 @@ int CertsData::holderCount(const QVariant &certId)
     if (!BoundSql::exec(q, QStringLiteral("SELECT COUNT(*) FROM MedicXCert WHERE CertID = :CertID"),
                         QVariantMap{{QStringLiteral("CertID"), certId}})
         || !q.next()) {
-        fail(DbError::fromSqlError(q.lastError(), m_dm.ADOConnection().driverName()));
+        fail(DbError::fromSqlError(q.lastError(), m_dm.ADOConnection()));
         return -1;
     }
     return q.value(0).toInt();

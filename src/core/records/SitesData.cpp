@@ -70,7 +70,7 @@ int SitesData::linkedMedicCount(const QVariant &siteId)
     if (!BoundSql::exec(q, QStringLiteral("SELECT COUNT(*) FROM MedicXSite WHERE SiteID = :SiteID"),
                         QVariantMap{{QStringLiteral("SiteID"), siteId}})
         || !q.next()) {
-        fail(DbError::fromSqlError(q.lastError(), m_dm.ADOConnection().driverName()));
+        fail(DbError::fromSqlError(q.lastError(), m_dm.ADOConnection()));
         return -1;
     }
     return q.value(0).toInt();

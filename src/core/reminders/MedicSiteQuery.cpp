@@ -21,7 +21,7 @@ bool MedicSiteQuery::reopen()
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.exec(sql())) {
-        m_lastError = DbError::fromSqlError(query.lastError(), m_db.driverName());
+        m_lastError = DbError::fromSqlError(query.lastError(), m_db);
         return false;
     }
     while (query.next()) {
@@ -31,7 +31,7 @@ bool MedicSiteQuery::reopen()
         m_links[query.value(0).toString().toCaseFolded()].append({supervisor, query.value(4).toString()});
     }
     if (query.lastError().isValid()) {
-        m_lastError = DbError::fromSqlError(query.lastError(), m_db.driverName());
+        m_lastError = DbError::fromSqlError(query.lastError(), m_db);
         m_links.clear();
         return false;
     }

@@ -86,7 +86,7 @@ public:
         QSqlQuery q(m_db);
         m_open = q.exec(begin);
         if (!m_open)
-            m_error = DbError::fromSqlError(q.lastError(), m_db.driverName());
+            m_error = DbError::fromSqlError(q.lastError(), m_db);
     }
     ~LocalTransaction() { rollback(); }
     LocalTransaction(const LocalTransaction &) = delete;
@@ -104,7 +104,7 @@ public:
         QSqlQuery q(m_db);
         if (q.exec(QStringLiteral("COMMIT")))
             return true;
-        m_error = DbError::fromSqlError(q.lastError(), m_db.driverName());
+        m_error = DbError::fromSqlError(q.lastError(), m_db);
         q.exec(QStringLiteral("ROLLBACK"));
         return false;
     }
@@ -194,11 +194,10 @@ void OutputSource::setInsertRows(int rows)
 bool OutputSource::fillOutputSource(const ReminderSql &query, const QDate &today)
 {
     m_lastError = DbError();
-    const Dialect dialect = Dialect::forDatabase(m_db);
+    const Dialect &dialect = Dialect::forDatabase(m_db);
     Fill fill;
     fill.today = today;
-    fill.staging
-        = dialect.isSQLite() ? QStringLiteral("temp.vantrel_fill_rows") : QStringLiteral("pg_temp.vantrel_fill_rows");
+    fill.staging = dialect.temporaryTable(QStringLiteral("vantrel_fill_rows"));
     // The rows go into a table of this connection's own first, outside the
     // write lock, so under the lock the engine only copies them. One an
     // earlier fill left behind is emptied.
@@ -222,7 +221,7 @@ bool OutputSource::prepare(QSqlQuery &query, const QString &sql)
 {
     if (query.prepare(sql))
         return true;
-    m_lastError = DbError::fromSqlError(query.lastError(), m_db.driverName());
+    m_lastError = DbError::fromSqlError(query.lastError(), m_db);
     return false;
 }
 
@@ -230,7 +229,7 @@ bool OutputSource::exec(QSqlQuery &query)
 {
     if (query.exec())
         return true;
-    m_lastError = DbError::fromSqlError(query.lastError(), m_db.driverName());
+    m_lastError = DbError::fromSqlError(query.lastError(), m_db);
     return false;
 }
 
@@ -240,23 +239,23 @@ bool OutputSource::run(const QString &sql)
     QSqlQuery query(m_db);
     if (query.exec(sql))
         return true;
-    m_lastError = DbError::fromSqlError(query.lastError(), m_db.driverName());
+    m_lastError = DbError::fromSqlError(query.lastError(), m_db);
     return false;
 }
 
 bool OutputSource::readAndStage(const ReminderSql &query, Fill &fill)
 {
-    const Dialect dialect = Dialect::forDatabase(m_db);
+    const Dialect &dialect = Dialect::forDatabase(m_db);
     // The selection's own filter and joins; of its columns only those a row is made of.
     QStringList lines = query.lines();
     lines[0] = QStringLiteral("SELECT MedicXCert.MedicNum, Medics.MedicNum, Certs.CertID, MedicXCert.Expires");
     lines[3] = ReminderSql::fillSortLine();
     const QString filter = lines[2].trimmed();
     const QString where = QStringLiteral("WHERE ");
-    const bool chunked = dialect.isSQLite() && (filter.isEmpty() || filter.startsWith(where, Qt::CaseInsensitive));
+    const bool chunked
+        = dialect.readersHoldBackWriters() && (filter.isEmpty() || filter.startsWith(where, Qt::CaseInsensitive));
     const QString condition = filter.mid(where.size()).trimmed();
-    const QString readBegin = dialect.isSQLite() ? QStringLiteral("BEGIN DEFERRED")
-                                                 : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    const QString readBegin = dialect.beginSnapshotRead();
 
     // Each chunk starts at a medic (as the engine compares numbers) and holds
     // all of that medic's rows, read with the medics in one transaction.
@@ -303,7 +302,7 @@ bool OutputSource::readAndStage(const ReminderSql &query, Fill &fill)
                     rows.push_back({select.value(0).toString(), select.value(1).toString(), select.value(2).toInt(),
                                     select.value(3)});
                 if (select.lastError().isValid()) {
-                    m_lastError = DbError::fromSqlError(select.lastError(), m_db.driverName());
+                    m_lastError = DbError::fromSqlError(select.lastError(), m_db);
                     return false;
                 }
             }
@@ -353,7 +352,7 @@ bool OutputSource::readMedics(const QString &first, const QString &last, Chunk *
             take();
         if (!q.lastError().isValid())
             return true;
-        m_lastError = DbError::fromSqlError(q.lastError(), m_db.driverName());
+        m_lastError = DbError::fromSqlError(q.lastError(), m_db);
         return false;
     };
     // The first main site by SiteID counts when a medic has several.
@@ -388,7 +387,7 @@ bool OutputSource::readMedics(const QString &first, const QString &last, Chunk *
 
 void OutputSource::buildRows(const Chunk &chunk, Fill &fill) const
 {
-    const Dialect dialect = Dialect::forDatabase(m_db);
+    const Dialect &dialect = Dialect::forDatabase(m_db);
     const auto expiry = [&](const QVariant &stored) -> const Fill::Expiry & {
         if (stored.typeId() != QMetaType::QString) {
             const QDateTime at = dialect.fromDb(stored, FieldKind::DateTime).toDateTime();

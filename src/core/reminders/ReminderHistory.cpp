@@ -33,14 +33,14 @@ bool ReminderHistory::load(const QString &medicNum)
 {
     m_lastError = DbError();
     m_rows.clear();
-    const Dialect dialect = Dialect::forDatabase(m_db);
+    const Dialect &dialect = Dialect::forDatabase(m_db);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!BoundSql::exec(q,
                         QStringLiteral("SELECT SentAt, CertName, Expires, Band, Channel, Recipients, UserName, RunID "
                                        "FROM ReminderLog WHERE MedicNum = :medic ORDER BY SentAt DESC, LogID DESC"),
                         QVariantMap{{QStringLiteral("medic"), medicNum}})) {
-        m_lastError = DbError::fromSqlError(q.lastError(), m_db.driverName());
+        m_lastError = DbError::fromSqlError(q.lastError(), m_db);
         return false;
     }
     while (q.next()) {

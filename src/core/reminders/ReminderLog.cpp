@@ -22,7 +22,7 @@ ReminderLog::ReminderLog(const QSqlDatabase &db, const ReminderSql &selection, c
                              "Certs.CertID = MedicXCert.CertID\n")
             + selection.line(3) + QStringLiteral(" AND MedicXCert.MedicNum = :medic AND ") + ReminderSql::bandSql()
             + QStringLiteral(" IS NOT NULL");
-    const Dialect dialect = Dialect::forDatabase(db);
+    const Dialect &dialect = Dialect::forDatabase(db);
     const QVariantMap days = ReminderSql::bindingsFor(m_sql, today);
     for (auto it = days.cbegin(); it != days.cend(); ++it)
         m_binds.insert(it.key(), dialect.toDb(it.value(), FieldKind::DateTime));
@@ -85,7 +85,7 @@ bool ReminderLog::record(const QList<Notice> &notices, Channel channel)
     const QString sql = BoundSql::toPositional(m_sql, &names);
     QSqlQuery insert(m_db);
     if (!insert.prepare(sql)) {
-        m_lastError = DbError::fromSqlError(insert.lastError(), m_db.driverName());
+        m_lastError = DbError::fromSqlError(insert.lastError(), m_db);
         return false;
     }
     for (const Notice &notice : notices) {
@@ -94,7 +94,7 @@ bool ReminderLog::record(const QList<Notice> &notices, Channel channel)
         for (int i = 0; i < names.size(); ++i)
             insert.bindValue(i, binds.value(names.at(i)));
         if (!insert.exec()) {
-            m_lastError = DbError::fromSqlError(insert.lastError(), m_db.driverName());
+            m_lastError = DbError::fromSqlError(insert.lastError(), m_db);
             return false;
         }
     }

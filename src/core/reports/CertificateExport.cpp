@@ -172,7 +172,7 @@ QString CertificateExport::headerLine() const
 CertificateExport::Result CertificateExport::write(const QString &fileName, const Progress &progress)
 {
     m_error.clear();
-    const Dialect dialect = Dialect::forDatabase(m_db);
+    const Dialect &dialect = Dialect::forDatabase(m_db);
     const DateText dateText(dialect);
 
     // Every included certification of every medic in one query; the last row of

@@ -123,7 +123,7 @@ QStringList certNames(const QSqlDatabase &db, QString *error)
 
 bool load(const QSqlDatabase &db, const QString &sql, const QVariantMap &params, VariantRows *rows, QString *error)
 {
-    const Dialect dialect = Dialect::forDatabase(db);
+    const Dialect &dialect = Dialect::forDatabase(db);
     QVariantMap bound;
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         bound.insert(it.key(), dialect.paramValue(it.value()));

@@ -21,7 +21,7 @@ constexpr size_t MemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
 
 DbError errorOf(const QSqlQuery &q, const QSqlDatabase &db)
 {
-    return DbError::fromSqlError(q.lastError(), db.driverName());
+    return DbError::fromSqlError(q.lastError(), db);
 }
 
 } // namespace
@@ -59,7 +59,7 @@ bool ProgramPassword::verify(const QString &stored, const QString &typed)
 bool ProgramPassword::firstRow(QVariant &rowKey, QString &id, DbError *error) const
 {
     // Utils has no key column: the row is addressed by the engine's own row id.
-    const Dialect dialect = Dialect::forDatabase(m_db);
+    const Dialect &dialect = Dialect::forDatabase(m_db);
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("SELECT %1, id FROM Utils LIMIT 1").arg(dialect.rowKeyColumn()))) {
         if (error)

@@ -176,7 +176,7 @@ void TestConcurrency::twoProgramsUpgradeAtOnce()
     QCOMPARE(first.get(), QStringList());
     QCOMPARE(second.get(), QStringList());
 
-    const Dialect dialect = Dialect::forDatabase(tdb.db());
+    const Dialect &dialect = Dialect::forDatabase(tdb.db());
     for (const TableDef &t : Schema::tables()) {
         QStringList columns;
         QVERIFY(dialect.columnNames(tdb.db(), t.name, &columns, nullptr));

@@ -68,8 +68,8 @@ void TestDialect::storedDateReadsAsTheGeneralParser()
     QFETCH(QString, text);
     QFETCH(QDateTime, expected);
     QCOMPARE(generalParse(text), expected);
-    for (const Dialect::Engine engine : {Dialect::Engine::SQLite, Dialect::Engine::PostgreSQL}) {
-        const Dialect dialect(engine);
+    for (const char *driver : {"QSQLITE", "QPSQL"}) {
+        const Dialect &dialect = Dialect::forDriver(QString::fromLatin1(driver));
         const QVariant stored = dialect.storedDate(text);
         const QVariant read = dialect.fromDb(text, FieldKind::DateTime);
         QCOMPARE(stored.isValid(), expected.isValid());

@@ -37,7 +37,7 @@ DbError run(const QSqlDatabase &db, const QString &sql, const QVariantList &valu
         q.addBindValue(v);
     if (q.exec())
         return {};
-    return DbError::fromSqlError(q.lastError(), db.driverName());
+    return DbError::fromSqlError(q.lastError(), db);
 }
 
 QStringList column(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
@@ -88,7 +88,7 @@ void TestSchema::everyTableAndColumn()
     auto tdb = makeDatabase(EngineTest::engine());
     QVERIFY(tdb->isOpen());
     const QSqlDatabase db = tdb->db();
-    const Dialect dialect = Dialect::forDatabase(db);
+    const Dialect &dialect = Dialect::forDatabase(db);
     QStringList tables;
     QString error;
     QVERIFY2(dialect.tableNames(db, &tables, &error), qPrintable(error));
@@ -301,7 +301,7 @@ void TestSchema::datesAreStoredAsWallClock()
 {
     auto tdb = makeDatabase(EngineTest::engine());
     const QSqlDatabase db = tdb->db();
-    const Dialect d = Dialect::forDatabase(db);
+    const Dialect &d = Dialect::forDatabase(db);
     // Whatever the session's time zone (the test server's is UTC, the program's New York).
     const QDateTime midnight(QDate(2024, 3, 10), QTime(0, 0));
     QVERIFY(!run(db, "INSERT INTO Medics (MedicNum, DOB, HireDate) VALUES ('1', ?, ?)",

@@ -177,7 +177,7 @@ void TestSqliteRowReader::errorsAsTheDriverReportsThem()
     QSqlQuery q(m_tdb->db());
     q.setForwardOnly(true);
     QVERIFY(!BoundSql::exec(q, sql, binds));
-    const DbError expected = DbError::fromSqlError(q.lastError(), QStringLiteral("QSQLITE"));
+    const DbError expected = DbError::fromSqlError(q.lastError(), m_tdb->db());
     SqliteRowReader reader(m_tdb->db());
     QVERIFY(!reader.exec(sql, binds));
     const DbError error = reader.error();
@@ -206,7 +206,7 @@ void TestSqliteRowReader::busyDatabase()
         QSqlQuery q(m_tdb->db());
         q.setForwardOnly(true);
         QVERIFY(!BoundSql::exec(q, "SELECT * FROM T", QVariantList()));
-        const DbError expected = DbError::fromSqlError(q.lastError(), QStringLiteral("QSQLITE"));
+        const DbError expected = DbError::fromSqlError(q.lastError(), m_tdb->db());
         SqliteRowReader reader(m_tdb->db());
         QVERIFY(!reader.exec("SELECT * FROM T", {}));
         QCOMPARE(reader.error().nativeNumber, QStringLiteral("5"));

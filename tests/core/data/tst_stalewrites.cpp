@@ -105,7 +105,7 @@ private:
             qWarning("%s", qPrintable(error));
             return nullptr;
         }
-        const Dialect dialect = Dialect::forDatabase(tdb->db());
+        const Dialect &dialect = Dialect::forDatabase(tdb->db());
         const QString real = engine == Engine::SQLite ? "REAL" : "double precision";
         if (!tdb->exec("ALTER TABLE Medics ADD COLUMN Ratio " + real)
             || !tdb->exec("INSERT INTO Certs (CertName, CertFull, RenewalCycle) VALUES ('CPR', 'CPR', 2)"))

@@ -239,7 +239,7 @@ void TestTableWriter::refusals()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::noDatabase);
-    const TableWriter writer(Dialect(Dialect::Engine::SQLite), "Odd", rowKey, {});
+    const TableWriter writer(Dialect::forDriver("QSQLITE"), "Odd", rowKey, {});
 
     const TableWriter::Statement missing = writer.update({say("z")}, {order(1)});
     QVERIFY(missing.sql.isEmpty());

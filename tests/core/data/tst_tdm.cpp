@@ -215,7 +215,7 @@ void TestTDM::openSetsUpTheConnection()
     TDM dm;
     QVERIFY2(dm.open(kUser, kPassword, dir.path()), qPrintable(dm.openError()));
     QVERIFY(dm.isOpen());
-    QVERIFY(dm.dialect().isSQLite());
+    QCOMPARE(&dm.dialect(), &Dialect::forDriver("QSQLITE"));
     const QSqlDatabase db = dm.ADOConnection();
     QCOMPARE(scalar(db, "PRAGMA foreign_keys").toInt(), 1);
     QCOMPARE(scalar(db, "PRAGMA journal_mode").toString(), QString("delete"));
@@ -334,7 +334,7 @@ void TestTDM::datesAndBooleansRoundTrip()
              QDateTime(QDate(1979, 12, 31), QTime(0, 0)));
     QCOMPARE(d.fromDb(scalar(db, "SELECT Required FROM Certs"), FieldKind::YesNo).toBool(), true);
     QCOMPARE(d.fromDb(scalar(db, "SELECT Instructor FROM MedicXCert"), FieldKind::YesNo).toBool(), false);
-    if (d.isSQLite())
+    if (db.driverName() == "QSQLITE")
         QCOMPARE(scalar(db, "SELECT Expires FROM MedicXCert").toString(), QString("2026-11-01 23:30:15"));
 
     // A QDateTime bound as it is keeps its wall-clock time on the server too.

@@ -105,7 +105,7 @@ QMap<QString, QString> rowCounts(const QSqlDatabase &db)
 // second upgrade changes nothing.
 QString schemaText(const QSqlDatabase &db)
 {
-    const bool sqlite = Dialect::forDatabase(db).isSQLite();
+    const bool sqlite = db.driverName() == "QSQLITE";
     QSqlQuery q(db);
     q.exec(sqlite ? "SELECT type || ' ' || name || ': ' || COALESCE(sql, '') FROM sqlite_master ORDER BY type, name"
                   : "SELECT conrelid::regclass::text || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
@@ -592,7 +592,7 @@ void TestUpgrade::reminderLogArrivesWithItsStep()
     QCOMPARE(SchemaBuilder::version(db), 12);
     verifyCurrent(db);
     // The lookup by certification is indexed.
-    QCOMPARE(value(db, Dialect::forDatabase(db).isSQLite()
+    QCOMPARE(value(db, db.driverName() == "QSQLITE"
                            ? "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = "
                              "'ReminderLog_MedicNum_CertID'"
                            : "SELECT count(*) FROM pg_indexes WHERE indexname = 'reminderlog_medicnum_certid'"),

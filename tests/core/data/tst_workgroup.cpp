@@ -322,7 +322,7 @@ void TestWorkgroup::serverLogin()
     const bool opened = dm.open(user.isEmpty() ? role.user() : user, role.password(), dir.path());
     if (expected.isEmpty()) {
         QVERIFY2(opened, qPrintable(dm.openError()));
-        QVERIFY(dm.dialect().isPostgres());
+        QCOMPARE(&dm.dialect(), &Dialect::forDriver("QPSQL"));
         QVERIFY(dm.execute("INSERT INTO Medics (MedicNum) VALUES (:n)", {{"n", "S1"}}));
         return;
     }

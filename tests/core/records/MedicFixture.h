@@ -59,7 +59,7 @@ public:
     Engine engine() const { return m_engine; }
     TDM &dm() const { return *m_dm; }
     QSqlDatabase db() const { return m_dm->ADOConnection(); }
-    Dialect dialect() const { return m_dm->dialect(); }
+    const Dialect &dialect() const { return m_dm->dialect(); }
     QString folder() const { return m_dir.path(); }
 
     bool run(const QString &sql, const QVariantList &values = {}) const

@@ -120,7 +120,7 @@ void TestMedicData::certListsShowTheLastReminder()
     fx.holds("M1", cpr, today.addDays(40));
     fx.holds("M1", acls, today.addDays(-5));
     fx.holds("M2", cpr, today.addDays(40));
-    const Dialect dialect = Dialect::forDatabase(fx.db());
+    const Dialect &dialect = Dialect::forDatabase(fx.db());
     // Two notices for M1's CPR, and one for M2's that must not show at M1.
     for (const auto &[medic, days] : {std::pair{"M1", -40}, std::pair{"M1", -10}, std::pair{"M2", -1}})
         fx.run("INSERT INTO ReminderLog (MedicNum, CertID, Band, Channel, RunID, SentAt) VALUES (?, ?, '31-60', "

@@ -56,7 +56,7 @@ public:
 
     Engine engine() const { return m_engine; }
     QSqlDatabase db() const { return m_db; }
-    Dialect dialect() const { return Dialect::forDatabase(m_db); }
+    const Dialect &dialect() const { return Dialect::forDatabase(m_db); }
     QString folder() const { return m_dir.path(); }
     QString pgName() const { return m_pg ? m_pg->location() : QString(); }
 

@@ -220,7 +220,7 @@ private:
         if (!shared.folder->ok() || !shared.folder->open(*shared.dm))
             return false;
         const QSqlDatabase db = shared.dm->ADOConnection();
-        const Dialect dialect = shared.dm->dialect();
+        const Dialect &dialect = shared.dm->dialect();
         QSqlQuery q(db);
         bool ok
             = q.exec(QStringLiteral("INSERT INTO Certs (CertName, CertFull, RenewalCycle) VALUES ('CPR', 'CPR', 2)"))

@@ -464,7 +464,7 @@ void TestOutputSource::eachMedicReadWholeWhileOthersSave()
             } else {
                 db = fx.openPg(connection);
             }
-            const Dialect dialect = Dialect::forDatabase(db);
+            const Dialect &dialect = Dialect::forDatabase(db);
             for (int i = 0; !stop.loadRelaxed(); ++i) {
                 WriteTransaction txn(db);
                 QSqlQuery q(db);

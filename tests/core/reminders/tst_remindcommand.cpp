@@ -74,7 +74,7 @@ void TestRemindCommand::init()
     QVERIFY2(TDM::createDatabase(m_folder->path(), user, password, &error), qPrintable(error));
     TDM dm;
     QVERIFY2(dm.open(user, password, m_folder->path()), qPrintable(dm.openError()));
-    const Dialect dialect = Dialect::forDatabase(dm.ADOConnection());
+    const Dialect &dialect = Dialect::forDatabase(dm.ADOConnection());
     QSqlQuery q(dm.ADOConnection());
     const QVariant due = dialect.toDb(QDateTime(today.addDays(20), QTime(0, 0)), FieldKind::DateTime);
     for (const QString &sql :

@@ -74,7 +74,7 @@ void TestReminderHistory::cleanup()
 void TestReminderHistory::log(const QString &medic, const QString &cert, int sentDaysAgo, const QString &band,
                               const QString &channel)
 {
-    const Dialect dialect = m_fx->dialect();
+    const Dialect &dialect = m_fx->dialect();
     m_fx->run("INSERT INTO ReminderLog (MedicNum, CertID, CertName, Expires, Band, Channel, Recipients, RunID, SentAt) "
               "VALUES (?, 1, ?, ?, ?, ?, ?, 'r', ?)",
               {medic, cert, dialect.toDb(QDateTime(today.addDays(20), QTime(0, 0)), FieldKind::DateTime), band, channel,

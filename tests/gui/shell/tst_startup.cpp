@@ -1,3 +1,4 @@
+#include "core/data/Dialect.h"
 #include "core/mail/SmtpClient.h"
 #include "core/shell/ProgramPassword.h"
 #include "core/shell/RightsTest.h"
@@ -169,7 +170,8 @@ void TestStartup::readyOpensTheDatabaseOfTheWorkingFolder()
     QCOMPARE(&startup.context().switchboard(), static_cast<Switchboard *>(window));
     QCOMPARE(&startup.context().dm(), startup.dataModule());
     QVERIFY(startup.context().dm().isOpen());
-    QCOMPARE(startup.context().dm().dialect().isPostgres(), engine == Engine::PostgreSQL);
+    QCOMPARE(&startup.context().dm().dialect(),
+             &Dialect::forDriver(engine == Engine::PostgreSQL ? "QPSQL" : "QSQLITE"));
     // Every stand-in is the one the windows reach.
     AppContext &context = startup.context();
     QCOMPARE(&context.ini(), m_ini.get());
