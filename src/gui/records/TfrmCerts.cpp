@@ -69,11 +69,12 @@ void TfrmCerts::buildUi()
 
     PageControl1 = named(new QTabWidget(this), "PageControl1", QStringLiteral("Pages"));
     PageControl1->addTab(buildFormView(), QStringLiteral("Form View"));
-    wwDBGrid1 = named(new DBGrid(PageControl1), "wwDBGrid1", QStringLiteral("Certification types"));
+    wwDBGrid1 = named(new DBGrid(m_context.boxes(), PageControl1), "wwDBGrid1", QStringLiteral("Certification types"));
     PageControl1->addTab(wwDBGrid1, QStringLiteral("Datasheet View"));
     outer->addWidget(PageControl1, 1);
 
-    wwDBNavigator1 = named(new DBNavigator(this), "wwDBNavigator1", QStringLiteral("Certification types navigator"));
+    wwDBNavigator1 = named(new DBNavigator(m_context.boxes(), this), "wwDBNavigator1",
+                           QStringLiteral("Certification types navigator"));
     outer->addWidget(wwDBNavigator1);
 
     auto *buttons = new QHBoxLayout;
@@ -103,11 +104,11 @@ QWidget *TfrmCerts::buildFormView()
     form->setContentsMargins(8, 8, 8, 8);
     form->setHorizontalSpacing(8);
     form->setVerticalSpacing(6);
-    wwDBEditCertName = named(new DBEdit(page), "wwDBEditCertName");
-    wwDBEditCertFull = named(new DBEdit(page), "wwDBEditCertFull");
-    wwDBEditRenewalCycle = named(new DBEdit(page), "wwDBEditRenewalCycle");
+    wwDBEditCertName = named(new DBEdit(m_context.boxes(), page), "wwDBEditCertName");
+    wwDBEditCertFull = named(new DBEdit(m_context.boxes(), page), "wwDBEditCertFull");
+    wwDBEditRenewalCycle = named(new DBEdit(m_context.boxes(), page), "wwDBEditRenewalCycle");
     wwDBLookupCombo2 = named(new DBLookupCombo(page), "wwDBLookupCombo2");
-    wwDBEditReminder = named(new DBEdit(page), "wwDBEditReminder");
+    wwDBEditReminder = named(new DBEdit(m_context.boxes(), page), "wwDBEditReminder");
     wwCheckBoxRequired = named(new DBCheckBox(QStringLiteral("Required"), page), "wwCheckBoxRequired");
     for (QWidget *number : {static_cast<QWidget *>(wwDBEditRenewalCycle), static_cast<QWidget *>(wwDBEditReminder)})
         number->setFixedWidth(60);
@@ -142,7 +143,6 @@ void TfrmCerts::bindControls()
     auto *enterAsTab = new DataEntry::EnterAsTab(*certs, this);
     for (const auto &[edit, field] : edits) {
         edit->bind(certs, QString::fromLatin1(field));
-        edit->setMessageBoxes(&m_context.boxes());
         enterAsTab->install(edit);
     }
     wwDBLookupCombo2->setList(m_data->ADOQueryEqList, QStringLiteral("CertID"), {{QStringLiteral("CertName"), 25}});
@@ -150,7 +150,6 @@ void TfrmCerts::bindControls()
     wwCheckBoxRequired->bind(certs, QStringLiteral("Required"));
     enterAsTab->install({wwDBLookupCombo2, wwCheckBoxRequired});
 
-    wwDBGrid1->setMessageBoxes(&m_context.boxes());
     // The columns are sized in characters of a compact font, so all six fit the window.
     QFont compact = wwDBGrid1->font();
     compact.setPointSizeF(compact.pointSizeF() * 0.85);
@@ -177,7 +176,6 @@ void TfrmCerts::bindControls()
     });
 
     wwDBNavigator1->setDataSet(certs);
-    wwDBNavigator1->setMessageBoxes(&m_context.boxes());
     DataEntry::setupNavigator(wwDBNavigator1);
     for (DBNavigator::Button button : {DBNavigator::Button::Insert, DBNavigator::Button::Edit})
         wwDBNavigator1->setBeforeAction(button, [this] {

@@ -72,7 +72,7 @@ void TfrmSites::buildUi()
 
     PageControl1 = named(new QTabWidget(this), "PageControl1", QStringLiteral("Pages"));
     PageControl1->addTab(buildFormView(), QStringLiteral("Form View"));
-    wwDBGrid2 = named(new DBGrid(PageControl1), "wwDBGrid2", QStringLiteral("Sites"));
+    wwDBGrid2 = named(new DBGrid(m_context.boxes(), PageControl1), "wwDBGrid2", QStringLiteral("Sites"));
     PageControl1->addTab(wwDBGrid2, QStringLiteral("Datasheet View"));
     outer->addWidget(PageControl1, 1);
 
@@ -80,7 +80,8 @@ void TfrmSites::buildUi()
     navigatorRow->setSpacing(0);
     m_navigatorIndent = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     navigatorRow->addSpacerItem(m_navigatorIndent);
-    wwDBNavigator1 = named(new DBNavigator(this), "wwDBNavigator1", QStringLiteral("Sites navigator"));
+    wwDBNavigator1
+        = named(new DBNavigator(m_context.boxes(), this), "wwDBNavigator1", QStringLiteral("Sites navigator"));
     navigatorRow->addWidget(wwDBNavigator1);
     navigatorRow->addStretch(1);
     outer->addLayout(navigatorRow);
@@ -122,17 +123,17 @@ QWidget *TfrmSites::buildFormView()
     form->setContentsMargins(8, 6, 8, 6);
     form->setHorizontalSpacing(8);
     form->setVerticalSpacing(3);
-    wwDBEditSite = named(new DBEdit(page), "wwDBEditSite");
-    wwDBEditSiteName = named(new DBEdit(page), "wwDBEditSiteName");
-    wwDBEditSupervisorFirst = named(new DBEdit(page), "wwDBEditSupervisorFirst");
-    wwDBEditSupervisorMiddle = named(new DBEdit(page), "wwDBEditSupervisorMiddle");
-    wwDBEditSupervisorLast = named(new DBEdit(page), "wwDBEditSupervisorLast");
-    wwDBEditSiteAddress = named(new DBEdit(page), "wwDBEditSiteAddress");
-    wwDBEditSiteCity = named(new DBEdit(page), "wwDBEditSiteCity");
-    wwDBEditSiteState = named(new DBEdit(page), "wwDBEditSiteState");
-    wwDBEditSiteZip = named(new DBEdit(page), "wwDBEditSiteZip");
-    wwDBEditPhone = named(new DBEdit(page), "wwDBEditPhone");
-    wwDBEditEmail = named(new DBEdit(page), "wwDBEditEmail");
+    wwDBEditSite = named(new DBEdit(m_context.boxes(), page), "wwDBEditSite");
+    wwDBEditSiteName = named(new DBEdit(m_context.boxes(), page), "wwDBEditSiteName");
+    wwDBEditSupervisorFirst = named(new DBEdit(m_context.boxes(), page), "wwDBEditSupervisorFirst");
+    wwDBEditSupervisorMiddle = named(new DBEdit(m_context.boxes(), page), "wwDBEditSupervisorMiddle");
+    wwDBEditSupervisorLast = named(new DBEdit(m_context.boxes(), page), "wwDBEditSupervisorLast");
+    wwDBEditSiteAddress = named(new DBEdit(m_context.boxes(), page), "wwDBEditSiteAddress");
+    wwDBEditSiteCity = named(new DBEdit(m_context.boxes(), page), "wwDBEditSiteCity");
+    wwDBEditSiteState = named(new DBEdit(m_context.boxes(), page), "wwDBEditSiteState");
+    wwDBEditSiteZip = named(new DBEdit(m_context.boxes(), page), "wwDBEditSiteZip");
+    wwDBEditPhone = named(new DBEdit(m_context.boxes(), page), "wwDBEditPhone");
+    wwDBEditEmail = named(new DBEdit(m_context.boxes(), page), "wwDBEditEmail");
     sendEmail = named(new QPushButton(QStringLiteral("send"), page), "sendEmail", QStringLiteral("send"));
     sendEmail->setToolTip(QStringLiteral("Open a new message to the supervisor"));
     sendEmail->setFocusPolicy(Qt::ClickFocus);
@@ -191,11 +192,9 @@ void TfrmSites::bindControls()
     auto *enterAsTab = new DataEntry::EnterAsTab(*sites, this);
     for (const auto &[edit, field] : edits) {
         edit->bind(sites, QString::fromLatin1(field));
-        edit->setMessageBoxes(&m_context.boxes());
         enterAsTab->install(edit);
     }
 
-    wwDBGrid2->setMessageBoxes(&m_context.boxes());
     wwDBGrid2->setDataSet(sites, {{QStringLiteral("Site"), QStringLiteral("Site"), 6},
                                   {QStringLiteral("SiteName"), QStringLiteral("Name"), 25},
                                   {QStringLiteral("SupervisorFirst"), QStringLiteral("Super. First"), 8},
@@ -221,7 +220,6 @@ void TfrmSites::bindControls()
     }
 
     wwDBNavigator1->setDataSet(sites);
-    wwDBNavigator1->setMessageBoxes(&m_context.boxes());
     DataEntry::setupNavigator(wwDBNavigator1);
     for (DBNavigator::Button button : {DBNavigator::Button::Insert, DBNavigator::Button::Edit})
         wwDBNavigator1->setBeforeAction(button, [this] {
