@@ -14,6 +14,7 @@
 #include "core/common/Switchboard.h"
 #include "core/data/TDM.h"
 #include "core/reports/CapturingPrinting.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 #include "gui/reminders/TfrmReminders.h"
 #include "gui/reminders/TfrmReminders_GenLetters.h"
@@ -70,7 +71,8 @@ void BM_GenerateLettersToDialog(benchmark::State &state)
         return;
     }
     QTemporaryDir dir;
-    TIniParams ini(dir.filePath(QStringLiteral("medics.ini")));
+    MemorySecretStore secrets;
+    TIniParams ini(secrets, dir.filePath(QStringLiteral("medics.ini")));
     ini.setFirstName(QStringLiteral("Pat"));
     ini.setLastName(QStringLiteral("Clerk"));
     ini.setEmail(QStringLiteral("pat@example.org"));

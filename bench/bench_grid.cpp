@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include "BenchSupport.h"
+#include "QuietBoxes.h"
 
 namespace {
 
@@ -41,11 +42,12 @@ void BM_GridOpen(benchmark::State &state)
                                               {QStringLiteral("LASTNAME"), QStringLiteral("Last Name"), 12},
                                               {QStringLiteral("FIRSTNAME"), QStringLiteral("First Name"), 12},
                                               {QStringLiteral("DOB"), QStringLiteral("DOB"), 10}};
+    QuietBoxes boxes{"bench_grid"};
     for (auto _ : state) {
         DataSet ds(db);
         ds.setSql(QStringLiteral("Select * from Medics order by lastname"));
         ds.setUpdateTable(QStringLiteral("Medics"), {QStringLiteral("MedicNum")});
-        DBGrid grid;
+        DBGrid grid(boxes);
         grid.setDataSet(&ds, columns);
         grid.resize(600, 400);
         grid.show();
@@ -63,7 +65,8 @@ void BM_GridPageDown(benchmark::State &state)
     DataSet ds(medics());
     ds.setTable(QStringLiteral("Medics"), QStringLiteral("MedicNum"));
     ds.open();
-    DBGrid grid;
+    QuietBoxes boxes{"bench_grid"};
+    DBGrid grid(boxes);
     grid.setDataSet(&ds, {{QStringLiteral("MedicNum"), QStringLiteral("Id"), 6},
                           {QStringLiteral("LASTNAME"), QStringLiteral("Last Name"), 12},
                           {QStringLiteral("FIRSTNAME"), QStringLiteral("First Name"), 12},

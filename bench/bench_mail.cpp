@@ -7,6 +7,7 @@
 #include "core/reminders/EmailStep.h"
 #include "core/reminders/MedicSiteQuery.h"
 #include "core/reminders/ReminderMail.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 
 #include <QCoreApplication>
@@ -52,7 +53,8 @@ struct Scene
     SmtpTestServer server;
     QTemporaryDir dir;
     TDM dm;
-    TIniParams ini{dir.filePath(QStringLiteral("medics.ini"))};
+    MemorySecretStore secrets;
+    TIniParams ini{secrets, dir.filePath(QStringLiteral("medics.ini"))};
     QList<ReminderRow> rows;
     bool ok = false;
 

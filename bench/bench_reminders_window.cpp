@@ -8,6 +8,7 @@
 #include "core/common/MessageBoxes.h"
 #include "core/data/TDM.h"
 #include "core/reminders/ReminderQuery.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 #include "gui/reminders/TfrmReminders.h"
 
@@ -30,6 +31,7 @@ struct Program
     QTemporaryDir temporary;
     QString error;
     TDM *dm = nullptr;
+    MemorySecretStore secrets;
     std::unique_ptr<TIniParams> ini;
     FixedClock clock{today};
     QuietBoxes boxes{"bench_reminders_window"};
@@ -42,7 +44,7 @@ struct Program
         dm = sample.dm.get();
         if (!dm)
             return;
-        ini = std::make_unique<TIniParams>(temporary.filePath(QStringLiteral("medics.ini")));
+        ini = std::make_unique<TIniParams>(secrets, temporary.filePath(QStringLiteral("medics.ini")));
         context.setDm(*dm);
         context.setIni(*ini);
         context.setClock(clock);

@@ -47,8 +47,7 @@ int RemindCommand::run(const QString &workingFolder, QTextStream &out, QTextStre
     SystemClock clock;
     KeychainSecretStore secrets;
     SmtpClient smtp;
-    TIniParams ini;
-    ini.setSecretStore(&secrets);
+    TIniParams ini(secrets);
     ini.load();
     AppContext context;
     context.setClock(clock);

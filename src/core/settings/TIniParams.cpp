@@ -50,7 +50,7 @@ const QString kCannotRead
                      "Please type it again in Utilities; it is kept until the program closes.");
 } // namespace
 
-TIniParams::TIniParams(const QString &path) : m_path(path) {}
+TIniParams::TIniParams(SecretStore &secrets, const QString &path) : m_path(path), m_secrets(secrets) {}
 
 QString TIniParams::defaultPath()
 {
@@ -106,7 +106,7 @@ void TIniParams::loadPassword(const QString &legacyValue, bool *blankLegacy)
         return;
     }
     QString value;
-    if (m_secrets && m_secrets->read(secretKey(), &value, &error)) {
+    if (m_secrets.read(secretKey(), &value, &error)) {
         m_smtpPassword = value;
         m_storedSecret = value;
         return;
@@ -124,9 +124,8 @@ void TIniParams::syncSecret()
     if (m_storedSecret == wanted)
         return;
     QString error;
-    const bool ok = m_secrets
-                    && (wanted.isEmpty() ? m_secrets->remove(secretKey(), &error)
-                                         : m_secrets->write(secretKey(), wanted, &error));
+    const bool ok
+        = wanted.isEmpty() ? m_secrets.remove(secretKey(), &error) : m_secrets.write(secretKey(), wanted, &error);
     if (ok) {
         m_storedSecret = wanted;
         return;

@@ -32,7 +32,8 @@ public:
     };
     static constexpr int MessageCount = 10;
 
-    explicit TIniParams(const QString &path = defaultPath());
+    // `secrets` keeps the remembered password and must outlive these settings.
+    explicit TIniParams(SecretStore &secrets, const QString &path = defaultPath());
 
     // The program folder when it is writable or already holds medics.ini,
     // otherwise the user's configuration folder.
@@ -42,7 +43,6 @@ public:
     static QString secretKey() { return QStringLiteral("SmtpPassword"); }
 
     QString path() const { return m_path; }
-    void setSecretStore(SecretStore *store) { m_secrets = store; }
 
     void load();
     // False with "Unable to write to <path>" when the file cannot be written;
@@ -146,7 +146,7 @@ private:
     QString m_smtpSecurity = QStringLiteral("starttls-if-offered");
     QString m_workgroupKey = defaultWorkgroupKey();
 
-    SecretStore *m_secrets = nullptr;
+    SecretStore &m_secrets;
     // What the store holds under secretKey(), when known.
     std::optional<QString> m_storedSecret = QString();
     // After one failure the store is left alone for the rest of the run.

@@ -11,8 +11,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-DBDateEdit::DBDateEdit(QWidget *parent)
-    : DBEdit(parent), m_dropDown(new QAction(this)), m_popup(new QWidget(this, Qt::Popup)),
+DBDateEdit::DBDateEdit(MessageBoxes &boxes, QWidget *parent)
+    : DBEdit(boxes, parent), m_dropDown(new QAction(this)), m_popup(new QWidget(this, Qt::Popup)),
       m_calendar(new QCalendarWidget(m_popup))
 {
     setMask(EditMasks::MaskKind::Date);

@@ -15,7 +15,7 @@ class DBDateEdit : public DBEdit
     Q_OBJECT
 
 public:
-    explicit DBDateEdit(QWidget *parent = nullptr);
+    explicit DBDateEdit(MessageBoxes &boxes, QWidget *parent = nullptr);
 
     // The date shown (invalid when empty or not a date).
     QDate date() const;

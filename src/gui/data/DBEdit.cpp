@@ -12,8 +12,9 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-DBEdit::DBEdit(QWidget *parent)
-    : QLineEdit(parent), m_link(new FieldLink(this, [this] { refresh(); })), m_fieldMaxLength(maxLength())
+DBEdit::DBEdit(MessageBoxes &boxes, QWidget *parent)
+    : QLineEdit(parent), m_link(new FieldLink(this, [this] { refresh(); })), m_boxes(boxes),
+      m_fieldMaxLength(maxLength())
 {
     connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
 }
@@ -106,8 +107,8 @@ bool DBEdit::fitsMask() const
 void DBEdit::refuse(const QString &message)
 {
     m_refusing = true;
-    if (m_boxes && !message.isEmpty())
-        m_boxes->error(message);
+    if (!message.isEmpty())
+        m_boxes.error(message);
     else
         QApplication::beep();
     m_refusing = false;

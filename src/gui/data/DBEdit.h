@@ -45,15 +45,13 @@ public:
     };
     using MaskErrorHook = std::function<void(DBEdit &, MaskError &)>;
 
-    explicit DBEdit(QWidget *parent = nullptr);
+    explicit DBEdit(MessageBoxes &boxes, QWidget *parent = nullptr);
     ~DBEdit() override;
 
     void bind(DataSet *dataSet, const QString &fieldName);
     DataSet *dataSet() const;
     Field *field() const;
 
-    // Needed for mask and conversion messages; without it a refusal only beeps.
-    void setMessageBoxes(MessageBoxes *boxes) { m_boxes = boxes; }
     // One of the program's masks with its own message.
     void setMask(EditMasks::MaskKind kind);
     // Any picture; an empty message means the standard one.
@@ -91,7 +89,7 @@ private:
     std::optional<QVariant> convertedText(QString *problem) const;
 
     FieldLink *m_link;
-    MessageBoxes *m_boxes = nullptr;
+    MessageBoxes &m_boxes;
     std::optional<PictureMask> m_mask;
     QString m_maskMessage;
     MaskErrorHook m_maskErrorHook;

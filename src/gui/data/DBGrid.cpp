@@ -6,7 +6,6 @@
 #include "core/data/Field.h"
 #include "gui/data/DataEntry.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -252,7 +251,8 @@ bool DBGridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const
     }
 }
 
-DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_delegate(new DBGridDelegate(this))
+DBGrid::DBGrid(MessageBoxes &boxes, QWidget *parent)
+    : QTableView(parent), m_delegate(new DBGridDelegate(this)), m_boxes(boxes)
 {
     setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -551,10 +551,7 @@ bool DBGrid::commitPendingEdit()
 
 void DBGrid::refuse(const QString &message)
 {
-    if (m_boxes)
-        m_boxes->error(message);
-    else
-        QApplication::beep();
+    m_boxes.error(message);
 }
 
 int DBGrid::lastColumn() const
@@ -598,12 +595,8 @@ void DBGrid::handleEnter()
         setCurrentIndex(m_model->index(row, column < 0 ? 0 : nextColumn(column)));
         return;
     }
-    if (m_dataSet->isEditing()) {
-        if (m_boxes)
-            DataEntry::askSaveChanges(*m_boxes, *m_dataSet, QStringLiteral("Would you like to save changes?"));
-        else
-            qWarning("DBGrid: no message boxes for the save question");
-    }
+    if (m_dataSet->isEditing())
+        DataEntry::askSaveChanges(m_boxes, *m_dataSet, QStringLiteral("Would you like to save changes?"));
     if (m_afterLastColumn)
         m_afterLastColumn();
 }
@@ -657,7 +650,7 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         }
         if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier && m_dataSet->canModify()
             && !m_dataSet->isEmpty()) {
-            if (m_boxes && m_boxes->okCancel(QStringLiteral("Delete record?")))
+            if (m_boxes.okCancel(QStringLiteral("Delete record?")))
                 m_dataSet->remove();
             event->accept();
             return;

@@ -43,7 +43,7 @@ public:
     // Before a check-box cell toggles; false keeps it as it is.
     using ToggleHook = std::function<bool(Field &field)>;
 
-    explicit DBGrid(QWidget *parent = nullptr);
+    explicit DBGrid(MessageBoxes &boxes, QWidget *parent = nullptr);
     ~DBGrid() override;
 
     // Columns as DataSetModel takes them (empty: every visible field).
@@ -51,8 +51,6 @@ public:
     void setColumns(const QList<DataSetModel::Column> &columns);
     DataSet *dataSet() const { return m_dataSet; }
     DataSetModel *dataModel() const { return m_model; }
-    void setMessageBoxes(MessageBoxes *boxes) { m_boxes = boxes; }
-    MessageBoxes *messageBoxes() const { return m_boxes; }
 
     // Cell editors by field name (case-insensitive).
     void setColumnMask(const QString &fieldName, EditMasks::MaskKind kind);
@@ -142,7 +140,7 @@ private:
     QPointer<DataSet> m_dataSet;
     DataSetModel *m_model = nullptr;
     DBGridDelegate *m_delegate;
-    MessageBoxes *m_boxes = nullptr;
+    MessageBoxes &m_boxes;
     QHash<QString, ColumnEditor> m_editors;
     mutable QHash<int, qreal> m_widest; // by column, measured in m_widestFont
     mutable QFont m_widestFont;

@@ -98,7 +98,8 @@ QString DBNavigator::objectNameOf(Button button)
     return QStringLiteral("nb") + caption(button);
 }
 
-DBNavigator::DBNavigator(QWidget *parent) : QWidget(parent), m_layout(new QHBoxLayout(this))
+DBNavigator::DBNavigator(MessageBoxes &boxes, QWidget *parent)
+    : QWidget(parent), m_boxes(boxes), m_layout(new QHBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -259,11 +260,7 @@ bool DBNavigator::act(Button button)
     case Button::Insert:
         return ds.insert();
     case Button::Delete:
-        if (!m_boxes) {
-            qWarning("DBNavigator: no message boxes to confirm a delete; nothing deleted");
-            return false;
-        }
-        if (!m_boxes->okCancel(QStringLiteral("Delete record?")))
+        if (!m_boxes.okCancel(QStringLiteral("Delete record?")))
             return false;
         return ds.remove();
     case Button::Edit:

@@ -20,7 +20,7 @@ class QToolButton;
 //
 // A window may run code before a button acts (and stop it by returning false),
 // e.g. to note that the navigator started an edit. Delete asks "Delete record?"
-// (OK/Cancel) through MessageBoxes; without message boxes it does not delete.
+// (OK/Cancel) through MessageBoxes.
 //
 // Text captions on buttons of a fixed width (setupNavigator's 36 pixels) take
 // a smaller font when the navigator's font would cut them off.
@@ -33,11 +33,10 @@ public:
     static constexpr int ButtonCount = 9;
     using BeforeAction = std::function<bool()>;
 
-    explicit DBNavigator(QWidget *parent = nullptr);
+    explicit DBNavigator(MessageBoxes &boxes, QWidget *parent = nullptr);
 
     void setDataSet(DataSet *dataSet);
     DataSet *dataSet() const { return m_dataSet; }
-    void setMessageBoxes(MessageBoxes *boxes) { m_boxes = boxes; }
 
     QToolButton *button(Button button) const { return m_buttons[size_t(button)]; }
     void setButtonVisible(Button button, bool visible);
@@ -72,7 +71,7 @@ private:
     bool act(Button button);
 
     QPointer<DataSet> m_dataSet;
-    MessageBoxes *m_boxes = nullptr;
+    MessageBoxes &m_boxes;
     QHBoxLayout *m_layout;
     std::array<QToolButton *, ButtonCount> m_buttons{};
     std::array<BeforeAction, ButtonCount> m_before;

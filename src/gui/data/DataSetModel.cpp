@@ -11,18 +11,9 @@
 DataSetModel::DataSetModel(DataSet &dataSet, QObject *parent) : QAbstractTableModel(parent), m_dataSet(&dataSet)
 {
     connect(&dataSet, &DataSet::rowsReset, this, &DataSetModel::onRowsReset);
-    connect(&dataSet, &DataSet::rowInserted, this, [this](int row) {
-        m_updatingRows = true;
-        beginInsertRows(QModelIndex(), row, row);
-        endInsertRows();
-        m_updatingRows = false;
-    });
-    connect(&dataSet, &DataSet::rowRemoved, this, [this](int row) {
-        m_updatingRows = true;
-        beginRemoveRows(QModelIndex(), row, row);
-        endRemoveRows();
-        m_updatingRows = false;
-    });
+    connect(&dataSet, &DataSet::rowInserted, this, &DataSetModel::onRowInserted);
+    connect(&dataSet, &DataSet::rowRemoved, this, &DataSetModel::onRowRemoved);
+    connect(&dataSet, &QObject::destroyed, this, &DataSetModel::onDataSetGone);
     connect(&dataSet, &DataSet::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount() && !m_columns.isEmpty())
             Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -30,10 +21,12 @@ DataSetModel::DataSetModel(DataSet &dataSet, QObject *parent) : QAbstractTableMo
     connect(&dataSet, &DataSet::dataChanged, this, &DataSetModel::onFieldChanged);
     connect(&dataSet, &DataSet::stateChanged, this, &DataSetModel::onStateChanged);
     connect(&dataSet, &DataSet::currentRowChanged, this, [this](int row) {
-        Q_EMIT headerDataChanged(Qt::Vertical, 0, qMax(0, rowCount() - 1));
+        if (rowCount() > 0)
+            Q_EMIT headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
         Q_EMIT currentRowChanged(row);
     });
     rebuildColumns();
+    m_rows = dataSetRows();
 }
 
 void DataSetModel::setColumns(const QList<Column> &columns)
@@ -48,6 +41,8 @@ void DataSetModel::rebuildColumns()
 {
     m_columns.clear();
     m_fields.clear();
+    if (!m_dataSet)
+        return;
     if (!m_requested.isEmpty()) {
         m_columns = m_requested;
         for (const Column &c : std::as_const(m_columns))
@@ -71,8 +66,60 @@ void DataSetModel::onRowsReset()
     beginResetModel();
     // Fields appear on the first open; a column list given before that binds now.
     rebuildColumns();
+    m_rows = dataSetRows();
     endResetModel();
     m_updatingRows = false;
+}
+
+void DataSetModel::onRowInserted(int row)
+{
+    m_updatingRows = true;
+    m_pending = Pending::Inserted;
+    m_pendingRow = row;
+    beginInsertRows(QModelIndex(), row, row);
+    m_pending = Pending::None;
+    ++m_rows;
+    endInsertRows();
+    m_updatingRows = false;
+}
+
+void DataSetModel::onRowRemoved(int row)
+{
+    m_updatingRows = true;
+    m_pending = Pending::Removed;
+    m_pendingRow = row;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_pending = Pending::None;
+    --m_rows;
+    endRemoveRows();
+    m_updatingRows = false;
+}
+
+void DataSetModel::onDataSetGone()
+{
+    // Its fields went with it, so nothing may reach them again. This happens
+    // while the window that owns both is torn down: no reset is sent, as the
+    // window's own handlers of it may already be gone.
+    m_requested.clear();
+    m_columns.clear();
+    m_fields.clear();
+    m_rows = 0;
+}
+
+int DataSetModel::dataSetRows() const
+{
+    return m_dataSet && m_dataSet->isActive() ? m_dataSet->recordCount() : 0;
+}
+
+int DataSetModel::sourceRow(int row) const
+{
+    if (m_pending == Pending::Inserted && row >= m_pendingRow)
+        ++row;
+    else if (m_pending == Pending::Removed && row == m_pendingRow)
+        return -1;
+    else if (m_pending == Pending::Removed && row > m_pendingRow)
+        --row;
+    return row >= 0 && row < dataSetRows() ? row : -1;
 }
 
 void DataSetModel::onFieldChanged()
@@ -173,7 +220,10 @@ QStringList DataSetModel::shownTexts(int column) const
     QSet<qint64> integers;
     QSet<quint64> reals; // by their bits: the same bits always give the same text
     for (int r = 0; r < rowCount(); ++r) {
-        const QVariant v = valueAt(r, *f, Read::Peek);
+        const int source = sourceRow(r);
+        if (source < 0)
+            continue;
+        const QVariant v = valueAt(source, *f, Read::Peek);
         if (v.isNull())
             texts.insert(QString());
         else if (v.typeId() == QMetaType::QString)
@@ -209,9 +259,7 @@ QVariant DataSetModel::toggledValue(const Field &field, const QVariant &value)
 
 int DataSetModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_dataSet || !m_dataSet->isActive())
-        return 0;
-    return m_dataSet->recordCount();
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int DataSetModel::columnCount(const QModelIndex &parent) const
@@ -221,7 +269,7 @@ int DataSetModel::columnCount(const QModelIndex &parent) const
 
 QVariant DataSetModel::valueAt(int row, const Field &field, Read read) const
 {
-    // The row being edited shows its pending values.
+    // `row` is the data set's. The row being edited shows its pending values.
     if (row == m_dataSet->recNo() - 1 && m_dataSet->isEditing())
         return field.value();
     return read == Read::Peek ? m_dataSet->peekAt(row, field.index()) : m_dataSet->valueAt(row, field.index());
@@ -232,18 +280,19 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const Field *f = field(index.column());
-    if (!f)
+    const int row = sourceRow(index.row());
+    if (!f || row < 0)
         return {};
     const bool check = isCheckColumn(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return check ? QVariant() : QVariant(displayText(valueAt(index.row(), *f)));
+        return check ? QVariant() : QVariant(displayText(valueAt(row, *f)));
     case Qt::EditRole:
-        return valueAt(index.row(), *f);
+        return valueAt(row, *f);
     case Qt::CheckStateRole: {
         if (!check)
             return {};
-        const QVariant v = valueAt(index.row(), *f);
+        const QVariant v = valueAt(row, *f);
         return (!v.isNull() && v.toBool()) ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::TextAlignmentRole:
@@ -254,10 +303,10 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
         return {};
     case Qt::AccessibleTextRole:
         if (check) {
-            const QVariant v = valueAt(index.row(), *f);
+            const QVariant v = valueAt(row, *f);
             return (!v.isNull() && v.toBool()) ? QStringLiteral("Yes") : QStringLiteral("No");
         }
-        return displayText(valueAt(index.row(), *f));
+        return displayText(valueAt(row, *f));
     default:
         return {};
     }
@@ -265,7 +314,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
 
 bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.row() != m_dataSet->recNo() - 1 || !isWritable(index.column()))
+    if (!index.isValid() || !m_dataSet || sourceRow(index.row()) != m_dataSet->recNo() - 1
+        || !isWritable(index.column()))
         return false;
     Field *f = field(index.column());
     if (role == Qt::CheckStateRole) {
@@ -285,9 +335,10 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Vertical) {
-        if (role != Qt::DisplayRole)
+        if (role != Qt::DisplayRole || section < 0 || section >= rowCount())
             return {};
-        if (section != m_dataSet->recNo() - 1)
+        const int row = sourceRow(section);
+        if (row < 0 || row != m_dataSet->recNo() - 1)
             return QString();
         switch (m_dataSet->state()) {
         case DataSet::State::Edit:

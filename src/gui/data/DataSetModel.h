@@ -15,6 +15,10 @@
 // Rows are the data set's rows (0-based); the model follows the data set's
 // row signals. Edits go through Field::setValue on the data set's current row
 // (a view must make the edited row current first; DBGrid does).
+//
+// The data set tells of a row that came or went after the fact; until the
+// model has announced it, the model keeps showing the rows as they were, so a
+// view is never told of a change it has already been shown.
 class DataSetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -93,9 +97,16 @@ Q_SIGNALS:
 
 private:
     void onRowsReset();
+    void onRowInserted(int row);
+    void onRowRemoved(int row);
+    void onDataSetGone();
     void onFieldChanged();
     void onStateChanged();
     void rebuildColumns();
+    int dataSetRows() const;
+    // The data set's row shown as `row`; -1 for none (the row being announced
+    // as removed, or one past the data set's end).
+    int sourceRow(int row) const;
     // Peek: for passes over every row, which keep no converted copy of them.
     enum class Read { Keep, Peek };
     QVariant valueAt(int row, const Field &field, Read read = Read::Keep) const;
@@ -107,6 +118,12 @@ private:
     QColor m_titleColor;
     QColor m_titleBackground;
     Qt::Alignment m_titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    // The rows as views were last told of them.
+    int m_rows = 0;
+    // While a row the data set already added or dropped is being announced.
+    enum class Pending { None, Inserted, Removed };
+    Pending m_pending = Pending::None;
+    int m_pendingRow = -1;
     bool m_readOnly = false;
     bool m_updatingRows = false;
 };

@@ -14,18 +14,18 @@
 
 using MedicLayout::named;
 
-MedicCEUsPage::MedicCEUsPage(MedicData &data, QWidget *parent) : QWidget(parent), m_data(data)
+MedicCEUsPage::MedicCEUsPage(MessageBoxes &boxes, MedicData &data, QWidget *parent) : QWidget(parent), m_data(data)
 {
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setVerticalSpacing(2);
     ButtonManageCEU
         = named(new QPushButton(QStringLiteral("Manage CEUs"), this), "ButtonManageCEU", QStringLiteral("Manage CEUs"));
-    LastStateRecertDate = named(new MedicHookedEdit<DBDateEdit>(this), "LastStateRecertDate");
+    LastStateRecertDate = named(new MedicHookedEdit<DBDateEdit>(boxes, this), "LastStateRecertDate");
     LastStateRecertDate->setAlignment(Qt::AlignRight);
     LastStateRecertDate->setMaximumWidth(110);
-    DBCEUGrid = named(new DBGrid(this), "DBCEUGrid", QStringLiteral("CEUs by category"));
-    DBCEUGridDetail = named(new DBGrid(this), "DBCEUGridDetail", QStringLiteral("CEU classes"));
+    DBCEUGrid = named(new DBGrid(boxes, this), "DBCEUGrid", QStringLiteral("CEUs by category"));
+    DBCEUGridDetail = named(new DBGrid(boxes, this), "DBCEUGridDetail", QStringLiteral("CEU classes"));
     for (DBGrid *grid : {DBCEUGrid, DBCEUGridDetail}) {
         MedicLayout::makeViewGrid(grid);
         QFont compact = grid->font();

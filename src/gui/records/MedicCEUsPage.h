@@ -7,6 +7,7 @@
 class DBDateEdit;
 class DBGrid;
 class MedicData;
+class MessageBoxes;
 class QLabel;
 class QPushButton;
 
@@ -17,7 +18,7 @@ class MedicCEUsPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit MedicCEUsPage(MedicData &data, QWidget *parent = nullptr);
+    MedicCEUsPage(MessageBoxes &boxes, MedicData &data, QWidget *parent = nullptr);
 
     // Bound to the medic record by the window, with its other edits.
     MedicHookedEdit<DBDateEdit> *lastStateRecertDate() const { return LastStateRecertDate; }

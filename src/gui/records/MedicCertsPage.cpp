@@ -28,7 +28,7 @@ QList<DataSetModel::Column> certColumns(const QString &lookup)
 
 } // namespace
 
-MedicCertsPage::MedicCertsPage(MedicData &data, QWidget *parent) : QGroupBox(parent), m_data(data)
+MedicCertsPage::MedicCertsPage(MessageBoxes &boxes, MedicData &data, QWidget *parent) : QGroupBox(parent), m_data(data)
 {
     setObjectName(QStringLiteral("GroupBoxCerts"));
     setStyleSheet(QStringLiteral("#GroupBoxCerts { background-color: rgb(117, 148, 198); }"));
@@ -51,8 +51,8 @@ MedicCertsPage::MedicCertsPage(MedicData &data, QWidget *parent) : QGroupBox(par
     current->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
     auto *overdue = new QLabel(QStringLiteral("Over Due"), this);
     overdue->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    DBGrid2 = named(new DBGrid(this), "DBGrid2", QStringLiteral("Current"));
-    DBGrid3 = named(new DBGrid(this), "DBGrid3", QStringLiteral("Over Due"));
+    DBGrid2 = named(new DBGrid(boxes, this), "DBGrid2", QStringLiteral("Current"));
+    DBGrid3 = named(new DBGrid(boxes, this), "DBGrid3", QStringLiteral("Over Due"));
     MedicLayout::makeViewGrid(DBGrid2);
     MedicLayout::makeViewGrid(DBGrid3);
 

@@ -5,6 +5,7 @@
 class DBGrid;
 class DBRadioGroup;
 class MedicData;
+class MessageBoxes;
 class QPushButton;
 
 // The "Certifications" page of the medic window: the medic's current and
@@ -14,7 +15,7 @@ class MedicCertsPage : public QGroupBox
     Q_OBJECT
 
 public:
-    explicit MedicCertsPage(MedicData &data, QWidget *parent = nullptr);
+    MedicCertsPage(MessageBoxes &boxes, MedicData &data, QWidget *parent = nullptr);
 
     DBRadioGroup *showChoice() const { return RadioGroup2; }
     // The lists were re-queried: the grids show the new rows at once.

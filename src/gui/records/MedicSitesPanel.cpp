@@ -40,9 +40,10 @@ MedicSitesPanel::MedicSitesPanel(AppContext &context, MedicData &data, MedicWork
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 2);
     layout->setSpacing(2);
-    wwDBGridSites = named(new DBGrid(this), "wwDBGridSites", QStringLiteral("Sites"));
+    wwDBGridSites = named(new DBGrid(m_context.boxes(), this), "wwDBGridSites", QStringLiteral("Sites"));
     wwDBGridSites->setRecordIndicator(false);
-    wwDBNavigatorSites = named(new DBNavigator(this), "wwDBNavigatorSites", QStringLiteral("Sites navigator"));
+    wwDBNavigatorSites
+        = named(new DBNavigator(m_context.boxes(), this), "wwDBNavigatorSites", QStringLiteral("Sites navigator"));
     layout->addWidget(wwDBGridSites, 1);
     layout->addWidget(wwDBNavigatorSites);
     wire();
@@ -53,7 +54,6 @@ void MedicSitesPanel::wire()
     DataSet *sites = m_data.ADOTableMedicXSite;
     wwDBGridSites->setDataSet(sites, {{QStringLiteral("Site"), QStringLiteral("Site"), 9},
                                       {QStringLiteral("main"), QStringLiteral("Main"), 3, true}});
-    wwDBGridSites->setMessageBoxes(&m_context.boxes());
     wwDBGridSites->setReadOnly(true);
     wwDBGridSites->setTitleColors(Qt::black, Qt::yellow);
     wwDBGridSites->setCheckBoxSingleClick(true);
@@ -80,7 +80,6 @@ void MedicSitesPanel::wire()
     connect(wwDBGridSites, &DBGrid::currentFieldChanged, this, &MedicSitesPanel::cellChanged);
 
     wwDBNavigatorSites->setDataSet(sites);
-    wwDBNavigatorSites->setMessageBoxes(&m_context.boxes());
     DataEntry::setupNavigator(wwDBNavigatorSites);
     wwDBNavigatorSites->setVisibleButtons(
         {DBNavigator::Button::Insert, DBNavigator::Button::Delete, DBNavigator::Button::Cancel});

@@ -56,11 +56,11 @@ void RecordWindow::buildFrame(const QMargins &margins, const char *gridName, con
 
     PageControl1 = named(new QTabWidget(this), "PageControl1", QStringLiteral("Pages"));
     PageControl1->addTab(buildFormView(), QStringLiteral("Form View"));
-    m_datasheet = named(new DBGrid(PageControl1), gridName, rows);
+    m_datasheet = named(new DBGrid(m_context.boxes(), PageControl1), gridName, rows);
     PageControl1->addTab(m_datasheet, QStringLiteral("Datasheet View"));
     outer->addWidget(PageControl1, 1);
 
-    wwDBNavigator1 = named(new DBNavigator(this), "wwDBNavigator1", rows + QStringLiteral(" navigator"));
+    wwDBNavigator1 = named(new DBNavigator(m_context.boxes(), this), "wwDBNavigator1", rows + QStringLiteral(" navigator"));
     placeNavigator(*outer);
 
     auto *buttons = new QHBoxLayout;
@@ -99,10 +99,8 @@ void RecordWindow::placeNavigator(QVBoxLayout &outer)
 
 void RecordWindow::bindEdits(const QList<std::pair<DBEdit *, const char *>> &edits)
 {
-    for (const auto &[edit, field] : edits) {
+    for (const auto &[edit, field] : edits)
         edit->bind(&records(), QString::fromLatin1(field));
-        edit->setMessageBoxes(&m_context.boxes());
-    }
 }
 
 void RecordWindow::bindFrame()
@@ -112,7 +110,6 @@ void RecordWindow::bindFrame()
     enterAsTab->install(formFields());
 
     wwDBNavigator1->setDataSet(&rows);
-    wwDBNavigator1->setMessageBoxes(&m_context.boxes());
     DataEntry::setupNavigator(wwDBNavigator1);
     for (DBNavigator::Button button : {DBNavigator::Button::Insert, DBNavigator::Button::Edit})
         wwDBNavigator1->setBeforeAction(button, [this] {

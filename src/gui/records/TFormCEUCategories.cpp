@@ -51,16 +51,19 @@ void TFormCEUCategories::buildUi()
 
     auto *lists = new QHBoxLayout;
     GroupBoxClasses = named(new QGroupBox(QStringLiteral("Class List"), this), "GroupBoxClasses");
-    wwDBGridClasses = named(new DBGrid(GroupBoxClasses), "wwDBGridClasses", QStringLiteral("Class List"));
-    wwDBNavigator2 = named(new DBNavigator(GroupBoxClasses), "wwDBNavigator2", QStringLiteral("Class navigator"));
+    wwDBGridClasses
+        = named(new DBGrid(m_context.boxes(), GroupBoxClasses), "wwDBGridClasses", QStringLiteral("Class List"));
+    wwDBNavigator2 = named(new DBNavigator(m_context.boxes(), GroupBoxClasses), "wwDBNavigator2",
+                           QStringLiteral("Class navigator"));
     auto *classes = new QVBoxLayout(GroupBoxClasses);
     classes->addWidget(wwDBGridClasses, 1);
     classes->addWidget(wwDBNavigator2);
     lists->addWidget(GroupBoxClasses, 1);
 
     GroupBoxCategories = named(new QGroupBox(QStringLiteral("Category List"), this), "GroupBoxCategories");
-    wwDBGrid1 = named(new DBGrid(GroupBoxCategories), "wwDBGrid1", QStringLiteral("Category List"));
-    wwDBNavigator1 = named(new DBNavigator(GroupBoxCategories), "wwDBNavigator1", QStringLiteral("Category navigator"));
+    wwDBGrid1 = named(new DBGrid(m_context.boxes(), GroupBoxCategories), "wwDBGrid1", QStringLiteral("Category List"));
+    wwDBNavigator1 = named(new DBNavigator(m_context.boxes(), GroupBoxCategories), "wwDBNavigator1",
+                           QStringLiteral("Category navigator"));
     auto *categories = new QVBoxLayout(GroupBoxCategories);
     categories->addWidget(wwDBGrid1, 1);
     categories->addWidget(wwDBNavigator1);
@@ -80,12 +83,10 @@ void TFormCEUCategories::buildUi()
 
     for (DBGrid *grid : {wwDBGridClasses, wwDBGrid1}) {
         GridFit::useCompactFont(grid);
-        grid->setMessageBoxes(&m_context.boxes());
         grid->setTitlesClickable(true);
     }
     wwDBGrid1->setCheckBoxSingleClick(true);
     for (DBNavigator *navigator : {wwDBNavigator1, wwDBNavigator2}) {
-        navigator->setMessageBoxes(&m_context.boxes());
         DataEntry::setupNavigator(navigator);
     }
     // The cell editor of "Category" is made anew each time; it takes its name when shown.

@@ -81,17 +81,15 @@ void TFormManageCEUs::buildUi()
     who->addWidget(lblMedicNum);
     outer->addWidget(GroupBox1);
 
-    wwDBGrid1 = named(new DBGrid(this), "wwDBGrid1", QStringLiteral("CEU records"));
+    wwDBGrid1 = named(new DBGrid(m_context.boxes(), this), "wwDBGrid1", QStringLiteral("CEU records"));
     GridFit::useCompactFont(wwDBGrid1);
-    wwDBGrid1->setMessageBoxes(&m_context.boxes());
     wwDBGrid1->setCheckBoxSingleClick(true);
     wwDBGrid1->setColumnMask(QStringLiteral("Hours"), ManageCEUsData::hoursMask(), ManageCEUsData::hoursMessage());
     // The cell editors of the two lookups are made anew each time; they take their names when shown.
     wwDBGrid1->viewport()->installEventFilter(this);
     outer->addWidget(wwDBGrid1, 1);
 
-    wwDBNavigator1 = named(new DBNavigator(this), "wwDBNavigator1", QStringLiteral("CEU navigator"));
-    wwDBNavigator1->setMessageBoxes(&m_context.boxes());
+    wwDBNavigator1 = named(new DBNavigator(m_context.boxes(), this), "wwDBNavigator1", QStringLiteral("CEU navigator"));
     DataEntry::setupNavigator(wwDBNavigator1);
     wwDBNavigator1->setVisibleButtons(
         {DBNavigator::Button::Insert, DBNavigator::Button::Delete, DBNavigator::Button::Cancel});

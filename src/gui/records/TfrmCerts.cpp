@@ -47,11 +47,11 @@ QWidget *TfrmCerts::buildFormView()
 {
     QGridLayout *form = newFormPage(QMargins(8, 8, 8, 8), 6);
     QWidget *page = form->parentWidget();
-    wwDBEditCertName = named(new DBEdit(page), "wwDBEditCertName");
-    wwDBEditCertFull = named(new DBEdit(page), "wwDBEditCertFull");
-    wwDBEditRenewalCycle = named(new DBEdit(page), "wwDBEditRenewalCycle");
+    wwDBEditCertName = named(new DBEdit(m_context.boxes(), page), "wwDBEditCertName");
+    wwDBEditCertFull = named(new DBEdit(m_context.boxes(), page), "wwDBEditCertFull");
+    wwDBEditRenewalCycle = named(new DBEdit(m_context.boxes(), page), "wwDBEditRenewalCycle");
     wwDBLookupCombo2 = named(new DBLookupCombo(page), "wwDBLookupCombo2");
-    wwDBEditReminder = named(new DBEdit(page), "wwDBEditReminder");
+    wwDBEditReminder = named(new DBEdit(m_context.boxes(), page), "wwDBEditReminder");
     wwCheckBoxRequired = named(new DBCheckBox(QStringLiteral("Required"), page), "wwCheckBoxRequired");
     for (QWidget *number : {static_cast<QWidget *>(wwDBEditRenewalCycle), static_cast<QWidget *>(wwDBEditReminder)})
         number->setFixedWidth(60);
@@ -94,7 +94,6 @@ void TfrmCerts::bindControls()
     wwCheckBoxRequired->bind(certs, QStringLiteral("Required"));
 
     DBGrid *grid = m_datasheet;
-    grid->setMessageBoxes(&m_context.boxes());
     // The columns are sized in characters of a compact font, so all six fit the window.
     QFont compact = grid->font();
     compact.setPointSizeF(compact.pointSizeF() * 0.85);

@@ -100,8 +100,8 @@ void TfrmMedic::buildUi()
     PageControl1->tabBar()->setFont(bold);
     PageControl1->tabBar()->setAccessibleName(QStringLiteral("Pages"));
     PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 100px; min-height: 20px; }"));
-    GroupBoxCerts = new MedicCertsPage(*m_data, PageControl1);
-    m_ceusPage = new MedicCEUsPage(*m_data, PageControl1);
+    GroupBoxCerts = new MedicCertsPage(m_context.boxes(), *m_data, PageControl1);
+    m_ceusPage = new MedicCEUsPage(m_context.boxes(), *m_data, PageControl1);
     PageControl1->addTab(GroupBoxCerts, QStringLiteral("Certifications"));
     PageControl1->addTab(m_ceusPage, QStringLiteral("CEUs"));
     DBRichEditNotes = named(new DBRichEdit(PageControl1), "DBRichEditNotes", QStringLiteral("Notes"));
@@ -119,7 +119,8 @@ void TfrmMedic::buildUi()
     ButtonGenerateStatus->setToolTip(QStringLiteral("Print or Email Current Cert. Status"));
     ButtonDetailReport = named(new QPushButton(QStringLiteral("Detail Report"), this), "ButtonDetailReport",
                                QStringLiteral("Detail Report"));
-    wwDBNavigator1 = named(new DBNavigator(this), "wwDBNavigator1", QStringLiteral("Medic navigator"));
+    wwDBNavigator1
+        = named(new DBNavigator(m_context.boxes(), this), "wwDBNavigator1", QStringLiteral("Medic navigator"));
     bottom->addWidget(Button1);
     bottom->addWidget(ButtonGenerateStatus);
     bottom->addWidget(ButtonDetailReport);
@@ -145,17 +146,17 @@ QWidget *TfrmMedic::buildUpperArea()
     person->setContentsMargins(0, 0, 0, 0);
     person->setHorizontalSpacing(4);
     person->setVerticalSpacing(1);
-    eMedicNumber = named(new MedicHookedEdit<DBEdit>(personBox), "eMedicNumber");
-    wwDBEditFirstName = named(new DBEdit(personBox), "wwDBEditFirstName");
-    wwDBEditMiddle = named(new DBEdit(personBox), "wwDBEditMiddle");
-    eLastName = named(new DBEdit(personBox), "eLastName");
-    wwDBEditDOB = named(new DBDateEdit(personBox), "wwDBEditDOB");
-    eADDRESS = named(new DBEdit(personBox), "eADDRESS");
-    wwDBEditSSN4 = named(new DBEdit(personBox), "wwDBEditSSN4");
-    wwDBEditCity = named(new DBEdit(personBox), "wwDBEditCity");
-    wwDBEditState = named(new DBEdit(personBox), "wwDBEditState");
-    wwDBEditZip = named(new DBEdit(personBox), "wwDBEditZip");
-    wwDBEditEmail = named(new DBEdit(personBox), "wwDBEditEmail");
+    eMedicNumber = named(new MedicHookedEdit<DBEdit>(m_context.boxes(), personBox), "eMedicNumber");
+    wwDBEditFirstName = named(new DBEdit(m_context.boxes(), personBox), "wwDBEditFirstName");
+    wwDBEditMiddle = named(new DBEdit(m_context.boxes(), personBox), "wwDBEditMiddle");
+    eLastName = named(new DBEdit(m_context.boxes(), personBox), "eLastName");
+    wwDBEditDOB = named(new DBDateEdit(m_context.boxes(), personBox), "wwDBEditDOB");
+    eADDRESS = named(new DBEdit(m_context.boxes(), personBox), "eADDRESS");
+    wwDBEditSSN4 = named(new DBEdit(m_context.boxes(), personBox), "wwDBEditSSN4");
+    wwDBEditCity = named(new DBEdit(m_context.boxes(), personBox), "wwDBEditCity");
+    wwDBEditState = named(new DBEdit(m_context.boxes(), personBox), "wwDBEditState");
+    wwDBEditZip = named(new DBEdit(m_context.boxes(), personBox), "wwDBEditZip");
+    wwDBEditEmail = named(new DBEdit(m_context.boxes(), personBox), "wwDBEditEmail");
     Button3 = named(new QPushButton(QStringLiteral("Send"), personBox), "Button3", QStringLiteral("Send"));
     Button3->setToolTip(QStringLiteral("Generate blank Email Message"));
     Button3->setFocusPolicy(Qt::ClickFocus);
@@ -213,10 +214,10 @@ QWidget *TfrmMedic::buildUpperArea()
     auto *phones = new QGridLayout(GroupBoxPhones);
     phones->setContentsMargins(4, 0, 4, 2);
     phones->setVerticalSpacing(1);
-    wwDBEditHomephone = named(new DBEdit(GroupBoxPhones), "wwDBEditHomephone");
-    wwDBEditWorkPhone = named(new DBEdit(GroupBoxPhones), "wwDBEditWorkPhone");
-    wwDBEditCellPhone = named(new DBEdit(GroupBoxPhones), "wwDBEditCellPhone");
-    wwDBEditPagerNum = named(new DBEdit(GroupBoxPhones), "wwDBEditPagerNum");
+    wwDBEditHomephone = named(new DBEdit(m_context.boxes(), GroupBoxPhones), "wwDBEditHomephone");
+    wwDBEditWorkPhone = named(new DBEdit(m_context.boxes(), GroupBoxPhones), "wwDBEditWorkPhone");
+    wwDBEditCellPhone = named(new DBEdit(m_context.boxes(), GroupBoxPhones), "wwDBEditCellPhone");
+    wwDBEditPagerNum = named(new DBEdit(m_context.boxes(), GroupBoxPhones), "wwDBEditPagerNum");
     row = 0;
     for (auto [text, edit] : {std::pair{"Home", wwDBEditHomephone}, std::pair{"Work", wwDBEditWorkPhone},
                               std::pair{"Cell", wwDBEditCellPhone}, std::pair{"Pager", wwDBEditPagerNum}}) {
@@ -234,9 +235,9 @@ QWidget *TfrmMedic::buildUpperArea()
     auto *employment = new QGridLayout(GroupBoxEmployment);
     employment->setContentsMargins(4, 0, 4, 2);
     employment->setVerticalSpacing(1);
-    wwDBEditHireDate = named(new DBDateEdit(GroupBoxEmployment), "wwDBEditHireDate");
-    wwDBEditReleaseDate = named(new DBDateEdit(GroupBoxEmployment), "wwDBEditReleaseDate");
-    wwDBEditInitialCertDate = named(new DBDateEdit(GroupBoxEmployment), "wwDBEditInitialCertDate");
+    wwDBEditHireDate = named(new DBDateEdit(m_context.boxes(), GroupBoxEmployment), "wwDBEditHireDate");
+    wwDBEditReleaseDate = named(new DBDateEdit(m_context.boxes(), GroupBoxEmployment), "wwDBEditReleaseDate");
+    wwDBEditInitialCertDate = named(new DBDateEdit(m_context.boxes(), GroupBoxEmployment), "wwDBEditInitialCertDate");
     row = 0;
     for (auto [text, edit] : {std::pair{"Hire Date", wwDBEditHireDate}, std::pair{"Release Date", wwDBEditReleaseDate},
                               std::pair{"Initial Cert. Date", wwDBEditInitialCertDate}}) {
@@ -335,7 +336,6 @@ void TfrmMedic::bindControls()
     m_enterAsTab = new DataEntry::EnterAsTab(*medic, this);
     for (const auto &[edit, field] : edits) {
         edit->bind(medic, QString::fromLatin1(field));
-        edit->setMessageBoxes(&m_context.boxes());
         m_enterAsTab->install(edit);
     }
 
@@ -363,7 +363,6 @@ void TfrmMedic::bindControls()
     DBRichEditNotes->bind(medic, QStringLiteral("Notes"));
 
     wwDBNavigator1->setDataSet(medic);
-    wwDBNavigator1->setMessageBoxes(&m_context.boxes());
     DataEntry::setupNavigator(wwDBNavigator1);
     QFont small = wwDBNavigator1->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);

@@ -86,12 +86,13 @@ void TfrmMedic_Cert::buildUi()
     medic->addWidget(lblMedicNum);
     outer->addWidget(GroupBox1);
 
-    wwDBGridCertifications
-        = named(new DBGrid(this), "wwDBGridCertifications", QStringLiteral("Certifications for medic"));
+    wwDBGridCertifications = named(new DBGrid(m_context.boxes(), this), "wwDBGridCertifications",
+                                   QStringLiteral("Certifications for medic"));
     outer->addWidget(wwDBGridCertifications, 1);
 
     auto *bottom = new QHBoxLayout;
-    wwDBNavigator1 = named(new DBNavigator(this), "wwDBNavigator1", QStringLiteral("Certifications navigator"));
+    wwDBNavigator1
+        = named(new DBNavigator(m_context.boxes(), this), "wwDBNavigator1", QStringLiteral("Certifications navigator"));
     Button1 = named(new QPushButton(QStringLiteral("&Close"), this), "Button1", QStringLiteral("Close"));
     Button1->setAutoDefault(false);
     bottom->addWidget(wwDBNavigator1);
@@ -108,7 +109,6 @@ void TfrmMedic_Cert::bindControls()
 {
     DataSet *certifications = m_data->ADOQueryCertifications;
     DBGrid *grid = wwDBGridCertifications;
-    grid->setMessageBoxes(&m_context.boxes());
     grid->setDataSet(certifications, {{QStringLiteral("cboCert"), QStringLiteral("Cert"), 10},
                                       {QStringLiteral("Expires"), QStringLiteral("Expires"), 12},
                                       {QStringLiteral("Issued"), QStringLiteral("Issued"), 12},
@@ -131,7 +131,6 @@ void TfrmMedic_Cert::bindControls()
     grid->setMinimumHeight(grid->verticalHeader()->defaultSectionSize() * 10);
 
     wwDBNavigator1->setDataSet(certifications);
-    wwDBNavigator1->setMessageBoxes(&m_context.boxes());
     DataEntry::setupNavigator(wwDBNavigator1);
     wwDBNavigator1->setVisibleButtons(
         {DBNavigator::Button::Insert, DBNavigator::Button::Delete, DBNavigator::Button::Cancel});

@@ -72,7 +72,7 @@ QWidget *TfrmSites::buildFormView()
     QGridLayout *form = newFormPage(QMargins(8, 6, 8, 6), 3);
     QWidget *page = form->parentWidget();
     for (const Entry &entry : entries())
-        this->*entry.edit = named(new DBEdit(page), entry.name);
+        this->*entry.edit = named(new DBEdit(m_context.boxes(), page), entry.name);
     sendEmail = named(new QPushButton(QStringLiteral("send"), page), "sendEmail", QStringLiteral("send"));
     sendEmail->setToolTip(QStringLiteral("Open a new message to the supervisor"));
     sendEmail->setFocusPolicy(Qt::ClickFocus);
@@ -130,7 +130,6 @@ void TfrmSites::bindControls()
         edits.append({this->*entry.edit, entry.field});
     bindEdits(edits);
 
-    m_datasheet->setMessageBoxes(&m_context.boxes());
     m_datasheet->setDataSet(sites, {{QStringLiteral("Site"), QStringLiteral("Site"), 6},
                                     {QStringLiteral("SiteName"), QStringLiteral("Name"), 25},
                                     {QStringLiteral("SupervisorFirst"), QStringLiteral("Super. First"), 8},

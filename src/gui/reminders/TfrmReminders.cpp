@@ -46,10 +46,9 @@ void TfrmReminders::buildUi()
     setWindowTitle(QStringLiteral("Reminders"));
     resize(491, 482);
 
-    wwDBGrid1 = new DBGrid(this);
+    wwDBGrid1 = new DBGrid(m_context.boxes(), this);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->setAccessibleName(QStringLiteral("Reminders"));
-    wwDBGrid1->setMessageBoxes(&m_context.boxes());
     wwDBGrid1->setReadOnly(true);
     wwDBGrid1->setFocusPolicy(Qt::ClickFocus);
     wwDBGrid1->setRecordIndicator(false);

@@ -93,8 +93,7 @@ void Startup::makeServices()
     if (m_standIns.ini) {
         m_context.setIni(*m_standIns.ini);
     } else {
-        own.ini = std::make_unique<TIniParams>();
-        own.ini->setSecretStore(&m_context.secrets());
+        own.ini = std::make_unique<TIniParams>(m_context.secrets());
         own.ini->load();
         m_context.setIni(*own.ini);
     }

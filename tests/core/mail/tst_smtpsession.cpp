@@ -4,6 +4,7 @@
 #include "core/common/Clock.h"
 #include "core/mail/SmtpSession.h"
 #include "core/mail/TestEmail.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<SmtpTestServer> m_server;
     QTemporaryDir m_dir;
+    MemorySecretStore m_secrets;
     std::unique_ptr<TIniParams> m_ini;
     ScriptedMessageBoxes m_boxes;
     FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(8, 30))};
@@ -48,7 +50,7 @@ void TestSmtpSession::initTestCase()
 
 void TestSmtpSession::init()
 {
-    m_ini = std::make_unique<TIniParams>(m_dir.filePath("medics.ini"));
+    m_ini = std::make_unique<TIniParams>(m_secrets, m_dir.filePath("medics.ini"));
     m_ini->setUseOutlook(false);
     m_ini->setSmtpServer("127.0.0.1");
     m_ini->setSmtpPort(m_server->port());

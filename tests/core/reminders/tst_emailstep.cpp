@@ -10,6 +10,7 @@
 #include "core/reminders/EmailStep.h"
 #include "core/reminders/MedicSiteQuery.h"
 #include "core/reminders/OutputSource.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 
 #include <QRegularExpression>
@@ -82,6 +83,7 @@ private:
     std::unique_ptr<ReminderFixture> m_fx;
     std::unique_ptr<SmtpTestServer> m_server;
     QTemporaryDir m_dir;
+    MemorySecretStore m_secrets;
     std::unique_ptr<TIniParams> m_ini;
     FixedClock m_clock{QDateTime(today, QTime(9, 0))};
     ScriptedMessageBoxes m_boxes;
@@ -99,7 +101,7 @@ void TestEmailStep::init()
     options.reject = "refuse";
     m_server = std::make_unique<SmtpTestServer>(options);
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->error()));
-    m_ini = std::make_unique<TIniParams>(m_dir.filePath("medics.ini"));
+    m_ini = std::make_unique<TIniParams>(m_secrets, m_dir.filePath("medics.ini"));
     m_ini->setFirstName("Pat");
     m_ini->setLastName("Clerk");
     m_ini->setTitle("Training Officer");
@@ -471,7 +473,7 @@ void TestEmailStep::twoCopiesSendTheirOwn()
     for (int copy = 0; copy < 2; ++copy) {
         copies.emplace_back(QThread::create([&, copy]() {
             const std::unique_ptr<TDM> dm = m_fx->openTdm();
-            TIniParams ini(m_dir.filePath(QStringLiteral("copy%1.ini").arg(copy)));
+            TIniParams ini(m_secrets, m_dir.filePath(QStringLiteral("copy%1.ini").arg(copy)));
             ini.setFirstName("Copy");
             ini.setEmail(senders.at(copy));
             ini.setUseOutlook(false);

@@ -11,6 +11,7 @@
 #include "core/reminders/OutputSource.h"
 #include "core/reminders/ReminderQuery.h"
 #include "core/reports/CapturingPrinting.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 
 #include <QTemporaryDir>
@@ -88,6 +89,7 @@ private:
 
     std::unique_ptr<ReminderFixture> m_fx;
     QTemporaryDir m_dir;
+    MemorySecretStore m_secrets;
     std::unique_ptr<TIniParams> m_ini;
     FixedClock m_clock{today};
     ScriptedMessageBoxes m_boxes;
@@ -106,7 +108,7 @@ private:
 void TestGenerationRun::init()
 {
     m_fx = std::make_unique<ReminderFixture>(ReminderFixture::Engine::SQLite);
-    m_ini = std::make_unique<TIniParams>(m_dir.filePath("medics.ini"));
+    m_ini = std::make_unique<TIniParams>(m_secrets, m_dir.filePath("medics.ini"));
     m_boxes.clear();
     m_printing.clear();
     m_switchboard.pressed.clear();

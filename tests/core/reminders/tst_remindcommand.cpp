@@ -7,6 +7,7 @@
 #include "core/mail/SmtpClient.h"
 #include "core/reminders/RemindCommand.h"
 #include "core/reminders/UnattendedRun.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 
 #include <QDir>
@@ -39,6 +40,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<SmtpTestServer> m_server;
+    MemorySecretStore m_secrets;
     std::unique_ptr<TIniParams> m_ini;
     FixedClock m_clock{QDateTime(today, QTime(6, 0))};
     std::unique_ptr<SmtpClient> m_smtp;
@@ -51,7 +53,7 @@ void TestRemindCommand::init()
     QVERIFY(m_folder->isValid());
     m_server = std::make_unique<SmtpTestServer>();
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->error()));
-    m_ini = std::make_unique<TIniParams>(m_folder->filePath("medics.ini"));
+    m_ini = std::make_unique<TIniParams>(m_secrets, m_folder->filePath("medics.ini"));
     m_ini->setFirstName("Pat");
     m_ini->setLastName("Clerk");
     m_ini->setEmail("pat@example.org");

@@ -18,6 +18,7 @@
 #include "core/reminders/UnattendedMessageBoxes.h"
 #include "core/reminders/UnattendedRun.h"
 #include "core/reports/CapturingPrinting.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 
 #include <QDir>
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<ReminderFixture> m_fx;
     std::unique_ptr<SmtpTestServer> m_server;
     QTemporaryDir m_dir;
+    MemorySecretStore m_secrets;
     std::unique_ptr<TIniParams> m_ini;
     FixedClock m_clock{QDateTime(today, QTime(6, 0))};
     UnattendedMessageBoxes m_boxes;
@@ -120,7 +122,7 @@ void TestReminderLog::init()
     options.reject = "refuse";
     m_server = std::make_unique<SmtpTestServer>(options);
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->error()));
-    m_ini = std::make_unique<TIniParams>(m_dir.filePath("medics.ini"));
+    m_ini = std::make_unique<TIniParams>(m_secrets, m_dir.filePath("medics.ini"));
     fillSettings(*m_ini, m_server->port());
     m_clock.set(QDateTime(today, QTime(6, 0)));
     m_boxes = UnattendedMessageBoxes();
@@ -299,7 +301,7 @@ void TestReminderLog::twoUnattendedRunsAtOnceSendOnce()
                 db = m_fx->openPg(name);
             }
             {
-                TIniParams ini(m_dir.filePath(name + ".ini"));
+                TIniParams ini(m_secrets, m_dir.filePath(name + ".ini"));
                 fillSettings(ini, m_server->port());
                 UnattendedMessageBoxes boxes;
                 FixedClock clock(QDateTime(today, QTime(6, 0)));

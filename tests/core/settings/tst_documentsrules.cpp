@@ -1,4 +1,5 @@
 #include "core/settings/DocumentsRules.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 #include "core/settings/TestEmailOutcome.h"
 
@@ -59,7 +60,8 @@ void TestDocumentsRules::everyFieldEditsItsOwnSetting()
     QFETCH(QString, component);
     QFETCH(QString, key);
     QTemporaryDir dir;
-    TIniParams ini(dir.filePath("medics.ini"));
+    MemorySecretStore secrets;
+    TIniParams ini(secrets, dir.filePath("medics.ini"));
     const auto shown = [&ini] {
         QMap<QString, QString> values{{"firstName", ini.firstName()}, {"midName", ini.midName()},
                                       {"lastName", ini.lastName()},   {"email", ini.email()},
@@ -84,7 +86,8 @@ void TestDocumentsRules::everyFieldEditsItsOwnSetting()
 void TestDocumentsRules::messagesKeepLineBreaksAsBackslashN()
 {
     QTemporaryDir dir;
-    TIniParams ini(dir.filePath("medics.ini"));
+    MemorySecretStore secrets;
+    TIniParams ini(secrets, dir.filePath("medics.ini"));
     const DocumentsRules::Binding *over = DocumentsRules::binding("mOverMsg");
     over->write(ini, "First line\nsecond line");
     QCOMPARE(ini.storedMessage(TIniParams::Message::MedicOverDue), QString("First line\\nsecond line"));

@@ -94,12 +94,13 @@ private Q_SLOTS:
     void defaultPathIsTheProgramFolder();
 
 private:
+    MemorySecretStore m_secrets;
     QTemporaryDir m_dir;
 };
 
 void TestIniParams::defaultsWithoutFile()
 {
-    TIniParams ini(m_dir.filePath("none/medics.ini"));
+    TIniParams ini(m_secrets, m_dir.filePath("none/medics.ini"));
     ini.load();
     QCOMPARE(ini.cmpLogoFileName(), QStringLiteral("nologo.bmp"));
     QVERIFY(ini.useOutlook());
@@ -122,10 +123,10 @@ void TestIniParams::shippedFileHoldsTheDefaults()
     QVERIFY(QFile::exists(shipped));
     // Saving the defaults into a new file gives the shipped file byte for byte.
     const QString path = m_dir.filePath("defaults/medics.ini");
-    TIniParams ini(path);
+    TIniParams ini(m_secrets, path);
     QVERIFY(ini.save());
     QCOMPARE(contents(path), contents(shipped));
-    TIniParams loaded(shipped);
+    TIniParams loaded(m_secrets, shipped);
     loaded.load();
     QString list;
     QVERIFY(!loaded.checkParams(list));
@@ -198,7 +199,7 @@ void TestIniParams::checkParams()
     QFETCH(QString, user);
     QFETCH(QString, list);
 
-    TIniParams ini(m_dir.filePath("unused.ini"));
+    TIniParams ini(m_secrets, m_dir.filePath("unused.ini"));
     fillEverything(ini);
     ini.setFirstName(firstName);
     ini.setLastName(lastName);
@@ -249,7 +250,7 @@ void TestIniParams::messageLineBreaks()
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     QFETCH(QString, readBack);
-    TIniParams ini(m_dir.filePath("unused.ini"));
+    TIniParams ini(m_secrets, m_dir.filePath("unused.ini"));
     ini.setSupervisorMsg60(typed);
     QCOMPARE(ini.storedMessage(TIniParams::Message::SupervisorMsg60), stored);
     QCOMPARE(ini.supervisorMsg60(), readBack);
@@ -258,7 +259,7 @@ void TestIniParams::messageLineBreaks()
 void TestIniParams::messagesSurviveTheFile()
 {
     const QString path = m_dir.filePath("messages.ini");
-    TIniParams ini(path);
+    TIniParams ini(m_secrets, path);
     ini.setMedicOverDue("Dear medic,\r\nrenew now.");
     ini.setMedicMsg30("thirty");
     ini.setMedicMsg60("sixty");
@@ -272,7 +273,7 @@ void TestIniParams::messagesSurviveTheFile()
     QVERIFY(ini.save());
     QVERIFY(contents(path).contains("[MedicMsgs]\nOverDue=Dear medic,\\nrenew now.\n"));
 
-    TIniParams again(path);
+    TIniParams again(m_secrets, path);
     again.load();
     QCOMPARE(again.medicOverDue(), QStringLiteral("Dear medic,\r\nrenew now."));
     QCOMPARE(again.medicMsg30(), QStringLiteral("thirty"));
@@ -289,11 +290,11 @@ void TestIniParams::messagesSurviveTheFile()
 void TestIniParams::loneLineBreakCannotBreakTheFile()
 {
     const QString path = m_dir.filePath("lone.ini");
-    TIniParams ini(path);
+    TIniParams ini(m_secrets, path);
     ini.setMedicMsg90("a\n[Emails]\nUseOutlook=0");
     QCOMPARE(ini.medicMsg90(), QStringLiteral("a\n[Emails]\nUseOutlook=0"));
     QVERIFY(ini.save());
-    TIniParams again(path);
+    TIniParams again(m_secrets, path);
     again.load();
     QCOMPARE(again.medicMsg90(), QStringLiteral("a [Emails] UseOutlook=0"));
     QVERIFY(again.useOutlook());
@@ -345,7 +346,7 @@ void TestIniParams::userFullName()
     QFETCH(QString, mid);
     QFETCH(QString, last);
     QFETCH(QString, full);
-    TIniParams ini(m_dir.filePath("unused.ini"));
+    TIniParams ini(m_secrets, m_dir.filePath("unused.ini"));
     ini.setFirstName(first);
     ini.setMidName(mid);
     ini.setLastName(last);
@@ -373,8 +374,7 @@ void TestIniParams::booleans()
     const QString path = m_dir.filePath("booleans.ini");
     putFile(path, "[Emails]\nUseOutlook=" + value + "\nRememberPassword=" + value + "\n");
     MemorySecretStore store;
-    TIniParams ini(path);
-    ini.setSecretStore(&store);
+    TIniParams ini(store, path);
     ini.load();
     QCOMPARE(ini.useOutlook(), useOutlook);
     QCOMPARE(ini.rememberPassword(), remember);
@@ -429,8 +429,7 @@ void TestIniParams::oddFiles()
     putFile(path, file);
     const ProfileFile::Encoding encoding = ProfileFile(path).encoding();
     MemorySecretStore store;
-    TIniParams ini(path);
-    ini.setSecretStore(&store);
+    TIniParams ini(store, path);
     ini.load();
     QCOMPARE(ini.firstName(), firstName);
     QCOMPARE(ini.useOutlook(), useOutlook);
@@ -443,8 +442,7 @@ void TestIniParams::oddFiles()
 
     // Saved and read again, nothing changes.
     QVERIFY(ini.save());
-    TIniParams again(path);
-    again.setSecretStore(&store);
+    TIniParams again(store, path);
     again.load();
     QCOMPARE(again.firstName(), firstName);
     QCOMPARE(again.useOutlook(), useOutlook);
@@ -459,8 +457,7 @@ void TestIniParams::saveAndLoadKeepEverything()
     const QString path = m_dir.filePath("roundtrip.ini");
     putFile(path, "; kept comment\r\n[User]\r\nFirstName=old\r\nNickname=keep me\r\n[Other]\r\nx=1\r\n");
     MemorySecretStore store;
-    TIniParams ini(path);
-    ini.setSecretStore(&store);
+    TIniParams ini(store, path);
     ini.load();
     ini.setCmpLogoFileName(QStringLiteral("/srv/logo \u00E9.png"));
     ini.setFirstName("Ann");
@@ -481,8 +478,7 @@ void TestIniParams::saveAndLoadKeepEverything()
     QVERIFY(file.contains("[Other]\r\nx=1\r\n[Files]\r\n"));
     QVERIFY(file.endsWith("[Database]\r\nWorkgroupKey=Another-16-chars\r\n"));
 
-    TIniParams again(path);
-    again.setSecretStore(&store);
+    TIniParams again(store, path);
     again.load();
     QCOMPARE(again.cmpLogoFileName(), QStringLiteral("/srv/logo \u00E9.png"));
     QCOMPARE(again.userFullName(), QStringLiteral("Ann B. Cole"));
@@ -501,7 +497,7 @@ void TestIniParams::saveRefused()
     const QString blocker = m_dir.filePath("blocker");
     putFile(blocker, "a file, not a folder");
     const QString path = blocker + "/medics.ini";
-    TIniParams ini(path);
+    TIniParams ini(m_secrets, path);
     ini.setFirstName("Ann");
     QString error;
     QVERIFY(!ini.save(&error));
@@ -519,7 +515,7 @@ void TestIniParams::saveRefusedByReadOnlyFolder()
     putFile(path, "[User]\nFirstName=old\n");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
     QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-    TIniParams ini(path);
+    TIniParams ini(m_secrets, path);
     ini.load();
     ini.setFirstName("new");
     QString error;
@@ -536,7 +532,7 @@ void TestIniParams::saveRefusedByReadOnlyFile()
     const QByteArray before = "[User]\r\nFirstName=old\r\n[Emails]\r\nUseOutlook=0\r\n";
     putFile(path, before);
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    TIniParams ini(path);
+    TIniParams ini(m_secrets, path);
     ini.load();
     QCOMPARE(ini.firstName(), QStringLiteral("old"));
     ini.setFirstName("new");
@@ -552,8 +548,7 @@ void TestIniParams::rememberedPasswordComesBackFromTheStore()
 {
     const QString path = m_dir.filePath("remember.ini");
     MemorySecretStore store;
-    TIniParams ini(path);
-    ini.setSecretStore(&store);
+    TIniParams ini(store, path);
     ini.load();
     ini.setRememberPassword(true);
     ini.setSmtpPassword(QStringLiteral("s3cret \u00E9"));
@@ -567,8 +562,7 @@ void TestIniParams::rememberedPasswordComesBackFromTheStore()
     QVERIFY(file.contains("RememberPassword=1\nSmtpServer=\nSmtpUser=\nSmtpPassword=\n"));
     QVERIFY(!file.contains("s3cret"));
 
-    TIniParams restart(path);
-    restart.setSecretStore(&store);
+    TIniParams restart(store, path);
     restart.load();
     QCOMPARE(restart.smtpPassword(), QStringLiteral("s3cret \u00E9"));
     QVERIFY(restart.takeNotice().isEmpty());
@@ -579,14 +573,12 @@ void TestIniParams::forgottenPasswordIsRemoved()
     const QString path = m_dir.filePath("forget.ini");
     MemorySecretStore store;
     {
-        TIniParams ini(path);
-        ini.setSecretStore(&store);
+        TIniParams ini(store, path);
         ini.setRememberPassword(true);
         ini.setSmtpPassword("pw");
         QVERIFY(ini.save());
     }
-    TIniParams ini(path);
-    ini.setSecretStore(&store);
+    TIniParams ini(store, path);
     ini.load();
     QCOMPARE(ini.smtpPassword(), QStringLiteral("pw"));
     ini.setRememberPassword(false);
@@ -595,8 +587,7 @@ void TestIniParams::forgottenPasswordIsRemoved()
     // Still held for this run.
     QCOMPARE(ini.smtpPassword(), QStringLiteral("pw"));
 
-    TIniParams restart(path);
-    restart.setSecretStore(&store);
+    TIniParams restart(store, path);
     restart.load();
     QVERIFY(restart.smtpPassword().isEmpty());
 }
@@ -607,8 +598,7 @@ void TestIniParams::legacyPasswordMovesToTheStore()
     QVERIFY(QFile::copy(VANTREL_FIXTURES "/settings/windows1252.ini", path));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     MemorySecretStore store;
-    TIniParams ini(path);
-    ini.setSecretStore(&store);
+    TIniParams ini(store, path);
     ini.load();
     QCOMPARE(ini.smtpPassword(), QStringLiteral("P\u00E4ssw\u00F6rd"));
     QCOMPARE(store.value(TIniParams::secretKey()), QStringLiteral("P\u00E4ssw\u00F6rd"));
@@ -632,8 +622,7 @@ void TestIniParams::legacyPasswordMovesToTheStore()
                           "[Database]\r\nWorkgroupKey=Vantrel-EMS-2004\r\n"));
     QVERIFY(file.contains("FirstName=Ren\xE9\r\n"));
 
-    TIniParams restart(path);
-    restart.setSecretStore(&store);
+    TIniParams restart(store, path);
     restart.load();
     QCOMPARE(restart.smtpPassword(), QStringLiteral("P\u00E4ssw\u00F6rd"));
 }
@@ -645,8 +634,7 @@ void TestIniParams::legacyPasswordWithRememberOffIsWipedNotRead()
     QVERIFY(SmtpScramble::scramble("old", &scrambled));
     putFile(path, "[Emails]\nRememberPassword=0\nSmtpPassword=" + scrambled.toLatin1() + "\n");
     MemorySecretStore store;
-    TIniParams ini(path);
-    ini.setSecretStore(&store);
+    TIniParams ini(store, path);
     ini.load();
     QVERIFY(ini.smtpPassword().isEmpty());
     QCOMPARE(store.writeCount(), 0);
@@ -663,8 +651,7 @@ void TestIniParams::noKeyringKeepsPasswordForThisRun()
     putFile(path, "[Emails]\nRememberPassword=1\nSmtpPassword=" + scrambled.toLatin1() + "\n");
     MemorySecretStore store;
     store.setAvailable(false);
-    TIniParams ini(path);
-    ini.setSecretStore(&store);
+    TIniParams ini(store, path);
     ini.load();
     QCOMPARE(ini.smtpPassword(), QStringLiteral("legacy"));
     const QString notice = ini.takeNotice();
@@ -678,14 +665,6 @@ void TestIniParams::noKeyringKeepsPasswordForThisRun()
     QCOMPARE(ini.smtpPassword(), QStringLiteral("typed again"));
     QVERIFY(!contents(path).contains(scrambled.toLatin1()));
     QVERIFY(!contents(path).contains("typed again"));
-
-    // No store attached at all behaves the same.
-    TIniParams bare(m_dir.filePath("bare.ini"));
-    bare.setRememberPassword(true);
-    bare.setSmtpPassword("pw");
-    QVERIFY(bare.save());
-    QVERIFY(bare.takeNotice().startsWith("The SMTP password cannot be remembered"));
-    QCOMPARE(bare.smtpPassword(), QStringLiteral("pw"));
 }
 
 void TestIniParams::unreadableKeyringGivesNotice()
@@ -694,8 +673,7 @@ void TestIniParams::unreadableKeyringGivesNotice()
     putFile(path, "[Emails]\nRememberPassword=1\nSmtpPassword=\n");
     MemorySecretStore store;
     store.setAvailable(false);
-    TIniParams ini(path);
-    ini.setSecretStore(&store);
+    TIniParams ini(store, path);
     ini.load();
     QVERIFY(ini.smtpPassword().isEmpty());
     QVERIFY(ini.rememberPassword());
@@ -713,7 +691,7 @@ void TestIniParams::defaultPathIsTheProgramFolder()
     else
         QCOMPARE(TIniParams::defaultPath(),
                  QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/medics.ini");
-    QCOMPARE(TIniParams().path(), TIniParams::defaultPath());
+    QCOMPARE(TIniParams(m_secrets).path(), TIniParams::defaultPath());
 }
 
 QTEST_GUILESS_MAIN(TestIniParams)

@@ -62,16 +62,14 @@ void TestKeychainSecretStore::settingsRememberThroughTheKeyring()
     const QString path = dir.filePath("medics.ini");
     KeychainSecretStore store(m_service);
     {
-        TIniParams ini(path);
-        ini.setSecretStore(&store);
+        TIniParams ini(store, path);
         ini.load();
         ini.setRememberPassword(true);
         ini.setSmtpPassword("in the keyring");
         QVERIFY(ini.save());
         QVERIFY(ini.takeNotice().isEmpty());
     }
-    TIniParams restart(path);
-    restart.setSecretStore(&store);
+    TIniParams restart(store, path);
     restart.load();
     QCOMPARE(restart.smtpPassword(), QStringLiteral("in the keyring"));
     restart.setRememberPassword(false);

@@ -43,8 +43,7 @@ void TestKeychainUnavailable::settingsGiveNotice()
 {
     QTemporaryDir dir;
     KeychainSecretStore store(QStringLiteral("Vantrel-test"), 5000);
-    TIniParams ini(dir.filePath("medics.ini"));
-    ini.setSecretStore(&store);
+    TIniParams ini(store, dir.filePath("medics.ini"));
     ini.load();
     ini.setRememberPassword(true);
     ini.setSmtpPassword("pw");

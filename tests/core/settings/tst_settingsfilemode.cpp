@@ -1,3 +1,4 @@
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/ProfileFile.h"
 #include "core/settings/TIniParams.h"
 
@@ -51,7 +52,8 @@ void TestSettingsFileMode::newFileGivesOthersNoRights()
     QTemporaryDir dir;
     const QString path = dir.filePath("medics.ini");
     const mode_t old = ::umask(static_cast<mode_t>(umask));
-    TIniParams ini(path);
+    MemorySecretStore secrets;
+    TIniParams ini(secrets, path);
     QString error;
     const bool saved = ini.save(&error);
     ::umask(old);

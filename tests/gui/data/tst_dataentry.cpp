@@ -247,8 +247,9 @@ void TestDataEntry::mandatoryControls()
     auto ds = WidgetFixture::certs(*tdb);
     ds->fieldByName(QStringLiteral("CertName")).setLabel(QStringLiteral("Cert Name"));
     ds->fieldByName(QStringLiteral("CertFull")).setLabel(QStringLiteral("Full Description"));
+    ScriptedMessageBoxes boxes;
     QWidget window;
-    DBEdit name(&window), full(&window), cycle(&window);
+    DBEdit name(boxes, &window), full(boxes, &window), cycle(boxes, &window);
     name.bind(ds.get(), QStringLiteral("CertName"));
     full.bind(ds.get(), QStringLiteral("CertFull"));
     cycle.bind(ds.get(), QStringLiteral("RenewalCycle"));
@@ -281,8 +282,9 @@ void TestDataEntry::nullIfEmptyEdit()
     auto tdb = WidgetFixture::database(Engine::SQLite, 2);
     QVERIFY(tdb);
     auto ds = WidgetFixture::certs(*tdb);
+    ScriptedMessageBoxes boxes;
     QWidget window;
-    DBEdit full(&window);
+    DBEdit full(boxes, &window);
     full.bind(ds.get(), QStringLiteral("CertFull"));
     window.show();
     full.setFocus();
@@ -302,10 +304,11 @@ void TestDataEntry::enterAsTab()
     auto tdb = WidgetFixture::database(Engine::SQLite, 2);
     QVERIFY(tdb);
     auto ds = WidgetFixture::certs(*tdb);
+    ScriptedMessageBoxes boxes;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *name = new DBEdit;
-    auto *full = new DBEdit;
+    auto *name = new DBEdit(boxes);
+    auto *full = new DBEdit(boxes);
     layout->addWidget(name);
     layout->addWidget(full);
     name->bind(ds.get(), QStringLiteral("CertName"));
@@ -334,7 +337,7 @@ void TestDataEntry::enterReleasedOnClose()
     ScriptedMessageBoxes boxes;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *first = new DBEdit;
+    auto *first = new DBEdit(boxes);
     auto *close = new QPushButton(QStringLiteral("&Close"));
     layout->addWidget(first);
     layout->addWidget(close);

@@ -23,10 +23,10 @@ struct SiteForm
 {
     std::unique_ptr<TestDatabase> tdb;
     std::unique_ptr<DataSet> sites;
+    ScriptedMessageBoxes boxes;
     QWidget window;
     DBEdit *zip = nullptr;
     DBEdit *after = nullptr;
-    ScriptedMessageBoxes boxes;
 
     bool open(Engine engine)
     {
@@ -38,12 +38,11 @@ struct SiteForm
         if (!sites->open())
             return false;
         auto *layout = new QVBoxLayout(&window);
-        zip = new DBEdit;
-        after = new DBEdit;
+        zip = new DBEdit(boxes);
+        after = new DBEdit(boxes);
         layout->addWidget(zip);
         layout->addWidget(after);
         zip->bind(sites.get(), QStringLiteral("SiteZip"));
-        zip->setMessageBoxes(&boxes);
         zip->setMask(EditMasks::MaskKind::Zip);
         after->bind(sites.get(), QStringLiteral("SiteName"));
         window.show();
@@ -199,12 +198,11 @@ void TestDBEdits::dateEdit()
     ScriptedMessageBoxes boxes;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *dob = new DBDateEdit;
+    auto *dob = new DBDateEdit(boxes);
     auto *next = new QLineEdit;
     layout->addWidget(dob);
     layout->addWidget(next);
     dob->bind(&ds, QStringLiteral("DOB"));
-    dob->setMessageBoxes(&boxes);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(dob->text(), QStringLiteral("2/4/1970"));
@@ -255,9 +253,10 @@ void TestDBEdits::dateEditCalendar()
     DataSet ds(tdb->db());
     ds.setTable(QStringLiteral("Medics"), QStringLiteral("MedicNum"));
     QVERIFY(ds.open());
+    ScriptedMessageBoxes boxes;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *hire = new DBDateEdit;
+    auto *hire = new DBDateEdit(boxes);
     layout->addWidget(hire);
     hire->bind(&ds, QStringLiteral("HireDate"));
     window.show();
@@ -522,11 +521,12 @@ void TestDBEdits::editKeepsTheWindowsMaxLength()
     QVERIFY(tdb);
     DataSet certs(tdb->db());
     certs.setTable(QStringLiteral("Certs"), QStringLiteral("CertName"));
+    ScriptedMessageBoxes boxes;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *byField = new DBEdit;
-    auto *setAfter = new DBEdit;
-    auto *setBefore = new DBEdit;
+    auto *byField = new DBEdit(boxes);
+    auto *setAfter = new DBEdit(boxes);
+    auto *setBefore = new DBEdit(boxes);
     layout->addWidget(byField);
     layout->addWidget(setAfter);
     layout->addWidget(setBefore);

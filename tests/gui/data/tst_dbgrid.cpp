@@ -20,9 +20,9 @@ struct CertGrid
 {
     std::unique_ptr<TestDatabase> tdb;
     std::unique_ptr<DataSet> certs;
+    ScriptedMessageBoxes boxes;
     QWidget window;
     DBGrid *grid = nullptr;
-    ScriptedMessageBoxes boxes;
     bool navigatorFlag = false;
 
     bool open(Engine engine, int rows = 10, bool confirm = true)
@@ -36,9 +36,8 @@ struct CertGrid
                 DataEntry::confirmEditInsert(boxes, *certs, navigatorFlag, QStringLiteral("certification"));
             });
         auto *layout = new QVBoxLayout(&window);
-        grid = new DBGrid;
+        grid = new DBGrid(boxes);
         layout->addWidget(grid);
-        grid->setMessageBoxes(&boxes);
         grid->setDataSet(certs.get(), {{QStringLiteral("CertName"), QStringLiteral("Cert Name"), 9},
                                        {QStringLiteral("CertFull"), QStringLiteral("Cert Full Description"), 29},
                                        {QStringLiteral("RenewalCycle"), QStringLiteral("Renewal\nCycle [Y]"), 8},
@@ -90,6 +89,8 @@ private Q_SLOTS:
     void enterWhileEditingWalksAndSavesOnTheLastColumn();
     void keyHookSeesKeysFirst();
     void typingIntoACellAsksFirst();
+    void ctrlDeleteAsks_data();
+    void ctrlDeleteAsks();
     void checkBoxToggling_data();
     void checkBoxToggling();
     void maskedCellRefusesAndEscAbandons();
@@ -333,6 +334,32 @@ void TestDBGrid::typingIntoACellAsksFirst()
     QCOMPARE(g.certs->value(QStringLiteral("CertFull")).toString(), QStringLiteral("Certification 2"));
 }
 
+void TestDBGrid::ctrlDeleteAsks_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("remaining");
+    QTest::newRow("OK deletes") << true << 2;
+    QTest::newRow("Cancel keeps") << false << 3;
+}
+
+void TestDBGrid::ctrlDeleteAsks()
+{
+    QFETCH(bool, ok);
+    QFETCH(int, remaining);
+    CertGrid g;
+    QVERIFY(g.open(EngineTest::engine(), 3));
+    g.grid->setCurrentIndex(g.cell(1, 0));
+    g.boxes.answer(ok ? MessageBoxes::Answer::Ok : MessageBoxes::Answer::Cancel);
+    QTest::keyClick(g.grid, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(g.boxes.texts(), QStringList{QStringLiteral("Delete record?")});
+    QCOMPARE(g.boxes.shown().first().kind, ScriptedMessageBoxes::Kind::OkCancel);
+    QCOMPARE(g.certs->recordCount(), remaining);
+    QCOMPARE(g.grid->model()->rowCount(), remaining);
+    QCOMPARE(WidgetFixture::scalar(*g.tdb, "SELECT COUNT(*) FROM Certs").toInt(), remaining);
+    // The current row is the one that goes.
+    QCOMPARE(WidgetFixture::scalar(*g.tdb, "SELECT COUNT(*) FROM Certs WHERE CertName = 'C02'").toInt(), ok ? 0 : 1);
+}
+
 void TestDBGrid::checkBoxToggling_data()
 {
     QTest::addColumn<bool>("singleClick");
@@ -390,9 +417,8 @@ void TestDBGrid::maskedCellRefusesAndEscAbandons()
     ScriptedMessageBoxes boxes;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *grid = new DBGrid;
+    auto *grid = new DBGrid(boxes);
     layout->addWidget(grid);
-    grid->setMessageBoxes(&boxes);
     grid->setDataSet(&sites, {{QStringLiteral("Site")}, {QStringLiteral("SiteZip")}, {QStringLiteral("SiteName")}});
     grid->setColumnMask(QStringLiteral("SiteZip"), EditMasks::MaskKind::Zip);
     window.show();
@@ -438,9 +464,10 @@ void TestDBGrid::lookupCellStoresTheKey()
         QStringLiteral("Cert"),
         {{QStringLiteral("CertID")}, certs.get(), {QStringLiteral("CertID")}, QStringLiteral("CertName")});
     QVERIFY(held.open());
+    ScriptedMessageBoxes boxes;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *grid = new DBGrid;
+    auto *grid = new DBGrid(boxes);
     layout->addWidget(grid);
     grid->setDataSet(&held, {{QStringLiteral("Cert"), QStringLiteral("Cert"), 10}, {QStringLiteral("Issued")}});
     window.show();
@@ -510,6 +537,8 @@ void TestDBGrid::readOnlyGrid()
     QTest::keyClick(g.grid, Qt::Key_Return);
     g.click(g.cell(1, 3));
     QTest::keyClick(g.grid, Qt::Key_Insert);
+    QTest::keyClick(g.grid, Qt::Key_Delete, Qt::ControlModifier);
+    QVERIFY(g.boxes.shown().isEmpty());
     QVERIFY(!g.grid->isEditorOpen());
     QVERIFY(!g.certs->isEditing());
     QCOMPARE(g.certs->recNo(), 2);
@@ -548,7 +577,8 @@ void TestDBGrid::dateColumnsFitTheirDates()
     DataSet held(tdb->db());
     held.setTable(QStringLiteral("MedicXCert"), QStringLiteral("CertID"));
     QVERIFY(held.open());
-    DBGrid grid;
+    ScriptedMessageBoxes boxes;
+    DBGrid grid(boxes);
     QFont font = grid.font();
     font.setPointSizeF(font.pointSizeF() * fontScale);
     grid.setFont(font);

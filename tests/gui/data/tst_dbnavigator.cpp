@@ -63,8 +63,9 @@ void TestDBNavigator::setupGivesCaptionsHintsAndSizes()
     QFETCH(Button, button);
     QFETCH(QString, caption);
     QFETCH(QString, hint);
+    ScriptedMessageBoxes boxes;
     QWidget window;
-    auto *nav = new DBNavigator(&window);
+    auto *nav = new DBNavigator(boxes, &window);
     nav->setVisibleButtons({Button::Insert});
     nav->hide();
     DataEntry::setupNavigator(nav);
@@ -98,8 +99,9 @@ void TestDBNavigator::captionsFitTheirButtons()
         QSKIP(EngineTest::noDatabase);
     QFETCH(qreal, points);
     QFETCH(bool, shrinks);
+    ScriptedMessageBoxes boxes;
     QWidget window;
-    auto *nav = new DBNavigator(&window);
+    auto *nav = new DBNavigator(boxes, &window);
     DataEntry::setupNavigator(nav);
     QFont font = nav->font();
     font.setPointSizeF(points);
@@ -124,8 +126,9 @@ void TestDBNavigator::hiddenButtons()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::noDatabase);
+    ScriptedMessageBoxes boxes;
     QWidget window;
-    auto *nav = new DBNavigator(&window);
+    auto *nav = new DBNavigator(boxes, &window);
     DataEntry::setupNavigator(nav);
     nav->setVisibleButtons({Button::Insert, Button::Delete, Button::Cancel});
     window.show();
@@ -148,7 +151,8 @@ void TestDBNavigator::enabledStatesFollowTheDataSet()
     QVERIFY(tdb);
     DataSet ds(tdb->db());
     ds.setTable(QStringLiteral("Certs"), QStringLiteral("CertName"));
-    DBNavigator nav;
+    ScriptedMessageBoxes boxes;
+    DBNavigator nav(boxes);
     nav.setDataSet(&ds);
     auto enabled = [&] {
         QString s;
@@ -187,9 +191,8 @@ void TestDBNavigator::deleteAsks()
     QVERIFY(tdb);
     auto ds = WidgetFixture::certs(*tdb);
     ScriptedMessageBoxes boxes;
-    DBNavigator nav;
+    DBNavigator nav(boxes);
     nav.setDataSet(ds.get());
-    nav.setMessageBoxes(&boxes);
     boxes.answer(ok ? MessageBoxes::Answer::Ok : MessageBoxes::Answer::Cancel);
     QTest::mouseClick(nav.button(Button::Delete), Qt::LeftButton);
     QCOMPARE(boxes.shown().size(), 1);
@@ -206,7 +209,8 @@ void TestDBNavigator::hookRunsFirstAndMayStop()
     auto tdb = WidgetFixture::database(Engine::SQLite, 3);
     QVERIFY(tdb);
     auto ds = WidgetFixture::certs(*tdb);
-    DBNavigator nav;
+    ScriptedMessageBoxes boxes;
+    DBNavigator nav(boxes);
     nav.setDataSet(ds.get());
     bool navigatorFlag = false;
     bool flagSeenByStateChange = false;
@@ -243,12 +247,13 @@ void TestDBNavigator::saveCommitsTheFocusedEntry()
     DataSet ds(tdb->db());
     ds.setTable(QStringLiteral("Medics"), QStringLiteral("MedicNum"));
     QVERIFY(ds.open());
+    ScriptedMessageBoxes boxes;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *dob = new DBEdit;
+    auto *dob = new DBEdit(boxes);
     dob->setMask(EditMasks::MaskKind::Date);
     dob->bind(&ds, QStringLiteral("DOB"));
-    auto *nav = new DBNavigator;
+    auto *nav = new DBNavigator(boxes);
     nav->setDataSet(&ds);
     layout->addWidget(dob);
     layout->addWidget(nav);

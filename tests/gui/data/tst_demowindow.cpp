@@ -66,15 +66,14 @@ private:
         pages = new QTabWidget;
         auto *form = new QWidget;
         auto *fields = new QFormLayout(form);
-        eCertName = new DBEdit;
-        eCertFull = new DBEdit;
-        eRenewal = new DBEdit;
+        eCertName = new DBEdit(m_boxes);
+        eCertFull = new DBEdit(m_boxes);
+        eRenewal = new DBEdit(m_boxes);
         cbRequired = new DBCheckBox(QStringLiteral("Required"));
         const QList<std::pair<DBEdit *, QString>> edits{
             {eCertName, "CertName"}, {eCertFull, "CertFull"}, {eRenewal, "RenewalCycle"}};
         for (const auto &[edit, field] : edits) {
             edit->bind(&m_certs, field);
-            edit->setMessageBoxes(&m_boxes);
             auto *label = new QLabel(m_certs.fieldByName(field).label());
             label->setBuddy(edit);
             fields->addRow(label, edit);
@@ -83,9 +82,8 @@ private:
         cbRequired->bind(&m_certs, QStringLiteral("Required"));
         fields->addRow(cbRequired);
         pages->addTab(form, QStringLiteral("Form View"));
-        wwDBGrid1 = new DBGrid;
+        wwDBGrid1 = new DBGrid(m_boxes);
         wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
-        wwDBGrid1->setMessageBoxes(&m_boxes);
         wwDBGrid1->setDataSet(&m_certs, {{"CertName", "Cert Name", 9},
                                          {"CertFull", "Cert Full Description", 29},
                                          {"RenewalCycle", "Renewal\nCycle [Y]", 8},
@@ -99,9 +97,8 @@ private:
         });
         pages->addTab(wwDBGrid1, QStringLiteral("Datasheet View"));
         layout->addWidget(pages);
-        wwDBNavigator1 = new DBNavigator;
+        wwDBNavigator1 = new DBNavigator(m_boxes);
         wwDBNavigator1->setDataSet(&m_certs);
-        wwDBNavigator1->setMessageBoxes(&m_boxes);
         DataEntry::setupNavigator(wwDBNavigator1);
         for (auto b : {DBNavigator::Button::Insert, DBNavigator::Button::Edit})
             wwDBNavigator1->setBeforeAction(b, [this] {

@@ -7,6 +7,7 @@
 #include "gui/data/DBRichEdit.h"
 #include "gui/data/DataEntry.h"
 
+#include "ScriptedMessageBoxes.h"
 #include "WidgetFixture.h"
 
 #include <QAccessible>
@@ -28,17 +29,17 @@ void recordFocus(QAccessibleEvent *event)
         focusEvents->append(event->object());
 }
 
-// Clicks Yes in the next question box that opens, as the user would.
-void answerNextBoxYes(QStringList *asked)
+// Clicks `button` in the next message box that opens, as the user would.
+void clickInNextBox(QMessageBox::StandardButton button, QStringList *shown)
 {
-    QTimer::singleShot(10, qApp, [asked] {
+    QTimer::singleShot(10, qApp, [button, shown] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box) {
-            answerNextBoxYes(asked);
+            clickInNextBox(button, shown);
             return;
         }
-        asked->append(box->text());
-        QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        shown->append(box->text());
+        QTest::mouseClick(box->button(button), Qt::LeftButton);
     });
 }
 
@@ -133,21 +134,20 @@ void TestKeyFocus::keysStayInTheClickedControl()
     QWidget window;
     QtMessageBoxes boxes(&window);
     auto *layout = new QVBoxLayout(&window);
-    auto *city = new DBEdit(&window);
+    auto *city = new DBEdit(boxes, &window);
     city->setObjectName("city");
     city->bind(&medic, QStringLiteral("CITY"));
-    auto *zip = new DBEdit(&window);
+    auto *zip = new DBEdit(boxes, &window);
     zip->setObjectName("zip");
     zip->bind(&medic, QStringLiteral("ZIP"));
     zip->setMask(EditMasks::MaskKind::Zip);
-    zip->setMessageBoxes(&boxes);
-    auto *dob = new DBDateEdit(&window);
+    auto *dob = new DBDateEdit(boxes, &window);
     dob->setObjectName("dob");
     dob->bind(&medic, QStringLiteral("DOB"));
     auto *notes = new DBRichEdit(&window);
     notes->setObjectName("notes");
     notes->bind(&medic, QStringLiteral("Notes"));
-    auto *grid = new DBGrid(&window);
+    auto *grid = new DBGrid(boxes, &window);
     grid->setObjectName("grid");
     grid->setDataSet(&list, {{QStringLiteral("CertName"), QStringLiteral("Cert"), 8}});
     for (QWidget *w : {static_cast<QWidget *>(city), static_cast<QWidget *>(zip), static_cast<QWidget *>(dob),
@@ -177,7 +177,7 @@ void TestKeyFocus::keysStayInTheClickedControl()
         notes->moveCursor(QTextCursor::End);
 
     QStringList asked;
-    answerNextBoxYes(&asked);
+    clickInNextBox(QMessageBox::Yes, &asked);
     for (qsizetype i = 0; i < typed.size(); ++i) {
         QVERIFY2(typeIntoFocus(typed.at(i).toLatin1()), qPrintable(QStringLiteral("no focus before key %1").arg(i)));
         QCOMPARE(asked.size(), 1);
@@ -189,7 +189,15 @@ void TestKeyFocus::keysStayInTheClickedControl()
     QCOMPARE(medic.state(), DataSet::State::Edit);
 
     // Back into the control later: the record is in edit already, nothing is asked.
+    // A date typed only in part is refused on the way out, and the focus stays.
+    QStringList told;
+    const bool unfinishedDate = target == dob;
+    if (unfinishedDate)
+        clickInNextBox(QMessageBox::Ok, &told);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_COMPARE(told, unfinishedDate ? QStringList{EditMasks::maskMessage(EditMasks::MaskKind::Date)} : QStringList());
+    if (unfinishedDate)
+        QTRY_COMPARE(QApplication::focusWidget(), target);
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(target->width() - 6, 8));
     QCOMPARE(QApplication::focusWidget(), target);
     QVERIFY(typeIntoFocus('q'));
@@ -207,10 +215,11 @@ void TestKeyFocus::programMovesInAGridAreNotAFocusMove()
     auto tdb = WidgetFixture::database(Engine::SQLite, 5);
     QVERIFY(tdb);
     auto certs = WidgetFixture::certs(*tdb);
+    ScriptedMessageBoxes boxes;
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *other = new QLineEdit(&window);
-    auto *grid = new DBGrid(&window);
+    auto *grid = new DBGrid(boxes, &window);
     grid->setDataSet(certs.get(), {{QStringLiteral("CertName"), QStringLiteral("Cert"), 8}});
     layout->addWidget(other);
     layout->addWidget(grid);

@@ -2,6 +2,7 @@
 #include "MedicWindowFixture.h"
 #include "ModalSteps.h"
 #include "core/reports/CapturingPrinting.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 #include "gui/reports/TfrmStatusReportOptions.h"
 
@@ -44,6 +45,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<MedicWindowFixture> m_fx;
     QTemporaryDir m_dir;
+    MemorySecretStore m_secrets;
     std::unique_ptr<TIniParams> m_ini;
     CapturingPrinting m_printing;
     RecordingMailClient m_mail;
@@ -64,7 +66,7 @@ void TestMedicReports::init()
     db.holds("M1", cpr, MedicWindowFixture::today);
     db.holds("M1", acls, MedicWindowFixture::today.addDays(40));
     db.holds("M2", acls, MedicWindowFixture::today.addDays(-3));
-    m_ini = std::make_unique<TIniParams>(m_dir.filePath("medics.ini"));
+    m_ini = std::make_unique<TIniParams>(m_secrets, m_dir.filePath("medics.ini"));
     QImage logo(120, 60, QImage::Format_RGB32);
     logo.fill(Qt::darkBlue);
     QVERIFY(logo.save(m_dir.filePath("logo.png")));

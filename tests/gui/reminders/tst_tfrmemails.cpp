@@ -2,6 +2,7 @@
 #include "SmtpTestServer.h"
 #include "core/common/AppContext.h"
 #include "core/mail/SmtpClient.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 #include "gui/reminders/TEmailFrame.h"
 #include "gui/reminders/TfrmEmails.h"
@@ -56,6 +57,7 @@ private:
 
     std::unique_ptr<SmtpTestServer> m_server;
     QTemporaryDir m_dir;
+    MemorySecretStore m_secrets;
     std::unique_ptr<TIniParams> m_ini;
     ScriptedMessageBoxes m_boxes;
     std::unique_ptr<SmtpClient> m_smtp;
@@ -73,7 +75,7 @@ void TestTfrmEmails::initTestCase()
 
 void TestTfrmEmails::init()
 {
-    m_ini = std::make_unique<TIniParams>(m_dir.filePath("medics.ini"));
+    m_ini = std::make_unique<TIniParams>(m_secrets, m_dir.filePath("medics.ini"));
     m_ini->setUseOutlook(false);
     m_ini->setSmtpServer("127.0.0.1");
     m_ini->setSmtpPort(m_server->port());

@@ -9,6 +9,7 @@
 #include "core/mail/SmtpClient.h"
 #include "core/reminders/ReminderQuery.h"
 #include "core/reports/CapturingPrinting.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBRadioGroup.h"
@@ -125,6 +126,7 @@ private:
     std::unique_ptr<ReminderFixture> m_fx;
     std::unique_ptr<TDM> m_dm;
     QTemporaryDir m_dir;
+    MemorySecretStore m_secrets;
     std::unique_ptr<TIniParams> m_ini;
     FixedClock m_clock{today};
     ScriptedMessageBoxes m_boxes;
@@ -149,7 +151,7 @@ void TestTfrmReminders::init()
     m_fx->addMedic("B1", "Bob", QVariant(), "Brown", "bob@example.org");
     m_fx->link("B1", site, true);
     m_fx->holds("B1", acls, QDateTime(today.addDays(45), QTime(0, 0)));
-    m_ini = std::make_unique<TIniParams>(m_dir.filePath("medics.ini"));
+    m_ini = std::make_unique<TIniParams>(m_secrets, m_dir.filePath("medics.ini"));
     m_boxes.clear();
     m_printing.clear();
     m_context = AppContext();

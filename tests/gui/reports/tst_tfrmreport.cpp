@@ -6,6 +6,7 @@
 #include "core/common/Clock.h"
 #include "core/reports/CapturingPrinting.h"
 #include "core/reports/TfrmFileReport.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 #include "gui/reports/TfrmReport.h"
 #include "gui/reports/TfrmStatusReportOptions.h"
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<ReminderFixture> m_fx;
     std::unique_ptr<TDM> m_dm;
     QTemporaryDir m_dir;
+    MemorySecretStore m_secrets;
     std::unique_ptr<TIniParams> m_ini;
     FixedClock m_clock{QDateTime(today, QTime(14, 5))};
     ScriptedMessageBoxes m_boxes;
@@ -73,7 +75,7 @@ void TestTfrmReport::init()
     m_fx->holds("A1", cpr, QDateTime(today, QTime(0, 0)));
     m_fx->holds("A1", acls, QDateTime(today.addDays(40), QTime(0, 0)));
     m_fx->addMedic("B1", "Bob", QVariant(), "Brown");
-    m_ini = std::make_unique<TIniParams>(m_dir.filePath("medics.ini"));
+    m_ini = std::make_unique<TIniParams>(m_secrets, m_dir.filePath("medics.ini"));
     QImage logo(120, 60, QImage::Format_RGB32);
     logo.fill(QColor(30, 90, 160));
     logo.save(m_dir.filePath("logo.png"));

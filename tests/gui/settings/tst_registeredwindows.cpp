@@ -52,8 +52,7 @@ void TestRegisteredWindows::init()
         QSKIP(EngineTest::engineIndependent);
     m_services = std::make_unique<ShellServices>();
     m_dir = std::make_unique<QTemporaryDir>();
-    m_ini = std::make_unique<TIniParams>(m_dir->filePath("medics.ini"));
-    m_ini->setSecretStore(&m_services->secrets);
+    m_ini = std::make_unique<TIniParams>(m_services->secrets, m_dir->filePath("medics.ini"));
     fillEverySetting(*m_ini);
     QImage logo(240, 120, QImage::Format_RGB32);
     logo.fill(Qt::white);

@@ -44,9 +44,8 @@ namespace {
 class UtilitiesFixture
 {
 public:
-    explicit UtilitiesFixture(Engine engine = Engine::SQLite) : db(engine), ini(dir.filePath("medics.ini"))
+    explicit UtilitiesFixture(Engine engine = Engine::SQLite) : db(engine), ini(secrets, dir.filePath("medics.ini"))
     {
-        ini.setSecretStore(&secrets);
         context.setDm(db.dm());
         context.setIni(ini);
         context.setBoxes(boxes);
@@ -126,8 +125,8 @@ public:
 
     QTemporaryDir dir;
     MedicFixture db;
-    TIniParams ini;
     MemorySecretStore secrets;
+    TIniParams ini;
     ScriptedMessageBoxes boxes;
     ScriptedFileDialogs files;
     FixedClock clock;
@@ -630,7 +629,7 @@ void TestUtilities::unwritableFileIsReported()
     QFile blocker(fx.dir.filePath("blocked"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    TIniParams ini(fx.dir.filePath("blocked/medics.ini"));
+    TIniParams ini(fx.secrets, fx.dir.filePath("blocked/medics.ini"));
     fx.context.setIni(ini);
     ini.setCmpLogoFileName(fx.ini.cmpLogoFileName());
     QVERIFY(fx.open());

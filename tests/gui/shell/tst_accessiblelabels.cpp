@@ -82,8 +82,7 @@ private:
 
 void TestAccessibleLabels::initTestCase()
 {
-    m_ini = std::make_unique<TIniParams>(m_dir.filePath("medics.ini"));
-    m_ini->setSecretStore(&m_services.secrets);
+    m_ini = std::make_unique<TIniParams>(m_services.secrets, m_dir.filePath("medics.ini"));
     fillEverySetting(*m_ini);
     m_db = std::make_unique<ShellDatabase>(Engine::SQLite, m_ini->workgroupKey());
     QVERIFY(m_db->ok());

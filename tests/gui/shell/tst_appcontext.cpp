@@ -30,7 +30,8 @@ struct Everything
 {
     QTemporaryDir dir;
     TDM dm;
-    TIniParams ini{dir.filePath("medics.ini")};
+    MemorySecretStore secrets;
+    TIniParams ini{secrets, dir.filePath("medics.ini")};
     FixedClock clock;
     ScriptedMessageBoxes boxes;
     ScriptedFileDialogs files;
@@ -40,7 +41,6 @@ struct Everything
     NoSwitchboard switchboard;
     RecordingMailClient mail;
     SmtpClient smtp;
-    MemorySecretStore secrets;
 
     AppContext context()
     {

@@ -60,8 +60,7 @@ void TestStartup::cleanup()
 
 Startup::StandIns TestStartup::servicesWithIni(const QString &iniPath)
 {
-    m_ini = std::make_unique<TIniParams>(iniPath);
-    m_ini->setSecretStore(&m_services->secrets);
+    m_ini = std::make_unique<TIniParams>(m_services->secrets, iniPath);
     return m_services->standIns(m_ini.get());
 }
 

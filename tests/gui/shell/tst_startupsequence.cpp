@@ -104,8 +104,7 @@ void TestStartupSequence::cleanup()
 
 bool TestStartupSequence::start(Engine engine)
 {
-    m_ini = std::make_unique<TIniParams>(QDir::temp().filePath("unused-medics.ini"));
-    m_ini->setSecretStore(&m_services->secrets);
+    m_ini = std::make_unique<TIniParams>(m_services->secrets, QDir::temp().filePath("unused-medics.ini"));
     m_db = std::make_unique<ShellDatabase>(engine, m_ini->workgroupKey());
     if (!m_db->ok())
         return false;

@@ -106,8 +106,7 @@ void TestSwitchboard::init()
 {
     m_services = std::make_unique<ShellServices>();
     m_dir = std::make_unique<QTemporaryDir>();
-    m_ini = std::make_unique<TIniParams>(m_dir->filePath("medics.ini"));
-    m_ini->setSecretStore(&m_services->secrets);
+    m_ini = std::make_unique<TIniParams>(m_services->secrets, m_dir->filePath("medics.ini"));
     // The start-up sequence runs when the window is first shown: with every
     // setting filled in and no password it asks nothing.
     fillEverySetting(*m_ini);
@@ -501,7 +500,7 @@ void TestSwitchboard::closeAnsweredYesSavesTheSettings()
     m_services->boxes.answerYes();
     QVERIFY(m_window->close());
     QCOMPARE(m_services->boxes.texts(), QStringList{"Close application ?"});
-    TIniParams reread(m_ini->path());
+    TIniParams reread(m_services->secrets, m_ini->path());
     reread.load();
     QCOMPARE(reread.firstName(), QString("Saved"));
 }
@@ -532,7 +531,7 @@ void TestSwitchboard::closeWithUnwritableSettingsAsks()
     } else {
         QVERIFY(QDir(m_dir->path()).mkdir("unwritable.ini"));
     }
-    TIniParams unwritable(path);
+    TIniParams unwritable(m_services->secrets, path);
     unwritable.load();
     unwritable.setFirstName("New");
     m_context.setIni(unwritable);
