@@ -6,6 +6,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/TDM.h"
 #include "core/records/CEUCategoriesData.h"
+#include "core/records/ManageCEUsData.h"
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBLookupCombo.h"
 #include "gui/data/DBNavigator.h"
@@ -84,6 +85,9 @@ void TFormCEUCategories::buildUi()
         grid->setTitlesClickable(true);
     }
     wwDBGrid1->setCheckBoxSingleClick(true);
+    // Class hours are the same 16-bit number as a CEU record's.
+    wwDBGridClasses->setColumnMask(QStringLiteral("ClassHours"), ManageCEUsData::hoursMask(),
+                                   ManageCEUsData::hoursMessage());
     for (DBNavigator *navigator : {wwDBNavigator1, wwDBNavigator2}) {
         navigator->setMessageBoxes(&m_context.boxes());
         DataEntry::setupNavigator(navigator);

@@ -48,10 +48,12 @@ TFormManageCEUs::TFormManageCEUs(AppContext &context, TfrmMedic &medic, QWidget 
     wireData();
     if (!m_data->open())
         showDbError(m_data->lastError());
+    DataSetModel::Column completed(QStringLiteral("DateCompleted"), QStringLiteral("Date Completed"), 13);
+    completed.alignment = Qt::AlignRight | Qt::AlignVCenter;
     wwDBGrid1->setDataSet(m_data->ADOTableMedicCEUs,
                           {{QStringLiteral("ClassTitle"), QStringLiteral("Class Title"), 22},
                            {QStringLiteral("Hours"), QStringLiteral("Hours"), 7},
-                           {QStringLiteral("DateCompleted"), QStringLiteral("Date Completed"), 13},
+                           completed,
                            {QStringLiteral("Refresh"), QStringLiteral("Refresh"), 7, true},
                            {QStringLiteral("CategoryName"), QStringLiteral("Category Name"), 31}});
     wwDBNavigator1->setDataSet(m_data->ADOTableMedicCEUs);

@@ -8,6 +8,7 @@
 #include "core/records/CertDates.h"
 #include "core/records/MedicCertData.h"
 #include "core/records/MedicRules.h"
+#include "gui/common/WindowHelp.h"
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBLookupCombo.h"
 #include "gui/data/DBNavigator.h"
@@ -59,6 +60,7 @@ TfrmMedic_Cert::TfrmMedic_Cert(AppContext &context, TfrmMedic &medicWindow, QWid
     // Fixed border, closed with its own button only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
+    WindowHelp::setContext(this, HelpContext);
     buildUi();
     bindControls();
     wireCertifications();

@@ -251,7 +251,7 @@ QVariant TfrmSites::currentSiteId() const
 
 void TfrmSites::addNewSite(const QString &code)
 {
-    startAddNew(wwDBEditSite, QStringLiteral("Site"), code);
+    startAddNew(wwDBEditSite, QStringLiteral("Site"), code, HelpContext);
 }
 
 void TfrmSites::sendEmailClick()

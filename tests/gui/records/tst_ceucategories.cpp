@@ -6,6 +6,7 @@
 #include "core/common/Clock.h"
 #include "core/common/Switchboard.h"
 #include "core/records/CEUCategoriesData.h"
+#include "core/records/ManageCEUsData.h"
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBLookupCombo.h"
 #include "gui/data/DBNavigator.h"
@@ -142,6 +143,8 @@ private Q_SLOTS:
     void closeQuestions_data();
     void closeQuestions();
     void refusedSaveIsShownAndKept();
+    void classHoursRange_data();
+    void classHoursRange();
     void closingRefreshesTheMedicWindow();
 };
 
@@ -382,6 +385,41 @@ void TestCEUCategories::refusedSaveIsShownAndKept()
     QVERIFY2(fx.boxes.lastText().contains("categories are locked"), qPrintable(fx.boxes.lastText()));
     QCOMPARE(fx.categories()->state(), DataSet::State::Edit);
     QCOMPARE(fx.categories()->value("CatName").toString(), QString("Airways"));
+}
+
+void TestCEUCategories::classHoursRange_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("65535") << "65535" << true;
+    QTest::newRow("70000") << "70000" << false;
+    QTest::newRow("-5") << "-5" << false;
+}
+
+void TestCEUCategories::classHoursRange()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    CategoriesFixture fx(Engine::SQLite);
+    QVERIFY(fx.open());
+    QWidget *editor = fx.openCell(fx.classGrid(), 0, 2);
+    QVERIFY(qobject_cast<QLineEdit *>(editor));
+    qobject_cast<QLineEdit *>(editor)->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    if (accepted) {
+        QVERIFY(fx.boxes.shown().isEmpty());
+        QCOMPARE(fx.classes()->value("ClassHours").toString(), typed);
+        QVERIFY(fx.classes()->post());
+        return;
+    }
+    QCOMPARE(fx.boxes.texts(), QStringList{ManageCEUsData::hoursMessage()});
+    QVERIFY(fx.classGrid()->isEditorOpen());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    fx.classes()->cancel();
+    QCOMPARE(fx.db.value("SELECT COUNT(*) FROM Classes WHERE ClassHours < 0 OR ClassHours > 65535").toInt(), 0);
 }
 
 void TestCEUCategories::closingRefreshesTheMedicWindow()

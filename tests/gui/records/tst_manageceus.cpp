@@ -159,6 +159,9 @@ void TestManageCEUs::showsTheMedicsRows()
     QCOMPARE(fx.cell(0, 4), QString("Trauma"));
     QCOMPARE(fx.cell(1, 0), QString("CPR update"));
     QCOMPARE(fx.cell(1, 2), Dates::shortDate(recert.addDays(90)));
+    QCOMPARE(fx.grid()->model()->index(1, 2).data(Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(fx.grid()->model()->index(1, 0).data(Qt::TextAlignmentRole).toInt(), 0);
 
     QStringList shown;
     for (QToolButton *b : fx.find<DBNavigator>("wwDBNavigator1")->findChildren<QToolButton *>())

@@ -10,6 +10,7 @@
 #include "gui/reports/TfrmReport.h"
 #include "gui/reports/TfrmStatusReportOptions.h"
 
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -124,6 +125,14 @@ void TestTfrmReport::controlsInterplay()
     QCOMPARE(w->FromDateTimePicker->date(), today);
     w->rdoDatesItems->button(1)->click();
     QVERIFY(!w->FromDateTimePicker->isEnabled());
+    // A choice made without a click, as a screen reader's toggle action makes it, follows the same rule.
+    QAccessibleInterface *range = QAccessible::queryAccessibleInterface(w->rdoDatesItems->button(3));
+    QVERIFY(range && range->actionInterface());
+    range->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(w->rdoDatesItems->button(3)->isChecked());
+    QVERIFY(w->FromDateTimePicker->isEnabled() && w->lblTo->isEnabled());
+    w->rdoDatesItems->button(0)->setChecked(true);
+    QVERIFY(!w->FromDateTimePicker->isEnabled() && !w->lblTo->isEnabled());
 
     w->cbCerts->setCurrentIndex(2);
     QTest::keyClick(w->cbCerts->lineEdit(), Qt::Key_End);
