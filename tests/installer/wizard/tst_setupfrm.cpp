@@ -375,13 +375,18 @@ void TestSetupFrm::cancelAsks()
 void TestSetupFrm::finishStartsTheProgram_data()
 {
     QTest::addColumn<bool>("start");
-    QTest::newRow("Yes") << true;
-    QTest::newRow("No") << false;
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Yes") << true << false;
+    QTest::newRow("No") << false << false;
+    // Escape on the last page is Finish, question included.
+    QTest::newRow("Escape, Yes") << true << true;
+    QTest::newRow("Escape, No") << false << true;
 }
 
 void TestSetupFrm::finishStartsTheProgram()
 {
     QFETCH(bool, start);
+    QFETCH(bool, escape);
     SetupFixture f;
     const QString dest = f.dir.filePath(QStringLiteral("Vantrel"));
     QDir().mkpath(dest);
@@ -389,7 +394,10 @@ void TestSetupFrm::finishStartsTheProgram()
     f.goToCopying(dest);
     f.copy();
     start ? f.boxes.answerYes() : f.boxes.answerNo();
-    QTest::mouseClick(f.forward(), Qt::LeftButton);
+    if (escape)
+        QTest::keyClick(&frm, Qt::Key_Escape);
+    else
+        QTest::mouseClick(f.forward(), Qt::LeftButton);
 
     QCOMPARE(f.boxes.texts(), QStringList{"Would you like to start the program now?"});
     QVERIFY(!frm.isVisible());
