@@ -109,6 +109,17 @@ void TFormCEUCategories::wireData()
         connect(set, &DataSet::deleteError, this, &TFormCEUCategories::showDbError);
     }
     connect(categories, &DataSet::afterPost, this, &TFormCEUCategories::categoryPosted);
+    // A category in use takes hours out of every total of its CEU records: the user hears how many first.
+    categories->setBeforeDelete([this](DataSet &rows) {
+        const auto use = m_data->categoryUse(rows.value(QStringLiteral("CategoryID")));
+        if (!use) {
+            showDbError(m_data->lastError());
+            return false;
+        }
+        return (use->classes == 0 && use->ceuRecords == 0)
+               || m_context.boxes().confirm(CEUCategoriesData::deleteQuestion(*use));
+    });
+    connect(categories, &DataSet::afterDelete, this, &TFormCEUCategories::categoryDeleted);
     for (auto signal : {&DataSet::afterScroll, &DataSet::afterPost, &DataSet::afterDelete, &DataSet::afterCancel,
                         &DataSet::afterInsert})
         connect(categories, signal, this, &TFormCEUCategories::showCounter);
@@ -153,6 +164,13 @@ void TFormCEUCategories::categoryPosted()
     wwDBGridClasses->setUpdatesEnabled(true);
     if (!refreshed)
         showDbError(m_data->lastError());
+}
+
+void TFormCEUCategories::categoryDeleted()
+{
+    categoryPosted();
+    if (auto *medic = qobject_cast<TfrmMedic *>(m_context.switchboard().instance(Switchboard::Window::Medic)))
+        medic->requeryCEUs();
 }
 
 void TFormCEUCategories::showDbError(const DbError &error)

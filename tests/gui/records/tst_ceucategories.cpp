@@ -144,6 +144,8 @@ private Q_SLOTS:
     void closeQuestions();
     void refusedSaveIsShownAndKept();
     void classHoursRange_data();
+    void deletingACategoryInUse_data();
+    void deletingACategoryInUse();
     void classHoursRange();
     void closingRefreshesTheMedicWindow();
 };
@@ -420,6 +422,42 @@ void TestCEUCategories::classHoursRange()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     fx.classes()->cancel();
     QCOMPARE(fx.db.value("SELECT COUNT(*) FROM Classes WHERE ClassHours < 0 OR ClassHours > 65535").toInt(), 0);
+}
+
+void TestCEUCategories::deletingACategoryInUse_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void TestCEUCategories::deletingACategoryInUse()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(bool, yes);
+    CategoriesFixture fx(Engine::SQLite);
+    fx.db.addMedic("M1", "Ann", "Adams");
+    fx.db.run("INSERT INTO MedicCEUs (MedicNum, CategoryID, Hours, DateCompleted) VALUES ('M1', ?, 3, ?)",
+              {fx.trauma, fx.db.date(QDate(2025, 5, 1))});
+    QVERIFY(fx.open());
+    QVERIFY(fx.categories()->locate("CategoryID", fx.trauma));
+    fx.boxes.answerOk(); // "Delete record?"
+    fx.boxes.answer(yes ? MessageBoxes::Answer::Yes : MessageBoxes::Answer::No);
+    fx.find<DBNavigator>("wwDBNavigator1")->button(Button::Delete)->click();
+    QCOMPARE(fx.boxes.texts(), (QStringList{"Delete record?", "2 classes and 1 CEU records use this category. "
+                                                              "Delete it anyway?"}));
+    QCOMPARE(fx.db.value("SELECT COUNT(*) FROM Categories WHERE CategoryID = ?", {fx.trauma}).toInt(), yes ? 0 : 1);
+    // The class list no longer shows the name it had.
+    QCOMPARE(CategoriesFixture::column(fx.classGrid(), 1).contains("Trauma"), !yes);
+
+    // A category nothing uses goes after "Delete record?" alone.
+    fx.boxes.clear();
+    QVERIFY(fx.categories()->locate("CategoryID", fx.cardiac));
+    fx.boxes.answerOk();
+    fx.find<DBNavigator>("wwDBNavigator1")->button(Button::Delete)->click();
+    QCOMPARE(fx.boxes.texts(), QStringList{"Delete record?"});
+    QCOMPARE(fx.db.value("SELECT COUNT(*) FROM Categories WHERE CategoryID = ?", {fx.cardiac}).toInt(), 0);
 }
 
 void TestCEUCategories::closingRefreshesTheMedicWindow()
