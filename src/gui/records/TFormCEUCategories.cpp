@@ -13,6 +13,7 @@
 #include "gui/data/DataEntry.h"
 #include "gui/records/GridFit.h"
 #include "gui/records/MedicLayout.h"
+#include "gui/records/RowEscape.h"
 #include "gui/records/TfrmMedic.h"
 
 #include <QChildEvent>
@@ -83,6 +84,7 @@ void TFormCEUCategories::buildUi()
         GridFit::useCompactFont(grid);
         grid->setMessageBoxes(&m_context.boxes());
         grid->setTitlesClickable(true);
+        RowEscape::install(*grid, m_context.boxes(), closeQuestion);
     }
     wwDBGrid1->setCheckBoxSingleClick(true);
     // Class hours are the same 16-bit number as a CEU record's.

@@ -11,6 +11,7 @@
 #include "gui/data/DataEntry.h"
 #include "gui/records/GridFit.h"
 #include "gui/records/MedicLayout.h"
+#include "gui/records/RowEscape.h"
 #include "gui/records/TfrmMedic.h"
 
 #include <QChildEvent>
@@ -88,6 +89,7 @@ void TFormManageCEUs::buildUi()
     wwDBGrid1->setMessageBoxes(&m_context.boxes());
     wwDBGrid1->setCheckBoxSingleClick(true);
     wwDBGrid1->setColumnMask(QStringLiteral("Hours"), ManageCEUsData::hoursMask(), ManageCEUsData::hoursMessage());
+    RowEscape::install(*wwDBGrid1, m_context.boxes(), closeQuestion);
     // The cell editors of the two lookups are made anew each time; they take their names when shown.
     wwDBGrid1->viewport()->installEventFilter(this);
     outer->addWidget(wwDBGrid1, 1);

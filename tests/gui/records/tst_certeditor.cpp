@@ -67,6 +67,8 @@ private Q_SLOTS:
     void refusedSaves_data();
     void refusedSaves();
     void duplicateCertification();
+    void firstCertificationTypedIntoAnEmptyList_data();
+    void firstCertificationTypedIntoAnEmptyList();
     void typeNotInTheList_data();
     void typeNotInTheList();
 
@@ -321,6 +323,42 @@ void TestCertEditor::duplicateCertification()
     QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXCert WHERE CertID = ? AND Expires = ?",
                       {t.haz, fx.db.date(QDate(2030, 1, 1))}),
              1);
+}
+
+void TestCertEditor::firstCertificationTypedIntoAnEmptyList_data()
+{
+    QTest::addColumn<bool>("enterFirst");
+    QTest::newRow("typed at once") << false;
+    QTest::newRow("after Enter") << true;
+}
+
+void TestCertEditor::firstCertificationTypedIntoAnEmptyList()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(bool, enterFirst);
+    RecordsWindowFixture fx(EngineTest::engine());
+    const Types t = seed(fx);
+    QVERIFY(fx.open());
+    inEditor(fx, [&](EditorSteps &e) {
+        QCOMPARE(e.grid()->model()->rowCount(), 0);
+        QCOMPARE(fx.focused(), static_cast<QWidget *>(e.grid()));
+        if (enterFirst) {
+            // Enter starts the row instead of moving on towards "&Close".
+            QTest::keyClick(e.grid(), Qt::Key_Return);
+            QCOMPARE(e.list()->state(), DataSet::State::Insert);
+            QVERIFY(e.w->isVisible());
+            QTest::keyClick(e.grid(), Qt::Key_F2);
+        }
+        QTest::keyClicks(fx.focused(), "CPR");
+        QCOMPARE(e.list()->state(), DataSet::State::Insert);
+        QVERIFY(e.grid()->isEditorOpen());
+        QTest::keyClick(fx.focused(), Qt::Key_Tab);
+        QCOMPARE(e.list()->value("CertID").toInt(), t.cpr);
+        fx.typeCell(e.grid(), "Expires", "01/01/2030");
+        e.close();
+    });
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXCert WHERE MedicNum = 'M1' AND CertID = ?", {t.cpr}), 1);
 }
 
 void TestCertEditor::typeNotInTheList_data()
