@@ -45,8 +45,10 @@ public:
     bool okCancel(const QString &text) override;
     void showCaptioned(Icon icon, const QString &caption, const QString &text) override
     {
-        m_shown.append({icon == Icon::Error ? Kind::Error : icon == Icon::Warning ? Kind::Warn : Kind::Inform, text,
-                        caption});
+        m_shown.append({icon == Icon::Error     ? Kind::Error
+                        : icon == Icon::Warning ? Kind::Warn
+                                                : Kind::Inform,
+                        text, caption});
     }
 
 private:

@@ -133,10 +133,9 @@ std::optional<CEUCategoriesData::CategoryUse> CEUCategoriesData::categoryUse(con
     CategoryUse use;
     for (auto [table, count] : {std::pair{"Classes", &use.classes}, std::pair{"MedicCEUs", &use.ceuRecords}}) {
         QSqlQuery q(m_dm.ADOConnection());
-        if (!BoundSql::exec(q,
-                            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CategoryID = :CategoryID")
-                                .arg(QLatin1String(table)),
-                            QVariantMap{{QStringLiteral("CategoryID"), categoryId}})
+        if (!BoundSql::exec(
+                q, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CategoryID = :CategoryID").arg(QLatin1String(table)),
+                QVariantMap{{QStringLiteral("CategoryID"), categoryId}})
             || !q.next()) {
             fail(DbError::fromSqlError(q.lastError(), m_dm.ADOConnection().driverName()));
             return std::nullopt;

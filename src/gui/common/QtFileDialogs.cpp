@@ -9,7 +9,7 @@ QString QtFileDialogs::openPicture(const QString &startPath)
 }
 
 QString QtFileDialogs::saveFile(const QString &caption, const QString &startPath, const QString &filter,
-                               bool askReplace)
+                                bool askReplace)
 {
     return QFileDialog::getSaveFileName(m_parent, caption, startPath, filter, nullptr,
                                         askReplace ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);

@@ -37,8 +37,7 @@ QStringList Uninstall::loggedFiles() const
         if (at < 0)
             continue;
         const QString name = line.left(at);
-        if (known.contains(name) && line.mid(at + separator.size()) == m_folder + u'/' + name
-            && !files.contains(name))
+        if (known.contains(name) && line.mid(at + separator.size()) == m_folder + u'/' + name && !files.contains(name))
             files << name;
     }
     return files;

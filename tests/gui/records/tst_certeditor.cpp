@@ -262,7 +262,8 @@ void TestCertEditor::refusedSaves_data()
     // The date check comes last and keeps its column.
     QTest::newRow("no cert and neither date") << ""
                                               << ""
-                                              << "" << "Cert is a mandatory field.\r\n" + noDate;
+                                              << ""
+                                              << "Cert is a mandatory field.\r\n" + noDate;
 }
 
 void TestCertEditor::refusedSaves()

@@ -413,8 +413,10 @@ void TestCEUCategories::classHoursRange()
     QTest::keyClick(editor, Qt::Key_Tab);
     if (accepted) {
         QVERIFY(fx.boxes.shown().isEmpty());
-        QCOMPARE(fx.classes()->value("ClassHours").toString(), typed);
-        QVERIFY(fx.classes()->post());
+        // Tab on the last column moved on to the next class, saving this one.
+        if (fx.classes()->isEditing())
+            QVERIFY(fx.classes()->post());
+        QCOMPARE(fx.db.value("SELECT ClassHours FROM Classes WHERE ClassTitle = 'Splints'").toString(), typed);
         return;
     }
     QCOMPARE(fx.boxes.texts(), QStringList{ManageCEUsData::hoursMessage()});

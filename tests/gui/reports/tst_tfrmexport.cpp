@@ -60,6 +60,7 @@ void TestTfrmExport::init()
     m_boxes.clear();
     m_files.answers.clear();
     m_files.asked.clear();
+    m_files.replaceAsked.clear();
     m_context = AppContext();
     m_context.setDm(*m_dm);
     m_context.setClock(m_clock);

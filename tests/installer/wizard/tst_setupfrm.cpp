@@ -481,7 +481,8 @@ void TestSetupFrm::uninstallRemovesWhatTheWizardInstalled()
     f.frm.reset();
 
     const QString menuDir = f.home + QStringLiteral("/.local/share/applications/Dorvale");
-    const QString removeEntry = QString::fromUtf8(SetupFixture::read(menuDir + QStringLiteral("/Vantrel-remove.desktop")));
+    const QString removeEntry
+        = QString::fromUtf8(SetupFixture::read(menuDir + QStringLiteral("/Vantrel-remove.desktop")));
     QVERIFY(removeEntry.contains(QStringLiteral("\nName=Remove Vantrel\n")));
     QVERIFY(removeEntry.contains(QStringLiteral("\nExec=\"") + dest + QStringLiteral("/install\" --uninstall \"") + dest
                                  + QStringLiteral("\"\n")));
