@@ -4,10 +4,13 @@
 #include "gui/common/QtFileDialogs.h"
 #include "installer/core/InstallPlaces.h"
 #include "installer/core/InstallRights.h"
+#include "installer/core/UninstallCommand.h"
 #include "installer/wizard/SetupFrm.h"
 #include "installer/wizard/SetupMessageBoxes.h"
 
 #include <QApplication>
+
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -16,8 +19,10 @@ int main(int argc, char *argv[])
 
     SetupMessageBoxes boxes;
     const InstallPlaces places = InstallPlaces::current();
-    if (!InstallRights::canWrite(places.root)) {
-        boxes.inform(InstallRights::Refusal);
+    if (UninstallCommand::wanted(app.arguments()))
+        return UninstallCommand::run(app.arguments(), places, QCoreApplication::applicationDirPath(), boxes);
+    if (const QString refusal = InstallRights::refusal(::geteuid() == 0, places.root); !refusal.isEmpty()) {
+        boxes.inform(refusal);
         return 1;
     }
 

@@ -52,7 +52,13 @@ public:
     QQueue<QString> answers;
     QStringList asked;
     QString openPicture(const QString &startPath) override { return next(startPath); }
-    QString saveFile(const QString &caption, const QString &, const QString &) override { return next(caption); }
+    QString saveFile(const QString &caption, const QString &, const QString &, bool askReplace = true) override
+    {
+        replaceAsked.append(askReplace);
+        return next(caption);
+    }
+    // Whether each saveFile() call left the replace question to the dialog.
+    QList<bool> replaceAsked;
     QString chooseFolder(const QString &caption, const QString &) override { return next(caption); }
 
 private:

@@ -17,6 +17,8 @@ public:
     {
         Kind kind;
         QString text;
+        // Empty: the program's own caption.
+        QString caption = {};
     };
 
     void answer(Answer a) { m_answers.enqueue(a); }
@@ -41,6 +43,13 @@ public:
     bool confirm(const QString &text) override;
     Answer ask(const QString &text) override;
     bool okCancel(const QString &text) override;
+    void showCaptioned(Icon icon, const QString &caption, const QString &text) override
+    {
+        m_shown.append({icon == Icon::Error     ? Kind::Error
+                        : icon == Icon::Warning ? Kind::Warn
+                                                : Kind::Inform,
+                        text, caption});
+    }
 
 private:
     Answer next(Kind kind, const QString &text, Answer fallback);

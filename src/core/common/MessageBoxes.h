@@ -3,7 +3,7 @@
 #include <QString>
 
 // Every message box and question of the program goes through here (caption
-// "Vantrel"), so tests can answer them from a script.
+// "Vantrel" unless a window names its own), so tests can answer them from a script.
 class MessageBoxes
 {
 public:
@@ -16,4 +16,22 @@ public:
     virtual bool confirm(const QString &text) = 0;  // Yes / No: true on Yes
     virtual Answer ask(const QString &text) = 0;    // Yes / No / Cancel
     virtual bool okCancel(const QString &text) = 0; // OK / Cancel: true on OK
+
+    enum class Icon { None, Warning, Error };
+    // A message under a caption of the window's own instead of "Vantrel".
+    virtual void showCaptioned(Icon icon, const QString &caption, const QString &text)
+    {
+        (void)caption;
+        switch (icon) {
+        case Icon::None:
+            inform(text);
+            break;
+        case Icon::Warning:
+            warn(text);
+            break;
+        case Icon::Error:
+            error(text);
+            break;
+        }
+    }
 };

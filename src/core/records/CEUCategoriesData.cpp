@@ -1,6 +1,10 @@
 #include "core/records/CEUCategoriesData.h"
 
+#include "core/data/BoundSql.h"
 #include "core/data/TDM.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -30,7 +34,7 @@ void hide(DataSet *set, const char *name)
 CEUCategoriesData::CEUCategoriesData(TDM &dm, QObject *parent)
     : QObject(parent), ADOTableClasses(makeSet(dm, this, "ADOTableClasses")),
       ADOTableCategories(makeSet(dm, this, "ADOTableCategories")),
-      ADOQueryCategoryLookup(makeSet(dm, this, "ADOQueryCategoryLookup"))
+      ADOQueryCategoryLookup(makeSet(dm, this, "ADOQueryCategoryLookup")), m_dm(dm)
 {
     ADOQueryCategoryLookup->setSql(QStringLiteral("SELECT CategoryID, CatName\nFROM Categories\nORDER BY CatName"));
     ADOQueryCategoryLookup->setReadOnly(true);
@@ -122,4 +126,28 @@ bool CEUCategoriesData::refreshAfterCategoryPost()
     if (!ADOTableClasses->requery())
         return fail(ADOTableClasses->lastError());
     return true;
+}
+
+std::optional<CEUCategoriesData::CategoryUse> CEUCategoriesData::categoryUse(const QVariant &categoryId)
+{
+    CategoryUse use;
+    for (auto [table, count] : {std::pair{"Classes", &use.classes}, std::pair{"MedicCEUs", &use.ceuRecords}}) {
+        QSqlQuery q(m_dm.ADOConnection());
+        if (!BoundSql::exec(
+                q, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE CategoryID = :CategoryID").arg(QLatin1String(table)),
+                QVariantMap{{QStringLiteral("CategoryID"), categoryId}})
+            || !q.next()) {
+            fail(DbError::fromSqlError(q.lastError(), m_dm.dialect()));
+            return std::nullopt;
+        }
+        *count = q.value(0).toInt();
+    }
+    return use;
+}
+
+QString CEUCategoriesData::deleteQuestion(const CategoryUse &use)
+{
+    return QStringLiteral("%1 classes and %2 CEU records use this category. Delete it anyway?")
+        .arg(use.classes)
+        .arg(use.ceuRecords);
 }

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 class TDM;
 
 // The data sets of the CEU classes and categories window: the classes with
@@ -34,6 +36,17 @@ public:
     // class list, which comes back to the class it was on.
     bool refreshAfterCategoryPost();
 
+    struct CategoryUse
+    {
+        int classes = 0;
+        int ceuRecords = 0;
+    };
+    // The classes and CEU records that name the category; nothing with lastError().
+    std::optional<CategoryUse> categoryUse(const QVariant &categoryId);
+    static QString deleteQuestion(const CategoryUse &use);
+    // After a category is deleted: the names, and the classes that lost theirs.
+    bool refreshAfterCategoryDelete() { return refreshAfterCategoryPost(); }
+
     DataSet *const ADOTableClasses;
     DataSet *const ADOTableCategories;
     DataSet *const ADOQueryCategoryLookup;
@@ -42,5 +55,6 @@ private:
     void configureFields();
     bool fail(const DbError &error);
 
+    TDM &m_dm;
     DbError m_lastError;
 };

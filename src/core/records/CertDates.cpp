@@ -37,8 +37,8 @@ SaveCheck checkBeforeSave(const SaveInput &input)
     SaveCheck check;
     const auto fail = [&check](const QString &message, SaveCheck::Focus focus) {
         check.messages << message;
-        if (check.focus == SaveCheck::Focus::None)
-            check.focus = focus;
+        // The checks select their columns in turn, so the last one's stays selected.
+        check.focus = focus;
     };
     if (input.certText.isEmpty())
         fail(QStringLiteral("%1 is a mandatory field.").arg(QStringLiteral("Cert")), SaveCheck::Focus::Cert);

@@ -76,6 +76,33 @@ int SitesData::linkedMedicCount(const QVariant &siteId)
     return q.value(0).toInt();
 }
 
+std::optional<QString> SitesData::siteWithCode(const QString &code, const QVariant &siteId)
+{
+    QSqlQuery q(m_dm.ADOConnection());
+    QVariantMap params{{QStringLiteral("Site"), code}};
+    QString sql = QStringLiteral("SELECT SiteName FROM Sites WHERE UPPER(Site) = UPPER(:Site)");
+    // A row being inserted has no key yet.
+    if (!siteId.isNull()) {
+        sql += QStringLiteral(" AND SiteID <> :SiteID");
+        params.insert(QStringLiteral("SiteID"), siteId);
+    }
+    if (!BoundSql::exec(q, sql + QStringLiteral(" ORDER BY SiteID"), params)) {
+        fail(DbError::fromSqlError(q.lastError(), m_dm.dialect()));
+        return std::nullopt;
+    }
+    if (!q.next())
+        return QString();
+    // A site whose name is empty is still a site.
+    const QString name = q.value(0).toString();
+    return name.isEmpty() ? QStringLiteral("(no name)") : name;
+}
+
+QString SitesData::duplicateCodeMessage(const QString &code, const QString &otherSite)
+{
+    return QStringLiteral("The site code %1 is already used by the site %2. Each site needs a code of its own.")
+        .arg(code, otherSite);
+}
+
 QString SitesData::deleteQuestion(int medics, const QString &site)
 {
     return QStringLiteral("There are/is %1 medic(s) working in %2. This action would delete all those information and "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/data/DataSet.h"
 #include "core/data/DbError.h"
 
@@ -21,6 +23,10 @@ public:
 
     // The medics linked to the site, counted afresh; -1 (lastError set) when the count fails.
     int linkedMedicCount(const QVariant &siteId);
+    // The name of another site (not `siteId`) with the same code, case aside; empty when there is none.
+    // Nothing (lastError set) when the look-up fails.
+    std::optional<QString> siteWithCode(const QString &code, const QVariant &siteId);
+    static QString duplicateCodeMessage(const QString &code, const QString &otherSite);
     // Empty optional texts become null, so an empty value is always stored as null.
     void nullOptionalFields();
 

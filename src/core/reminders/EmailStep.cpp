@@ -13,8 +13,15 @@
 
 namespace {
 
-QString creationError(const MailClient::Error &error)
+const QString unknownReason = QStringLiteral("There was an error during creation of emails. Reason unknown.");
+
+// The summary line of a failed composition; a failure the mail program gave no kind for is shown, not summed up.
+QString creationError(const MailClient::Error &error, MessageBoxes &boxes)
 {
+    if (error.kind == MailClient::Error::Kind::None) {
+        boxes.error(error.text.isEmpty() ? unknownReason : unknownReason + QStringLiteral("\r\n") + error.text);
+        return QString();
+    }
     const QString kind = error.kind == MailClient::Error::Kind::System ? QStringLiteral("SysOleError [")
                                                                        : QStringLiteral("Ole Error [");
     return QStringLiteral("There was an error during creation of emails. ") + kind + error.text + QStringLiteral("].");
@@ -95,18 +102,17 @@ QString EmailStep::outlook(const QList<ReminderRow> &rows, bool autoSendEmails)
 {
     MedicSiteQuery sites(m_db);
     if (!sites.reopen()) {
-        m_context.boxes().error(QStringLiteral("There was an error during creation of emails. ")
-                                + sites.lastError().description);
+        m_context.boxes().error(unknownReason + QStringLiteral("\r\n") + sites.lastError().description);
         return QString();
     }
     const ReminderMail::Texts texts = ReminderMail::Texts::fromSettings(m_context.ini());
     MailClient &mail = m_context.mail();
     if (!mail.connect())
-        return creationError(mail.lastError());
+        return creationError(mail.lastError(), m_context.boxes());
     const Connected connected(mail);
     for (const ReminderRow &row : rows) {
         if (!mail.createItem())
-            return creationError(mail.lastError());
+            return creationError(mail.lastError(), m_context.boxes());
         // A mail program that cannot be told the format keeps its own.
         mail.setPlainTextFormat();
         QStringList recipients{row.email};
@@ -122,7 +128,7 @@ QString EmailStep::outlook(const QList<ReminderRow> &rows, bool autoSendEmails)
         ok = ok && mail.setSubject(ReminderMail::subject(row)) && mail.setBody(ReminderMail::plainBody(row, texts))
              && (autoSendEmails ? mail.send() : mail.display());
         if (!ok)
-            return creationError(mail.lastError());
+            return creationError(mail.lastError(), m_context.boxes());
         logSent(row.medicNum, recipients, false);
     }
     return autoSendEmails ? sentLine() : createdLine();
@@ -132,8 +138,7 @@ QString EmailStep::smtp(const QList<ReminderRow> &rows, bool autoSendEmails)
 {
     MedicSiteQuery sites(m_db);
     if (!sites.reopen()) {
-        m_context.boxes().error(QStringLiteral("There was an error during creation of emails. ")
-                                + sites.lastError().description);
+        m_context.boxes().error(unknownReason + QStringLiteral("\r\n") + sites.lastError().description);
         return QString();
     }
     const ReminderMail::Texts texts = ReminderMail::Texts::fromSettings(m_context.ini());

@@ -8,9 +8,11 @@ QString QtFileDialogs::openPicture(const QString &startPath)
                                         QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif);;All files (*)"));
 }
 
-QString QtFileDialogs::saveFile(const QString &caption, const QString &startPath, const QString &filter)
+QString QtFileDialogs::saveFile(const QString &caption, const QString &startPath, const QString &filter,
+                                bool askReplace)
 {
-    return QFileDialog::getSaveFileName(m_parent, caption, startPath, filter);
+    return QFileDialog::getSaveFileName(m_parent, caption, startPath, filter, nullptr,
+                                        askReplace ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtFileDialogs::chooseFolder(const QString &caption, const QString &startPath)

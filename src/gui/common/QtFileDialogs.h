@@ -11,7 +11,8 @@ public:
     void setParent(QWidget *parent) { m_parent = parent; }
 
     QString openPicture(const QString &startPath) override;
-    QString saveFile(const QString &caption, const QString &startPath, const QString &filter) override;
+    QString saveFile(const QString &caption, const QString &startPath, const QString &filter,
+                     bool askReplace = true) override;
     QString chooseFolder(const QString &caption, const QString &startPath) override;
 
 private:

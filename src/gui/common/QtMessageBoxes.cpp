@@ -61,6 +61,18 @@ void QtMessageBoxes::error(const QString &text)
     QMessageBox::critical(m_parent, caption, shown(text));
 }
 
+void QtMessageBoxes::showCaptioned(Icon icon, const QString &title, const QString &text)
+{
+    const FocusReturn focusReturn;
+    if (icon == Icon::Error)
+        QApplication::beep();
+    const QMessageBox::Icon shownIcon = icon == Icon::Error     ? QMessageBox::Critical
+                                        : icon == Icon::Warning ? QMessageBox::Warning
+                                                                : QMessageBox::NoIcon;
+    QMessageBox box(shownIcon, title, shown(text), QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
 bool QtMessageBoxes::confirm(const QString &text)
 {
     const FocusReturn focusReturn;

@@ -17,6 +17,7 @@ public:
     bool confirm(const QString &text) override;
     Answer ask(const QString &text) override;
     bool okCancel(const QString &text) override;
+    void showCaptioned(Icon icon, const QString &caption, const QString &text) override;
 
 private:
     QWidget *m_parent;

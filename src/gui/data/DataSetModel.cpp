@@ -298,6 +298,8 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         if (check)
             return int(Qt::AlignCenter);
+        if (const Qt::Alignment own = m_columns.value(index.column()).alignment; own != Qt::Alignment())
+            return int(own);
         if (f->kind() == FieldKind::Long || f->kind() == FieldKind::Counter)
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};

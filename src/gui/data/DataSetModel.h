@@ -41,6 +41,8 @@ public:
         bool checkBox = false;
         // Unset (0 / invalid): the model's defaults below.
         Qt::Alignment titleAlignment = {};
+        // The cells' alignment; unset: by the field's kind.
+        Qt::Alignment alignment = {};
         QColor titleColor;
         QColor titleBackground;
     };

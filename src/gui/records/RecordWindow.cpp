@@ -8,6 +8,7 @@
 #include "core/data/Field.h"
 #include "core/data/TDM.h"
 #include "gui/common/MdiPlacement.h"
+#include "gui/common/WindowHelp.h"
 #include "gui/data/DBEdit.h"
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBNavigator.h"
@@ -275,9 +276,10 @@ TfrmMedic *RecordWindow::medicWindow() const
 
 // --- Add-new mode ---------------------------------------------------------------
 
-void RecordWindow::startAddNew(DBEdit *keyEdit, const QString &keyField, const QString &key)
+void RecordWindow::startAddNew(DBEdit *keyEdit, const QString &keyField, const QString &key, int helpContext)
 {
     m_addNew = true;
+    WindowHelp::setContext(this, helpContext);
     hide();
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     PageControl1->removeTab(PageControl1->indexOf(m_datasheet));

@@ -92,8 +92,8 @@ protected:
     // The navigator, the page keys, Enter on "&Close", the buttons and the handlers of records().
     void bindFrame();
     // Turns a fresh instance into the add-new dialog: `keyEdit` is disabled and
-    // the new row's `keyField` is `key`.
-    void startAddNew(DBEdit *keyEdit, const QString &keyField, const QString &key);
+    // the new row's `keyField` is `key`; F1 in the dialog shows `helpContext`.
+    void startAddNew(DBEdit *keyEdit, const QString &keyField, const QString &key, int helpContext);
 
     // False, after the message and with the focus on the first missing field, when one of `fields` is empty.
     bool mandatoryFilled(const QStringList &fields);

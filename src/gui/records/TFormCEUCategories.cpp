@@ -6,12 +6,14 @@
 #include "core/data/DataSet.h"
 #include "core/data/TDM.h"
 #include "core/records/CEUCategoriesData.h"
+#include "core/records/ManageCEUsData.h"
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBLookupCombo.h"
 #include "gui/data/DBNavigator.h"
 #include "gui/data/DataEntry.h"
 #include "gui/records/GridFit.h"
 #include "gui/records/MedicLayout.h"
+#include "gui/records/RowEscape.h"
 #include "gui/records/TfrmMedic.h"
 
 #include <QChildEvent>
@@ -84,8 +86,12 @@ void TFormCEUCategories::buildUi()
     for (DBGrid *grid : {wwDBGridClasses, wwDBGrid1}) {
         GridFit::useCompactFont(grid);
         grid->setTitlesClickable(true);
+        RowEscape::install(*grid, m_context.boxes(), closeQuestion);
     }
     wwDBGrid1->setCheckBoxSingleClick(true);
+    // Class hours are the same 16-bit number as a CEU record's.
+    wwDBGridClasses->setColumnMask(QStringLiteral("ClassHours"), ManageCEUsData::hoursMask(),
+                                   ManageCEUsData::hoursMessage());
     for (DBNavigator *navigator : {wwDBNavigator1, wwDBNavigator2}) {
         DataEntry::setupNavigator(navigator);
     }
@@ -106,6 +112,17 @@ void TFormCEUCategories::wireData()
         connect(set, &DataSet::deleteError, this, &TFormCEUCategories::showDbError);
     }
     connect(categories, &DataSet::afterPost, this, &TFormCEUCategories::categoryPosted);
+    // A category in use takes hours out of every total of its CEU records: the user hears how many first.
+    categories->setBeforeDelete([this](DataSet &rows) {
+        const auto use = m_data->categoryUse(rows.value(QStringLiteral("CategoryID")));
+        if (!use) {
+            showDbError(m_data->lastError());
+            return false;
+        }
+        return (use->classes == 0 && use->ceuRecords == 0)
+               || m_context.boxes().confirm(CEUCategoriesData::deleteQuestion(*use));
+    });
+    connect(categories, &DataSet::afterDelete, this, &TFormCEUCategories::categoryDeleted);
     for (auto signal : {&DataSet::afterScroll, &DataSet::afterPost, &DataSet::afterDelete, &DataSet::afterCancel,
                         &DataSet::afterInsert})
         connect(categories, signal, this, &TFormCEUCategories::showCounter);
@@ -150,6 +167,13 @@ void TFormCEUCategories::categoryPosted()
     wwDBGridClasses->setUpdatesEnabled(true);
     if (!refreshed)
         showDbError(m_data->lastError());
+}
+
+void TFormCEUCategories::categoryDeleted()
+{
+    categoryPosted();
+    if (auto *medic = qobject_cast<TfrmMedic *>(m_context.switchboard().instance(Switchboard::Window::Medic)))
+        medic->requeryCEUs();
 }
 
 void TFormCEUCategories::showDbError(const DbError &error)

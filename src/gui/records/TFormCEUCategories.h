@@ -37,6 +37,7 @@ private:
     void classTitleClicked(const QString &fieldName);
     void categoryTitleClicked(const QString &fieldName);
     void categoryPosted();
+    void categoryDeleted();
     void showDbError(const DbError &error);
     void showCounter();
 

@@ -11,6 +11,7 @@
 #include "gui/data/DataEntry.h"
 #include "gui/records/GridFit.h"
 #include "gui/records/MedicLayout.h"
+#include "gui/records/RowEscape.h"
 #include "gui/records/TfrmMedic.h"
 
 #include <QChildEvent>
@@ -48,10 +49,12 @@ TFormManageCEUs::TFormManageCEUs(AppContext &context, TfrmMedic &medic, QWidget 
     wireData();
     if (!m_data->open())
         showDbError(m_data->lastError());
+    DataSetModel::Column completed(QStringLiteral("DateCompleted"), QStringLiteral("Date Completed"), 13);
+    completed.alignment = Qt::AlignRight | Qt::AlignVCenter;
     wwDBGrid1->setDataSet(m_data->ADOTableMedicCEUs,
                           {{QStringLiteral("ClassTitle"), QStringLiteral("Class Title"), 22},
                            {QStringLiteral("Hours"), QStringLiteral("Hours"), 7},
-                           {QStringLiteral("DateCompleted"), QStringLiteral("Date Completed"), 13},
+                           completed,
                            {QStringLiteral("Refresh"), QStringLiteral("Refresh"), 7, true},
                            {QStringLiteral("CategoryName"), QStringLiteral("Category Name"), 31}});
     wwDBNavigator1->setDataSet(m_data->ADOTableMedicCEUs);
@@ -85,6 +88,7 @@ void TFormManageCEUs::buildUi()
     GridFit::useCompactFont(wwDBGrid1);
     wwDBGrid1->setCheckBoxSingleClick(true);
     wwDBGrid1->setColumnMask(QStringLiteral("Hours"), ManageCEUsData::hoursMask(), ManageCEUsData::hoursMessage());
+    RowEscape::install(*wwDBGrid1, m_context.boxes(), closeQuestion);
     // The cell editors of the two lookups are made anew each time; they take their names when shown.
     wwDBGrid1->viewport()->installEventFilter(this);
     outer->addWidget(wwDBGrid1, 1);

@@ -201,5 +201,5 @@ QVariant TfrmCerts::currentCertId() const
 
 void TfrmCerts::addNewCert(const QString &name)
 {
-    startAddNew(wwDBEditCertName, QStringLiteral("CertName"), name);
+    startAddNew(wwDBEditCertName, QStringLiteral("CertName"), name, HelpContext);
 }

@@ -8,6 +8,7 @@
 #include "core/records/CertDates.h"
 #include "core/records/MedicCertData.h"
 #include "core/records/MedicRules.h"
+#include "gui/common/WindowHelp.h"
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBLookupCombo.h"
 #include "gui/data/DBNavigator.h"
@@ -59,6 +60,7 @@ TfrmMedic_Cert::TfrmMedic_Cert(AppContext &context, TfrmMedic &medicWindow, QWid
     // Fixed border, closed with its own button only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
+    WindowHelp::setContext(this, HelpContext);
     buildUi();
     bindControls();
     wireCertifications();
@@ -119,8 +121,25 @@ void TfrmMedic_Cert::bindControls()
     grid->setCheckBoxSingleClick(true);
     grid->setColumnLookupStyle(QStringLiteral("cboCert"), DBLookupCombo::Style::Typed);
     grid->setColumnNotInList(QStringLiteral("cboCert"), [this](const QString &name) { return certNotInList(name); });
-    grid->setKeyHook([grid](QKeyEvent &event) {
-        if (event.type() != QEvent::KeyPress || !isEnter(event) || event.modifiers() != Qt::NoModifier)
+    grid->setKeyHook([grid, certifications](QKeyEvent &event) {
+        if (event.type() != QEvent::KeyPress)
+            return false;
+        // A medic without certifications has no row to type into: the first key typed starts one.
+        const bool typed = !event.text().isEmpty() && event.text().at(0).isPrint()
+                           && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if ((typed || isEnter(event)) && certifications->isActive() && certifications->isEmpty()
+            && !certifications->isEditing() && !grid->isEditorOpen()) {
+            if (!certifications->insert() || !certifications->isEditing())
+                return true;
+            if (typed) {
+                grid->QAbstractItemView::edit(grid->currentIndex());
+                QKeyEvent again(QEvent::KeyPress, event.key(), event.modifiers(), event.text());
+                if (QWidget *editor = QApplication::focusWidget(); grid->isEditorOpen() && editor && editor != grid)
+                    QApplication::sendEvent(editor, &again);
+            }
+            return true;
+        }
+        if (!isEnter(event) || event.modifiers() != Qt::NoModifier)
             return false;
         // Enter moves on like Tab, through the cell editor's own checks.
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);

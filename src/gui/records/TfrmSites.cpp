@@ -201,7 +201,20 @@ void TfrmSites::focusField(const QString &fieldName)
 bool TfrmSites::beforePost()
 {
     m_data->nullOptionalFields();
-    return mandatoryFilled(SitesData::mandatoryFields());
+    if (!mandatoryFilled(SitesData::mandatoryFields()))
+        return false;
+    // The medic window links a site by its code: two sites with one code would send letters to the wrong supervisor.
+    const QString code = records().fieldByName(QStringLiteral("Site")).asString();
+    const std::optional<QString> other = m_data->siteWithCode(code, currentSiteId());
+    if (!other) {
+        m_context.boxes().error(m_data->lastError().description);
+        return false;
+    }
+    if (other->isEmpty())
+        return true;
+    m_context.boxes().inform(SitesData::duplicateCodeMessage(code, *other));
+    focusField(QStringLiteral("Site"));
+    return false;
 }
 
 bool TfrmSites::beforeDelete()
@@ -250,7 +263,7 @@ QVariant TfrmSites::currentSiteId() const
 
 void TfrmSites::addNewSite(const QString &code)
 {
-    startAddNew(wwDBEditSite, QStringLiteral("Site"), code);
+    startAddNew(wwDBEditSite, QStringLiteral("Site"), code, HelpContext);
 }
 
 void TfrmSites::sendEmailClick()

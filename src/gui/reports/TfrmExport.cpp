@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -193,14 +195,20 @@ void TfrmExport::btnExportClick()
             chosen.append(box->property("caption").toString());
     }
     if (chosen.isEmpty()) {
-        m_context.boxes().warn(QStringLiteral("You must choose at least one field from the Medic fields"));
+        m_context.boxes().showCaptioned(MessageBoxes::Icon::Warning, QStringLiteral("Field Error"),
+                                        QStringLiteral("You must choose at least one field from the Medic fields"));
         return;
     }
-    QString fileName
-        = m_context.files().saveFile(QString(), QStringLiteral("medic.csv"), QStringLiteral("Comma Seperated (*.csv)"));
+    // The dialog would ask about the name as typed, before ".csv" is added; the question is about the file written.
+    QString fileName = m_context.files().saveFile(QString(), QStringLiteral("medic.csv"),
+                                                  QStringLiteral("Comma Seperated (*.csv)"), false);
     if (fileName.isEmpty())
         return;
     fileName = CertificateExport::withCsvExtension(fileName);
+    if (QFileInfo::exists(fileName)
+        && !m_context.boxes().confirm(QDir::toNativeSeparators(fileName)
+                                      + QStringLiteral(" already exists.\r\nDo you want to replace it?")))
+        return;
 
     CertificateExport exporter(m_context.dm().ADOConnection());
     exporter.setFields(chosen);
@@ -227,11 +235,14 @@ void TfrmExport::btnExportClick()
 
     switch (result) {
     case CertificateExport::Result::Written:
-        m_context.boxes().inform(QStringLiteral("File Created as ") + fileName);
+        m_context.boxes().showCaptioned(MessageBoxes::Icon::None, QStringLiteral("File Created"),
+                                        QStringLiteral("File Created as ") + fileName);
         break;
     case CertificateExport::Result::Cancelled:
         break;
     case CertificateExport::Result::OpenFailed:
+        m_context.boxes().showCaptioned(MessageBoxes::Icon::Error, QStringLiteral("File Error"), exporter.errorText());
+        break;
     case CertificateExport::Result::WriteFailed:
     case CertificateExport::Result::QueryFailed:
         m_context.boxes().error(exporter.errorText());

@@ -111,8 +111,12 @@ void TfrmReport::buildUi()
     outer->addLayout(top, 1);
     outer->addLayout(bottom);
 
-    connect(rdoDatesItems, &QButtonGroup::idClicked, this, &TfrmReport::rdoDatesClick);
-    connect(chkReqOnly, &QCheckBox::clicked, this, &TfrmReport::chkReqOnlyClick);
+    // Whatever changed the choice (a click, a key, a screen reader's action), the rule follows it.
+    connect(rdoDatesItems, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+        if (checked)
+            rdoDatesClick(index);
+    });
+    connect(chkReqOnly, &QCheckBox::toggled, this, &TfrmReport::chkReqOnlyClick);
     connect(cbCerts, &QComboBox::activated, this, &TfrmReport::cbCertsChange);
     connect(cbCerts->lineEdit(), &QLineEdit::textEdited, this, &TfrmReport::cbCertsChange);
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);

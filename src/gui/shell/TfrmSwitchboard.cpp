@@ -5,6 +5,7 @@
 #include "core/common/MessageBoxes.h"
 #include "core/data/TDM.h"
 #include "core/settings/TIniParams.h"
+#include "gui/common/WindowHelp.h"
 #include "gui/shell/ApplicationEvents.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/MnemonicRouter.h"
@@ -325,6 +326,12 @@ void TfrmSwitchboard::ApplicationEvents1ShortCut(int key)
     // In the help window itself F1 would only throw the reader off the page.
     if (qobject_cast<HelpWindow *>(QApplication::activeWindow()))
         return;
+    // A modal dialog is where the user is, whatever child window lies behind it.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (const int context = WindowHelp::contextOf(modal))
+            m_context.help().showContext(context);
+        return;
+    }
     if (QMdiSubWindow *child = m_mdiArea->currentSubWindow()) {
         const int context = child->property(HelpContextProperty).toInt();
         if (context != 0)

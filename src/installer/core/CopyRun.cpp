@@ -48,6 +48,7 @@ bool exists(const QString &path)
 } // namespace
 
 const QString CopyRun::LogFileName = QStringLiteral("install.log");
+const QString CopyRun::InstallerFile = QStringLiteral("install");
 
 CopyRun::CopyRun(const Options &options, QObject *parent) : QObject(parent), m_options(options)
 {
@@ -113,6 +114,9 @@ void CopyRun::run()
             copyFile(item);
         emit progressChanged(CopyPlan::Positions[i + 1]);
     }
+    // A package without the installer (a hand-made one) installs all the same; it only cannot be removed by it.
+    if (QFileInfo::exists(QDir(m_options.packageFolder).filePath(InstallerFile)))
+        copyFile({InstallerFile, CopyPlan::Rule::Replace});
     createShortcuts();
     if (m_success) {
         log(QStringLiteral("Click Finish to end installation process"));

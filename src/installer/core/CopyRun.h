@@ -25,6 +25,8 @@ public:
     };
 
     static const QString LogFileName;
+    // The installer itself, copied along so the install can be removed again.
+    static const QString InstallerFile;
 
     explicit CopyRun(const Options &options, QObject *parent = nullptr);
 

@@ -49,6 +49,24 @@ QString DesktopEntry::execArgument(const QString &argument)
     return escapeString(out);
 }
 
+QString DesktopEntry::removeText(const QString &installFolder, const QString &iconFile)
+{
+    const QString folder = QDir::cleanPath(installFolder);
+    QString out;
+    out += QLatin1String("[Desktop Entry]\n");
+    out += QLatin1String("Type=Application\n");
+    out += QLatin1String("Version=1.0\n");
+    out += QLatin1String("Name=Remove Vantrel\n");
+    out += QLatin1String("Comment=Removes the program; the database, the workgroup file and the settings stay\n");
+    out += QLatin1String("Exec=") + execArgument(folder + QLatin1String("/install")) + QLatin1String(" --uninstall ")
+           + execArgument(folder) + u'\n';
+    out += QLatin1String("Path=") + escapeString(folder) + u'\n';
+    out += QLatin1String("Icon=") + escapeString(iconFile) + u'\n';
+    out += QLatin1String("Terminal=false\n");
+    out += QLatin1String("Categories=Office;MedicalSoftware;\n");
+    return out;
+}
+
 QString DesktopEntry::text(const QString &installFolder, const QString &iconFile)
 {
     const QString folder = QDir::cleanPath(installFolder);

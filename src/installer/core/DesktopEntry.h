@@ -10,6 +10,8 @@ public:
     static const QString FileName;
 
     static QString text(const QString &installFolder, const QString &iconFile);
+    // "Remove Vantrel": the copied installer with --uninstall and the folder.
+    static QString removeText(const QString &installFolder, const QString &iconFile);
 
     // A value of the string type: backslash, newline, tab and CR escaped.
     static QString escapeString(const QString &value);

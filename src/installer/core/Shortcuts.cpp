@@ -11,6 +11,8 @@
 namespace {
 
 const QString kSubmenu = QStringLiteral("Dorvale");
+const QString kRemoveEntry = QStringLiteral("Vantrel-remove.desktop");
+const QString kMenuFragment = QStringLiteral("/dorvale-vantrel.menu");
 
 bool writeText(const QString &path, const QString &text)
 {
@@ -34,15 +36,27 @@ QString menuFragment()
                           "    <Directory>%1.directory</Directory>\n"
                           "    <Include>\n"
                           "      <Filename>%1-%2</Filename>\n"
+                          "      <Filename>%1-%3</Filename>\n"
                           "    </Include>\n"
                           "  </Menu>\n"
                           "</Menu>\n")
-        .arg(kSubmenu, DesktopEntry::FileName);
+        .arg(kSubmenu, DesktopEntry::FileName, kRemoveEntry);
 }
 
 } // namespace
 
 const QString Shortcuts::IconFile = QStringLiteral("vantrel.png");
+const QString Shortcuts::Submenu = kSubmenu;
+const QString Shortcuts::RemoveEntryFile = kRemoveEntry;
+
+QStringList Shortcuts::menuFiles(const InstallPlaces &places)
+{
+    if (places.applicationsFolder.isEmpty())
+        return {};
+    const QString submenu = places.applicationsFolder + u'/' + kSubmenu + u'/';
+    return {submenu + DesktopEntry::FileName, submenu + kRemoveEntry, places.menusFolder + kMenuFragment,
+            places.directoriesFolder + u'/' + kSubmenu + QStringLiteral(".directory")};
+}
 
 Shortcuts::Shortcuts(const InstallPlaces &places, const QString &installFolder)
     : m_places(places), m_folder(QDir::cleanPath(installFolder))
@@ -102,7 +116,15 @@ bool Shortcuts::createMenuEntry()
         return false;
     const QString entry = m_places.applicationsFolder + u'/' + kSubmenu + u'/' + DesktopEntry::FileName;
     const QString directory = QStringLiteral("[Desktop Entry]\nType=Directory\nName=%1\nIcon=folder\n").arg(kSubmenu);
-    return writeEntry(entry)
-           && writeText(m_places.directoriesFolder + u'/' + kSubmenu + QStringLiteral(".directory"), directory)
-           && writeText(m_places.menusFolder + QStringLiteral("/dorvale-vantrel.menu"), menuFragment());
+    if (!writeEntry(entry))
+        return false;
+    // Offered only where the copied installer can do it.
+    const QString remove = m_places.applicationsFolder + u'/' + kSubmenu + u'/' + kRemoveEntry;
+    if (QFileInfo::exists(m_folder + QStringLiteral("/install"))) {
+        if (!writeText(remove, DesktopEntry::removeText(m_folder, m_folder + u'/' + IconFile)))
+            return false;
+        QFile::setPermissions(remove, QFile::permissions(remove) | QFile::ExeOwner | QFile::ExeUser);
+    }
+    return writeText(m_places.directoriesFolder + u'/' + kSubmenu + QStringLiteral(".directory"), directory)
+           && writeText(m_places.menusFolder + kMenuFragment, menuFragment());
 }

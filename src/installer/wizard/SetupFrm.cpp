@@ -369,6 +369,9 @@ void SetupFrm::reject()
         return;
     if (btnCancel->isVisible())
         cancel();
+    else if (page() == Copying)
+        // After the run the forward button is the way out, with its own question.
+        goForward();
     else
         done(QDialog::Rejected);
 }

@@ -136,10 +136,12 @@ void TestCertDates::checkBeforeSave_data()
         << "CPR" << d(2023, 1, 1) << d(2022, 1, 1) << 2 << QStringList{order} << Focus::Issued << QDate();
     QTest::newRow("neither date") << "CPR" << QDate() << QDate() << 2 << QStringList{noDate} << Focus::Issued
                                   << QDate();
-    QTest::newRow("no cert and no date: both, the cert first")
-        << "" << QDate() << QDate() << -1 << QStringList{mandatory, noDate} << Focus::Cert << QDate();
-    QTest::newRow("no cert, dates reversed")
-        << "" << d(2023, 1, 1) << d(2022, 1, 1) << -1 << QStringList{mandatory, order} << Focus::Cert << QDate();
+    QTest::newRow("no cert and no date: both messages, the focus on Issued")
+        << "" << QDate() << QDate() << -1 << QStringList{mandatory, noDate} << Focus::Issued << QDate();
+    QTest::newRow("no cert, dates reversed: the focus on Issued")
+        << "" << d(2023, 1, 1) << d(2022, 1, 1) << -1 << QStringList{mandatory, order} << Focus::Issued << QDate();
+    QTest::newRow("no cert, dates in order: the focus on Cert")
+        << "" << d(2020, 1, 1) << d(2022, 1, 1) << -1 << QStringList{mandatory} << Focus::Cert << QDate();
     QTest::newRow("cycle 0 makes the computed date equal")
         << "CPR" << d(2020, 5, 5) << QDate() << 0 << QStringList{order} << Focus::Issued << d(2020, 5, 5);
 }

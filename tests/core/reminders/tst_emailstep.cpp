@@ -366,6 +366,8 @@ void TestEmailStep::mailProgramErrors_data()
     QTest::newRow("a recipient refused") << "cc north" << int(MailClient::Error::Kind::Automation) << ole << 6;
     QTest::newRow("format refused: ignored")
         << "format" << int(MailClient::Error::Kind::Automation) << EmailStep::sentLine() << 10;
+    // No kind given: an empty line after the message box.
+    QTest::newRow("reason unknown") << "send" << int(MailClient::Error::Kind::None) << QString() << 10;
 }
 
 void TestEmailStep::mailProgramErrors()
@@ -379,6 +381,11 @@ void TestEmailStep::mailProgramErrors()
     m_mail.failAt = failAt;
     m_mail.error.kind = MailClient::Error::Kind(kind);
     QCOMPARE(run(true), line);
+    if (MailClient::Error::Kind(kind) == MailClient::Error::Kind::None)
+        QCOMPARE(m_boxes.texts(),
+                 QStringList{"There was an error during creation of emails. Reason unknown.\r\nrefused"});
+    else
+        QVERIFY(m_boxes.texts().isEmpty());
     // Let go of the mail program also after an error, once it was reached.
     QCOMPARE(m_mail.calls.size(), calls);
     if (failAt != "connect")

@@ -1,6 +1,7 @@
 #include "EngineTest.h"
 #include "RecordsWindowFixture.h"
 #include "core/records/MedicCertData.h"
+#include "gui/common/WindowHelp.h"
 #include "gui/data/DBEdit.h"
 #include "gui/records/TfrmMedic_Cert.h"
 
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void refusedSaves_data();
     void refusedSaves();
     void duplicateCertification();
+    void firstCertificationTypedIntoAnEmptyList_data();
+    void firstCertificationTypedIntoAnEmptyList();
     void typeNotInTheList_data();
     void typeNotInTheList();
 
@@ -102,6 +105,7 @@ void TestCertEditor::opensOnTheMedicsCertifications()
     QVERIFY(fx.medic()->locate("MedicNum", "M1"));
     inEditor(fx, [&](EditorSteps &e) {
         QCOMPARE(e.w->windowTitle(), QString("Medic / Certifications"));
+        QCOMPARE(WindowHelp::contextOf(e.w), 1100);
         QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
         QCOMPARE(fx.in<QLabel>(e.w, "lblName")->text(), QString("Adams, Ann"));
         QCOMPARE(fx.in<QLabel>(e.w, "lblMedicNum")->text(), QString("Medic #: M1"));
@@ -243,22 +247,30 @@ void TestCertEditor::february29()
 
 void TestCertEditor::refusedSaves_data()
 {
+    QTest::addColumn<QString>("cert");
     QTest::addColumn<QString>("issued");
     QTest::addColumn<QString>("expires");
     QTest::addColumn<QString>("message");
-    QTest::newRow("issued equal to expires") << "05/05/2025"
+    const QString noDate = "You have not specified either issued or expires. You should enter at least one of them.";
+    QTest::newRow("issued equal to expires") << "CPR"
+                                             << "05/05/2025"
                                              << "05/05/2025"
                                              << "Issued date should be a date before exprires date.";
-    QTest::newRow("neither date") << ""
+    QTest::newRow("neither date") << "CPR"
                                   << ""
-                                  << "You have not specified either issued or expires. You should enter at least one "
-                                     "of them.";
+                                  << "" << noDate;
+    // The date check comes last and keeps its column.
+    QTest::newRow("no cert and neither date") << ""
+                                              << ""
+                                              << ""
+                                              << "Cert is a mandatory field.\r\n" + noDate;
 }
 
 void TestCertEditor::refusedSaves()
 {
     if (EngineTest::isPostgres())
         QSKIP(EngineTest::engineIndependent);
+    QFETCH(QString, cert);
     QFETCH(QString, issued);
     QFETCH(QString, expires);
     QFETCH(QString, message);
@@ -267,7 +279,10 @@ void TestCertEditor::refusedSaves()
     QVERIFY(fx.open());
     inEditor(fx, [&](EditorSteps &e) {
         e.press(Button::Insert);
-        fx.typeCell(e.grid(), "cboCert", "CPR");
+        if (!cert.isEmpty())
+            fx.typeCell(e.grid(), "cboCert", cert);
+        else
+            fx.typeCell(e.grid(), "CertNum", "A-1");
         // Expires first: a new row keeps it when Issued follows.
         if (!expires.isEmpty())
             fx.typeCell(e.grid(), "Expires", expires);
@@ -311,6 +326,42 @@ void TestCertEditor::duplicateCertification()
              1);
 }
 
+void TestCertEditor::firstCertificationTypedIntoAnEmptyList_data()
+{
+    QTest::addColumn<bool>("enterFirst");
+    QTest::newRow("typed at once") << false;
+    QTest::newRow("after Enter") << true;
+}
+
+void TestCertEditor::firstCertificationTypedIntoAnEmptyList()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(bool, enterFirst);
+    RecordsWindowFixture fx(EngineTest::engine());
+    const Types t = seed(fx);
+    QVERIFY(fx.open());
+    inEditor(fx, [&](EditorSteps &e) {
+        QCOMPARE(e.grid()->model()->rowCount(), 0);
+        QCOMPARE(fx.focused(), static_cast<QWidget *>(e.grid()));
+        if (enterFirst) {
+            // Enter starts the row instead of moving on towards "&Close".
+            QTest::keyClick(e.grid(), Qt::Key_Return);
+            QCOMPARE(e.list()->state(), DataSet::State::Insert);
+            QVERIFY(e.w->isVisible());
+            QTest::keyClick(e.grid(), Qt::Key_F2);
+        }
+        QTest::keyClicks(fx.focused(), "CPR");
+        QCOMPARE(e.list()->state(), DataSet::State::Insert);
+        QVERIFY(e.grid()->isEditorOpen());
+        QTest::keyClick(fx.focused(), Qt::Key_Tab);
+        QCOMPARE(e.list()->value("CertID").toInt(), t.cpr);
+        fx.typeCell(e.grid(), "Expires", "01/01/2030");
+        e.close();
+    });
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXCert WHERE MedicNum = 'M1' AND CertID = ?", {t.cpr}), 1);
+}
+
 void TestCertEditor::typeNotInTheList_data()
 {
     QTest::addColumn<bool>("add");
@@ -344,6 +395,7 @@ void TestCertEditor::typeNotInTheList()
         bool added = false;
         fx.modal.onNextModal([&](QWidget *certs) {
             QVERIFY(qobject_cast<TfrmCerts *>(certs));
+            QCOMPARE(WindowHelp::contextOf(certs), 1200);
             auto *name = fx.in<DBEdit>(certs, "wwDBEditCertName");
             QCOMPARE(name->text(), QString("BLS"));
             QVERIFY(!name->isEnabled());

@@ -6,6 +6,7 @@
 #include "core/common/Clock.h"
 #include "core/common/Switchboard.h"
 #include "core/records/CEUCategoriesData.h"
+#include "core/records/ManageCEUsData.h"
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBLookupCombo.h"
 #include "gui/data/DBNavigator.h"
@@ -142,6 +143,10 @@ private Q_SLOTS:
     void closeQuestions_data();
     void closeQuestions();
     void refusedSaveIsShownAndKept();
+    void classHoursRange_data();
+    void deletingACategoryInUse_data();
+    void deletingACategoryInUse();
+    void classHoursRange();
     void closingRefreshesTheMedicWindow();
 };
 
@@ -382,6 +387,79 @@ void TestCEUCategories::refusedSaveIsShownAndKept()
     QVERIFY2(fx.boxes.lastText().contains("categories are locked"), qPrintable(fx.boxes.lastText()));
     QCOMPARE(fx.categories()->state(), DataSet::State::Edit);
     QCOMPARE(fx.categories()->value("CatName").toString(), QString("Airways"));
+}
+
+void TestCEUCategories::classHoursRange_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("65535") << "65535" << true;
+    QTest::newRow("70000") << "70000" << false;
+    QTest::newRow("-5") << "-5" << false;
+}
+
+void TestCEUCategories::classHoursRange()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    CategoriesFixture fx(Engine::SQLite);
+    QVERIFY(fx.open());
+    QWidget *editor = fx.openCell(fx.classGrid(), 0, 2);
+    QVERIFY(qobject_cast<QLineEdit *>(editor));
+    qobject_cast<QLineEdit *>(editor)->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    if (accepted) {
+        QVERIFY(fx.boxes.shown().isEmpty());
+        // Tab on the last column moved on to the next class, saving this one.
+        if (fx.classes()->isEditing())
+            QVERIFY(fx.classes()->post());
+        QCOMPARE(fx.db.value("SELECT ClassHours FROM Classes WHERE ClassTitle = 'Splints'").toString(), typed);
+        return;
+    }
+    QCOMPARE(fx.boxes.texts(), QStringList{ManageCEUsData::hoursMessage()});
+    QVERIFY(fx.classGrid()->isEditorOpen());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    fx.classes()->cancel();
+    QCOMPARE(fx.db.value("SELECT COUNT(*) FROM Classes WHERE ClassHours < 0 OR ClassHours > 65535").toInt(), 0);
+}
+
+void TestCEUCategories::deletingACategoryInUse_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void TestCEUCategories::deletingACategoryInUse()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(bool, yes);
+    CategoriesFixture fx(Engine::SQLite);
+    fx.db.addMedic("M1", "Ann", "Adams");
+    fx.db.run("INSERT INTO MedicCEUs (MedicNum, CategoryID, Hours, DateCompleted) VALUES ('M1', ?, 3, ?)",
+              {fx.trauma, fx.db.date(QDate(2025, 5, 1))});
+    QVERIFY(fx.open());
+    QVERIFY(fx.categories()->locate("CategoryID", fx.trauma));
+    fx.boxes.answerOk(); // "Delete record?"
+    fx.boxes.answer(yes ? MessageBoxes::Answer::Yes : MessageBoxes::Answer::No);
+    fx.find<DBNavigator>("wwDBNavigator1")->button(Button::Delete)->click();
+    QCOMPARE(fx.boxes.texts(), (QStringList{"Delete record?", "2 classes and 1 CEU records use this category. "
+                                                              "Delete it anyway?"}));
+    QCOMPARE(fx.db.value("SELECT COUNT(*) FROM Categories WHERE CategoryID = ?", {fx.trauma}).toInt(), yes ? 0 : 1);
+    // The class list no longer shows the name it had.
+    QCOMPARE(CategoriesFixture::column(fx.classGrid(), 1).contains("Trauma"), !yes);
+
+    // A category nothing uses goes after "Delete record?" alone.
+    fx.boxes.clear();
+    QVERIFY(fx.categories()->locate("CategoryID", fx.cardiac));
+    fx.boxes.answerOk();
+    fx.find<DBNavigator>("wwDBNavigator1")->button(Button::Delete)->click();
+    QCOMPARE(fx.boxes.texts(), QStringList{"Delete record?"});
+    QCOMPARE(fx.db.value("SELECT COUNT(*) FROM Categories WHERE CategoryID = ?", {fx.cardiac}).toInt(), 0);
 }
 
 void TestCEUCategories::closingRefreshesTheMedicWindow()

@@ -128,6 +128,8 @@ private Q_SLOTS:
     void closeBoxAsksAndLeavesTheMedicWindow_data();
     void closeBoxAsksAndLeavesTheMedicWindow();
     void refusedSaveKeepsTheWindowOpen();
+    void escapeAsksBeforeDroppingTheRow_data();
+    void escapeAsksBeforeDroppingTheRow();
     void opensModallyFromTheMedicWindow();
 };
 
@@ -159,6 +161,9 @@ void TestManageCEUs::showsTheMedicsRows()
     QCOMPARE(fx.cell(0, 4), QString("Trauma"));
     QCOMPARE(fx.cell(1, 0), QString("CPR update"));
     QCOMPARE(fx.cell(1, 2), Dates::shortDate(recert.addDays(90)));
+    QCOMPARE(fx.grid()->model()->index(1, 2).data(Qt::TextAlignmentRole).toInt(),
+             int(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(fx.grid()->model()->index(1, 0).data(Qt::TextAlignmentRole).toInt(), 0);
 
     QStringList shown;
     for (QToolButton *b : fx.find<DBNavigator>("wwDBNavigator1")->findChildren<QToolButton *>())
@@ -329,6 +334,46 @@ void TestManageCEUs::closeBoxAsksAndLeavesTheMedicWindow()
     }
     fx.medic.window->requeryCEUs();
     QCOMPARE(fx.total(), QStringLiteral("Total CEUs Since last Recert: %1.0").arg(stored));
+}
+
+void TestManageCEUs::escapeAsksBeforeDroppingTheRow_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("editing");
+    QTest::newRow("Yes saves") << int(MessageBoxes::Answer::Yes) << 9 << false;
+    QTest::newRow("No discards") << int(MessageBoxes::Answer::No) << 2 << false;
+    QTest::newRow("Cancel keeps the change") << int(MessageBoxes::Answer::Cancel) << 2 << true;
+}
+
+void TestManageCEUs::escapeAsksBeforeDroppingTheRow()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(int, answer);
+    QFETCH(int, stored);
+    QFETCH(bool, editing);
+    CEUsFixture fx(Engine::SQLite);
+    QVERIFY(fx.open());
+    fx.typeHours(1, "9");
+    // An entry still open in its cell goes with Esc alone.
+    auto *editor = qobject_cast<QLineEdit *>(fx.openCell(1, 1));
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "7");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QVERIFY(!fx.grid()->isEditorOpen());
+    QVERIFY(fx.medic.boxes.shown().isEmpty());
+    QCOMPARE(fx.cell(1, 1), QString("9"));
+    // Esc on the changed row asks first.
+    fx.medic.boxes.answer(MessageBoxes::Answer(answer));
+    QTest::keyClick(fx.grid(), Qt::Key_Escape);
+    QCOMPARE(fx.medic.boxes.texts(), QStringList{closeQuestion});
+    QCOMPARE(fx.ceus()->isEditing(), editing);
+    QCOMPARE(fx.medic.db.value("SELECT Hours FROM MedicCEUs WHERE ClassID = ?", {fx.cpr}).toInt(), stored);
+    if (editing)
+        QCOMPARE(fx.cell(1, 1), QString("9"));
+    else
+        fx.form->close();
 }
 
 void TestManageCEUs::refusedSaveKeepsTheWindowOpen()

@@ -1,6 +1,7 @@
 #include "EngineTest.h"
 #include "MedicWindowFixture.h"
 #include "ModalSteps.h"
+#include "gui/common/WindowHelp.h"
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBRadioGroup.h"
 #include "gui/records/TFormManageCEUs.h"
@@ -242,6 +243,7 @@ void TestMedicSites::siteCodeNotInList()
         modal.onNextModal([&](QWidget *w) {
             dialogShown = true;
             QVERIFY(qobject_cast<TfrmSites *>(w));
+            QCOMPARE(WindowHelp::contextOf(w), 1300);
             auto *code = w->findChild<QLineEdit *>("wwDBEditSite");
             QCOMPARE(code->text(), QString("ZZ"));
             QVERIFY(!code->isEnabled());

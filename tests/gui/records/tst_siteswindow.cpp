@@ -58,7 +58,45 @@ private Q_SLOTS:
     void send_data();
     void send();
     void changesShowInTheMedicWindow();
+    void duplicateCodeRefused_data();
+    void duplicateCodeRefused();
 };
+
+void TestSitesWindow::duplicateCodeRefused_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("same code") << "EAS" << true;
+    QTest::newRow("other case") << "eas" << true;
+    QTest::newRow("other code") << "EAT" << false;
+}
+
+void TestSitesWindow::duplicateCodeRefused()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, refused);
+    RecordsWindowFixture fx(EngineTest::engine());
+    fx.addFullSite("EAS");
+    QVERIFY(fx.openSites());
+    QWidget *w = fx.sites.get();
+    pressIn(w, Button::Insert);
+    typeMandatory(w, code);
+    pressIn(w, Button::Save);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites"), refused ? 1 : 2);
+    if (!refused) {
+        QVERIFY(fx.boxes.shown().isEmpty());
+        // Saving the site again is no clash with itself.
+        pressIn(w, Button::Edit);
+        fx.typeInto(fx.in(w, "wwDBEditSiteCity"), "Trenton");
+        pressIn(w, Button::Save);
+        QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
+        QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites WHERE SiteCity = 'Trenton'"), 1);
+        return;
+    }
+    QCOMPARE(fx.boxes.texts(), QStringList{SitesData::duplicateCodeMessage(code, "EAS base")});
+    QCOMPARE(sitesOf(fx)->state(), DataSet::State::Insert);
+    QCOMPARE(fx.focused(), fx.in(w, "wwDBEditSite"));
+}
 
 void TestSitesWindow::emptyOptionalFieldsStoredAsNull()
 {

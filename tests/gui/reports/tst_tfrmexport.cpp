@@ -30,6 +30,8 @@ private Q_SLOTS:
     void cancelledDialogWritesNothing();
     void exportWritesTheFile();
     void openErrorNamesTheFile();
+    void replaceQuestionNamesTheFinalFile_data();
+    void replaceQuestionNamesTheFinalFile();
 
 private:
     QStringList items(QListWidget *list) const;
@@ -58,6 +60,7 @@ void TestTfrmExport::init()
     m_boxes.clear();
     m_files.answers.clear();
     m_files.asked.clear();
+    m_files.replaceAsked.clear();
     m_context = AppContext();
     m_context.setDm(*m_dm);
     m_context.setClock(m_clock);
@@ -131,6 +134,7 @@ void TestTfrmExport::noFieldTicked()
 {
     m_window->btnExport->click();
     QCOMPARE(m_boxes.texts(), QStringList{"You must choose at least one field from the Medic fields"});
+    QCOMPARE(m_boxes.shown().first().caption, QString("Field Error"));
     QVERIFY(m_files.asked.isEmpty());
 }
 
@@ -155,6 +159,7 @@ void TestTfrmExport::exportWritesTheFile()
     m_window->btnExport->click();
     const QString written = m_dir.filePath("out.csv");
     QCOMPARE(m_boxes.texts(), QStringList{"File Created as " + written});
+    QCOMPARE(m_boxes.shown().first().caption, QString("File Created"));
     QFile f(written);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("\"MedicNum\",\"LASTNAME\",\"ACLS Expires\",\"ACLS Number\"\r\n"
@@ -169,6 +174,46 @@ void TestTfrmExport::openErrorNamesTheFile()
     m_files.answers.enqueue(path);
     m_window->btnExport->click();
     QCOMPARE(m_boxes.texts(), QStringList{"Error opening " + path});
+    QCOMPARE(m_boxes.shown().first().caption, QString("File Error"));
+    QCOMPARE(m_boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
+}
+
+void TestTfrmExport::replaceQuestionNamesTheFinalFile_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("without extension, replaced") << "x" << true;
+    QTest::newRow("without extension, kept") << "x" << false;
+    QTest::newRow("with extension, kept") << "x.csv" << false;
+    QTest::newRow("in capitals, kept") << "X.CSV" << false;
+}
+
+void TestTfrmExport::replaceQuestionNamesTheFinalFile()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, replace);
+    const QString existing = m_dir.filePath(typed.endsWith(".csv", Qt::CaseInsensitive) ? typed : typed + ".csv");
+    {
+        QFile f(existing);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    m_window->fieldBox("MedicNum")->setChecked(true);
+    m_files.answers.enqueue(m_dir.filePath(typed));
+    m_boxes.answer(replace ? MessageBoxes::Answer::Yes : MessageBoxes::Answer::No);
+    m_window->btnExport->click();
+    // The dialog leaves the question to the window, which asks it once about the file it writes.
+    QCOMPARE(m_files.replaceAsked, QList<bool>{false});
+    const QString question = QDir::toNativeSeparators(existing) + " already exists.\r\nDo you want to replace it?";
+    QFile f(existing);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    if (replace) {
+        QCOMPARE(m_boxes.texts(), (QStringList{question, "File Created as " + existing}));
+        QCOMPARE(f.readAll(), QByteArray("\"MedicNum\"\r\n\"1001\"\r\n\"1002\"\r\n"));
+    } else {
+        QCOMPARE(m_boxes.texts(), QStringList{question});
+        QCOMPARE(f.readAll(), QByteArray("old"));
+    }
 }
 
 QTEST_MAIN(TestTfrmExport)

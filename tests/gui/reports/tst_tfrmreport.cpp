@@ -126,6 +126,11 @@ void TestTfrmReport::controlsInterplay()
     QCOMPARE(w->FromDateTimePicker->date(), today);
     w->rdoDatesItems->button(1)->click();
     QVERIFY(!w->FromDateTimePicker->isEnabled());
+    // A choice made without a click (a key, a screen reader's action) follows the same rule.
+    w->rdoDatesItems->button(3)->setChecked(true);
+    QVERIFY(w->FromDateTimePicker->isEnabled() && w->lblTo->isEnabled());
+    w->rdoDatesItems->button(0)->setChecked(true);
+    QVERIFY(!w->FromDateTimePicker->isEnabled() && !w->lblTo->isEnabled());
 
     w->cbCerts->setCurrentIndex(2);
     QTest::keyClick(w->cbCerts->lineEdit(), Qt::Key_End);

@@ -1,3 +1,4 @@
+#include "gui/common/WindowHelp.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/TAboutBox.h"
 #include "gui/shell/TfrmSwitchboard.h"
@@ -76,6 +77,8 @@ private Q_SLOTS:
 
     void f1RoutesToTheActiveChild_data();
     void f1RoutesToTheActiveChild();
+    void f1FollowsTheModalDialog_data();
+    void f1FollowsTheModalDialog();
     void f1IsNotConsumed();
     void f1InTheHelpWindowIsLeftToIt();
     void helpButtonShowsIntro();
@@ -411,6 +414,35 @@ void TestSwitchboard::f1RoutesToTheActiveChild()
 
     QTest::keyClick(m_window->windowHandle(), Qt::Key_F2);
     QCOMPARE(m_services->help.contexts.size() + m_services->help.topics.size(), contexts.size() + topics.size());
+}
+
+void TestSwitchboard::f1FollowsTheModalDialog_data()
+{
+    QTest::addColumn<int>("dialogContext"); // -1: the dialog names none
+    QTest::addColumn<QList<int>>("contexts");
+    QTest::newRow("certification editor") << 1100 << QList<int>{1100};
+    QTest::newRow("add-new types dialog") << 1200 << QList<int>{1200};
+    QTest::newRow("dialog without a topic") << -1 << QList<int>{};
+}
+
+void TestSwitchboard::f1FollowsTheModalDialog()
+{
+    QFETCH(int, dialogContext);
+    QFETCH(QList<int>, contexts);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // The medic window behind the dialog is not what F1 is about.
+    m_window->addChildWindow(new ProbeWindow("medic"), 1000);
+    QDialog dialog(m_window.get());
+    if (dialogContext >= 0)
+        WindowHelp::setContext(&dialog, dialogContext);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_F1);
+    QCOMPARE(m_services->help.contexts, contexts);
+    QVERIFY(m_services->help.topics.isEmpty());
 }
 
 void TestSwitchboard::f1IsNotConsumed()

@@ -1,4 +1,7 @@
 #include "SetupFixture.h"
+#include "installer/core/InstallRights.h"
+#include "installer/core/Shortcuts.h"
+#include "installer/core/UninstallCommand.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -36,6 +39,9 @@ private slots:
     void missingLicenceEnds();
     void browseStartsAtTheNearestFolder();
     void defaultFolderIsUnderTheUsersRoot();
+    void rootIsSentToThePackage();
+    void uninstallRemovesWhatTheWizardInstalled_data();
+    void uninstallRemovesWhatTheWizardInstalled();
 };
 
 void TestSetupFrm::installs_data()
@@ -375,13 +381,18 @@ void TestSetupFrm::cancelAsks()
 void TestSetupFrm::finishStartsTheProgram_data()
 {
     QTest::addColumn<bool>("start");
-    QTest::newRow("Yes") << true;
-    QTest::newRow("No") << false;
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Yes") << true << false;
+    QTest::newRow("No") << false << false;
+    // Escape on the last page is Finish, question included.
+    QTest::newRow("Escape, Yes") << true << true;
+    QTest::newRow("Escape, No") << false << true;
 }
 
 void TestSetupFrm::finishStartsTheProgram()
 {
     QFETCH(bool, start);
+    QFETCH(bool, escape);
     SetupFixture f;
     const QString dest = f.dir.filePath(QStringLiteral("Vantrel"));
     QDir().mkpath(dest);
@@ -389,7 +400,10 @@ void TestSetupFrm::finishStartsTheProgram()
     f.goToCopying(dest);
     f.copy();
     start ? f.boxes.answerYes() : f.boxes.answerNo();
-    QTest::mouseClick(f.forward(), Qt::LeftButton);
+    if (escape)
+        QTest::keyClick(&frm, Qt::Key_Escape);
+    else
+        QTest::mouseClick(f.forward(), Qt::LeftButton);
 
     QCOMPARE(f.boxes.texts(), QStringList{"Would you like to start the program now?"});
     QVERIFY(!frm.isVisible());
@@ -436,6 +450,75 @@ void TestSetupFrm::defaultFolderIsUnderTheUsersRoot()
     SetupFixture f;
     f.open();
     QCOMPARE(f.child<QLineEdit>("DestFolder")->text(), f.home + QStringLiteral("/.local/opt/Dorvale/Vantrel"));
+}
+
+void TestSetupFrm::rootIsSentToThePackage()
+{
+    SetupFixture f;
+    // Root would leave a database every other user is refused: system-wide installs are the .deb's.
+    QCOMPARE(InstallRights::refusal(true, f.places.root), InstallRights::SystemWideRefusal);
+    QVERIFY(InstallRights::SystemWideRefusal.contains(QLatin1String(".deb")));
+    QCOMPARE(InstallRights::refusal(false, f.places.root), QString());
+}
+
+void TestSetupFrm::uninstallRemovesWhatTheWizardInstalled_data()
+{
+    QTest::addColumn<bool>("removeData");
+    QTest::newRow("data kept") << false;
+    QTest::newRow("data removed on request") << true;
+}
+
+void TestSetupFrm::uninstallRemovesWhatTheWizardInstalled()
+{
+    QFETCH(bool, removeData);
+    SetupFixture f;
+    SetupFixture::write(f.package + QStringLiteral("/install"), "the installer");
+    const QString dest = f.dir.filePath(QStringLiteral("My Programs/Vantrel"));
+    QDir().mkpath(dest);
+    f.open();
+    f.goToCopying(dest);
+    f.copy();
+    f.frm.reset();
+
+    const QString menuDir = f.home + QStringLiteral("/.local/share/applications/Dorvale");
+    const QString removeEntry
+        = QString::fromUtf8(SetupFixture::read(menuDir + QStringLiteral("/Vantrel-remove.desktop")));
+    QVERIFY(removeEntry.contains(QStringLiteral("\nName=Remove Vantrel\n")));
+    QVERIFY(removeEntry.contains(QStringLiteral("\nExec=\"") + dest + QStringLiteral("/install\" --uninstall \"") + dest
+                                 + QStringLiteral("\"\n")));
+    const QString menu = QString::fromUtf8(
+        SetupFixture::read(f.home + QStringLiteral("/.config/menus/applications-merged/dorvale-vantrel.menu")));
+    QVERIFY(menu.contains(QStringLiteral("<Filename>Dorvale-Vantrel-remove.desktop</Filename>")));
+    QVERIFY(QFile::exists(dest + QStringLiteral("/install")));
+
+    // A log line naming a file elsewhere removes nothing there.
+    const QString elsewhere = f.dir.filePath(QStringLiteral("elsewhere/medic"));
+    SetupFixture::write(elsewhere, "keep me");
+    {
+        QFile log(dest + QStringLiteral("/install.log"));
+        QVERIFY(log.open(QIODevice::Append));
+        log.write(QStringLiteral("medic => %1\r\n").arg(elsewhere).toUtf8());
+    }
+    f.boxes.answerYes();
+    QStringList arguments{QStringLiteral("install"), QStringLiteral("--uninstall")};
+    if (removeData)
+        arguments << QStringLiteral("--remove-data");
+    QVERIFY(UninstallCommand::wanted(arguments << dest));
+    QCOMPARE(UninstallCommand::run(arguments, f.places, f.package, f.boxes), 0);
+    QVERIFY(f.boxes.texts().first().startsWith(QStringLiteral("Remove Vantrel from ") + dest));
+
+    for (const char *name : {"medic", "medic.qch", "nologo.bmp", "install", "vantrel.png", "install.log"})
+        QVERIFY2(!QFile::exists(dest + u'/' + QLatin1String(name)), name);
+    for (const char *name : {"medic.mdb", "medic.mdw", "medics.ini"})
+        QCOMPARE(QFile::exists(dest + u'/' + QLatin1String(name)), !removeData);
+    QCOMPARE(QFileInfo::exists(dest), !removeData);
+    QVERIFY(!QFile::exists(f.home + QStringLiteral("/Desktop/Vantrel.desktop")));
+    for (const QString &path : Shortcuts::menuFiles(f.places))
+        QVERIFY2(!QFile::exists(path), qPrintable(path));
+    QVERIFY(!QFileInfo::exists(menuDir));
+    QCOMPARE(SetupFixture::read(elsewhere), QByteArray("keep me"));
+    // The package itself is untouched.
+    QVERIFY(QFile::exists(f.package + QStringLiteral("/medic.mdb")));
 }
 
 QTEST_MAIN(TestSetupFrm)
