@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -73,7 +75,28 @@ int readVersion(const QSqlDatabase &db, QString *error)
             *error = q.lastError().text();
         return -1;
     }
-    return q.next() ? q.value(0).toInt() : 0;
+    if (!q.next() || q.value(0).isNull())
+        return 0;
+    // Written by another tool, the value may be anything: it is shown as
+    // stored, never cut to a number that happens to fit.
+    const QVariant stored = q.value(0);
+    bool isNumber = false;
+    const double number = stored.toDouble(&isNumber);
+    QString reason;
+    if (!isNumber)
+        reason = QStringLiteral("is not a number");
+    else if (number != std::floor(number))
+        reason = QStringLiteral("is not a whole number");
+    else if (number < 0)
+        reason = QStringLiteral("is below 0");
+    else if (number > std::numeric_limits<int>::max())
+        reason = QStringLiteral("is beyond any version number");
+    else
+        return static_cast<int>(number);
+    if (error)
+        *error = QStringLiteral("the table %1 holds the version %2, which %3")
+                     .arg(Schema::versionTable().name, stored.toString(), reason);
+    return -1;
 }
 
 } // namespace
@@ -244,7 +267,7 @@ bool SchemaBuilder::checkUsable(const QSqlDatabase &db, QString *why, int newest
     if (containsName(tables, Schema::versionTable().name)) {
         const int seen = readVersion(db, &error);
         if (seen < 0) {
-            *why = QStringLiteral("could not be read: %1").arg(error);
+            *why = QStringLiteral("could not be read: %1. It was left unchanged").arg(error);
             return false;
         }
         if (seen > newest) {

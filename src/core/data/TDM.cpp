@@ -1,6 +1,8 @@
 #include "core/data/TDM.h"
 
+#include "core/common/PrivateFile.h"
 #include "core/data/BoundSql.h"
+#include "core/data/Schema.h"
 #include "core/data/SchemaBuilder.h"
 #include "core/data/WorkgroupFile.h"
 
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -114,6 +117,47 @@ QString quoteIdentifier(const QString &name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+// The first rows whose texts are longer than their column allows, each
+// named by table, key and column.
+QStringList ruleBreaches(const QSqlDatabase &db, const QString &where)
+{
+    constexpr int kShown = 10;
+    QStringList lines;
+    int more = 0;
+    for (const TableDef &table : Schema::tables()) {
+        for (const ColumnDef &column : table.columns) {
+            if (column.kind != FieldKind::Text || column.size <= 0)
+                continue;
+            const QString key = table.primaryKey.isEmpty() ? QStringLiteral("rowid")
+                                                           : table.primaryKey.join(QStringLiteral(" || '/' || "));
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT %1, length(%2) FROM %3 WHERE length(%2) > %4")
+                            .arg(key, column.name, table.name)
+                            .arg(column.size)))
+                continue;
+            while (q.next()) {
+                if (lines.size() >= kShown) {
+                    ++more;
+                    continue;
+                }
+                lines << QStringLiteral("%1 row %2: %3 holds %4 characters, more than the %5 it allows.")
+                             .arg(table.name, q.value(0).toString(), column.name, q.value(1).toString())
+                             .arg(column.size);
+            }
+        }
+    }
+    if (lines.isEmpty())
+        lines << QStringLiteral("a row breaks a rule of its table.");
+    QStringList out{QStringLiteral("Values in %1 break the rules of their columns; they are shown as stored, and "
+                                   "a change to them must follow the rule:")
+                        .arg(where)};
+    out << lines;
+    if (more > 0)
+        out << QStringLiteral("... and %1 more.").arg(more);
+    return {out.join(QStringLiteral("\r\n"))};
+}
+
 } // namespace
 
 TDM::TDM(QObject *parent)
@@ -141,6 +185,7 @@ bool TDM::open(const QString &userName, const QString &password, const QString &
 {
     close();
     m_openError.clear();
+    m_ruleNotices.clear();
     m_lastError = DbError();
 
     const QString workgroupPath = QDir(folder).filePath(WorkgroupFile::fileName());
@@ -177,6 +222,11 @@ bool TDM::openSqlite(const QString &folder)
         return fail(QStringLiteral("The database file %1 does not exist.").arg(shown));
     if (!info.isFile())
         return fail(QStringLiteral("The database %1 is not a file.").arg(shown));
+    // In a folder others may write, a planted link would hand the records
+    // saved here to whoever owns the file it points to.
+    QString linkWhy;
+    if (!PrivateFile::isOwnLinkOrFile(path, &linkWhy))
+        return fail(QStringLiteral("The database file %1 was not opened: %2.").arg(shown, linkWhy));
     if (isReadOnlyFile(path))
         return fail(QStringLiteral("The database file %1 is read-only.").arg(shown));
 
@@ -214,16 +264,26 @@ bool TDM::checkSqliteFile(const QString &where)
         return fail(QStringLiteral("%1 is not a Vantrel database: %2").arg(where, error.text()));
     };
     // Reads every page: a cut or overwritten file shows here, before anything
-    // is written to it. One error is enough to refuse the file.
-    if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")))
+    // is written to it. A structural fault refuses the file; a value another
+    // tool wrote past a column's rule does not stop the office, it is named.
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(100)")))
         return failed(q.lastError());
     QStringList findings;
     while (q.next())
         findings << q.value(0).toString().simplified();
     if (q.lastError().isValid())
         return failed(q.lastError());
-    if (findings != QStringList{QStringLiteral("ok")})
-        return fail(damaged(where, findings.join(QStringLiteral("; "))));
+    if (findings == QStringList{QStringLiteral("ok")})
+        return true;
+    static const QRegularExpression ruleFinding(
+        QStringLiteral("^(CHECK constraint failed in \\w+|NULL value in \\w+\\.\\w+)$"));
+    QStringList structural;
+    for (const QString &finding : std::as_const(findings))
+        if (!ruleFinding.match(finding).hasMatch())
+            structural << finding;
+    if (!structural.isEmpty())
+        return fail(damaged(where, structural.join(QStringLiteral("; "))));
+    m_ruleNotices = ruleBreaches(db, where);
     return true;
 }
 
@@ -310,7 +370,10 @@ QStringList TDM::upgrade(QStringList *notices)
         notices->clear();
     if (!isOpen())
         return {QStringLiteral("The database is not open.")};
-    return SchemaBuilder::upgrade(ADOConnection(), notices);
+    const QStringList failures = SchemaBuilder::upgrade(ADOConnection(), notices);
+    if (notices)
+        *notices = m_ruleNotices + *notices;
+    return failures;
 }
 
 bool TDM::isPasswordSet() const

@@ -41,7 +41,8 @@ public:
     const Dialect &dialect() const { return *m_dialect; }
 
     // Brings the schema up to date; returns the real failures, empty when none.
-    // Notices: what the upgrade did with rows it could not keep in place.
+    // Notices: values found at open that break their column's rule, and what
+    // the upgrade did with rows it could not keep in place.
     QStringList upgrade(QStringList *notices = nullptr);
 
     // Utils.id of the first row is not empty.
@@ -73,5 +74,6 @@ private:
     QString m_connectionName;
     const Dialect *m_dialect = &Dialect::forDriver(QString()); // the open connection's, SQLite before one
     QString m_openError;
+    QStringList m_ruleNotices;
     DbError m_lastError;
 };

@@ -25,6 +25,45 @@ QString rowsOf(int rows, const QString &table)
     return rows == 1 ? QStringLiteral("1 row of %1").arg(table) : QStringLiteral("%1 rows of %2").arg(rows).arg(table);
 }
 
+// Moves the rows matching `where` into <table>_orphans, made like the table;
+// *rows says how many went.
+bool moveAside(const QSqlDatabase &db, const QString &table, const QString &where, int *rows, QString *error)
+{
+    *rows = 0;
+    if (!run(db, QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(table) + where, error, rows))
+        return false;
+    if (*rows == 0)
+        return true;
+    const QString aside = table + QStringLiteral("_orphans");
+    return run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 AS SELECT * FROM %2 WHERE 1 = 0").arg(aside, table),
+               error)
+           && run(db, QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE ").arg(aside, table) + where, error)
+           && run(db, QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + where, error);
+}
+
+// Texts longer than their column allows, written by another tool: the
+// rebuilt table would refuse the row at every start. The row stays whole,
+// beside the table, and the user is told.
+bool moveOverlongRows(const QSqlDatabase &db, const TableDef &table, QStringList *notices, QString *error)
+{
+    QStringList conditions, names;
+    for (const ColumnDef &column : table.columns)
+        if (column.kind == FieldKind::Text && column.size > 0 && column.addedInStep < 11) {
+            conditions << QStringLiteral("length(%1) > %2").arg(column.name).arg(column.size);
+            names << QStringLiteral("%1 (%2)").arg(column.name).arg(column.size);
+        }
+    if (conditions.isEmpty())
+        return true;
+    int rows = 0;
+    if (!moveAside(db, table.name, conditions.join(QStringLiteral(" OR ")), &rows, error))
+        return false;
+    if (rows > 0)
+        notices->append(QStringLiteral("The upgrade moved %1 with a text longer than its column allows (%2 "
+                                       "characters at most) to the table %3_orphans.")
+                            .arg(rowsOf(rows, table.name), names.join(QStringLiteral(", ")), table.name));
+    return true;
+}
+
 // Rows whose links point nowhere, which the new relationships would refuse.
 // A link the new database clears when its target goes is cleared here too; a
 // row that would go with its target, or whose link cannot be empty, moves to
@@ -48,23 +87,13 @@ bool settleDanglingLinks(const QSqlDatabase &db, const TableDef &table, QStringL
         }
     }
     if (!moveWhen.isEmpty()) {
-        const QString where = moveWhen.join(QStringLiteral(" OR "));
         int rows = 0;
-        if (!run(db, QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(table.name) + where, error, &rows))
+        if (!moveAside(db, table.name, moveWhen.join(QStringLiteral(" OR ")), &rows, error))
             return false;
-        if (rows > 0) {
-            const QString aside = table.name + QStringLiteral("_orphans");
-            if (!run(db,
-                     QStringLiteral("CREATE TABLE IF NOT EXISTS %1 AS SELECT * FROM %2 WHERE 1 = 0")
-                         .arg(aside, table.name),
-                     error)
-                || !run(db, QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE ").arg(aside, table.name) + where,
-                        error)
-                || !run(db, QStringLiteral("DELETE FROM %1 WHERE ").arg(table.name) + where, error))
-                return false;
+        if (rows > 0)
             notices->append(QStringLiteral("The upgrade moved %1 that linked to rows no longer in %2 to the table %3.")
-                                .arg(rowsOf(rows, table.name), moveTargets.join(QStringLiteral(" or ")), aside));
-        }
+                                .arg(rowsOf(rows, table.name), moveTargets.join(QStringLiteral(" or ")),
+                                     table.name + QStringLiteral("_orphans")));
     }
     for (const ForeignKeyDef &fk : std::as_const(clear)) {
         int rows = 0;
@@ -101,6 +130,9 @@ bool newDatabaseRules(const QSqlDatabase &db, QStringList *notices, QString *err
         *error = QStringLiteral("%1: %2").arg(table.name, why);
         return false;
     };
+    for (const TableDef &table : tablesBefore(11))
+        if (!moveOverlongRows(db, table, notices, &why))
+            return inTable(table);
     for (const TableDef &table : tablesBefore(11))
         if (!dialect.conformTable(db, table, &why))
             return inTable(table);

@@ -1,10 +1,12 @@
 #include "core/reports/CertificateExport.h"
 
 #include "core/common/Dates.h"
+#include "core/common/PrivateFile.h"
 #include "core/data/BoundSql.h"
 #include "core/data/Dialect.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSaveFile>
@@ -13,6 +15,7 @@
 #include <QSqlRecord>
 
 #include <array>
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -138,8 +141,10 @@ QString CertificateExport::quoted(const QString &value)
     QString out;
     out.reserve(value.size() + 2);
     out += QLatin1Char('"');
-    if (value.contains(QLatin1Char('"')))
-        out += QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    // A NUL written by another tool is dropped: spreadsheet programs end the
+    // line or the file at a raw one.
+    if (value.contains(QLatin1Char('"')) || value.contains(QChar(u'\0')))
+        out += QString(value).remove(QChar(u'\0')).replace(QLatin1Char('"'), QStringLiteral("\"\""));
     else
         out += value;
     out += QLatin1Char('"');
@@ -228,17 +233,25 @@ CertificateExport::Result CertificateExport::write(const QString &fileName, cons
         return Result::QueryFailed;
     }
 
+    const bool existed = QFileInfo::exists(fileName);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // The file holds dates of birth and SSN digits: a new one gives others no
+    // rights, a replaced one keeps its own (QSaveFile copies them).
+    if (!file.open(QIODevice::WriteOnly) || (!existed && !PrivateFile::restrictNew(file))) {
         m_error = QStringLiteral("Error opening ") + fileName;
         return Result::OpenFailed;
     }
     QString text = headerLine() + CrLf;
     int done = 0;
-    const auto flush = [&file, &text]() {
+    QString reason;
+    const auto flush = [&file, &text, &reason]() {
         const QByteArray bytes = text.toUtf8();
         text.clear();
-        return file.write(bytes) == bytes.size();
+        errno = 0;
+        if (file.write(bytes) == bytes.size())
+            return true;
+        reason = PrivateFile::writeFailure(file);
+        return false;
     };
     bool ok = true;
     while (ok && medics.next()) {
@@ -273,8 +286,8 @@ CertificateExport::Result CertificateExport::write(const QString &fileName, cons
         }
     }
     ok = ok && flush();
-    if (!ok || !file.commit()) {
-        m_error = fileName + QStringLiteral(": ") + file.errorString();
+    if (!ok || !PrivateFile::commit(file, &reason)) {
+        m_error = fileName + QStringLiteral(": ") + reason;
         return Result::WriteFailed;
     }
     if (progress)

@@ -1,5 +1,6 @@
 #include "core/reports/ReportRenderer.h"
 
+#include "core/common/PrivateFile.h"
 #include "core/reports/ReportPageSink.h"
 
 #include <QFileInfo>
@@ -124,8 +125,11 @@ bool ReportRenderer::writePdf(const ReportSource &report, const QString &fileNam
 {
     // Written beside the target and moved into place only when complete, so a
     // failed run never leaves a truncated file behind.
+    // Letters hold names and addresses: a new file gives others no rights, a
+    // replaced one keeps its own.
+    const bool existed = QFileInfo::exists(fileName);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly) || (!existed && !PrivateFile::restrictNew(file))) {
         if (error)
             *error = QStringLiteral("Can not write %1: %2")
                          .arg(QFileInfo(fileName).absoluteFilePath(), file.errorString());
@@ -143,10 +147,10 @@ bool ReportRenderer::writePdf(const ReportSource &report, const QString &fileNam
             return false;
         }
     }
-    if (!file.commit()) {
+    QString reason;
+    if (!PrivateFile::commit(file, &reason)) {
         if (error)
-            *error = QStringLiteral("Can not write %1: %2")
-                         .arg(QFileInfo(fileName).absoluteFilePath(), file.errorString());
+            *error = QStringLiteral("Can not write %1: %2").arg(QFileInfo(fileName).absoluteFilePath(), reason);
         return false;
     }
     return true;

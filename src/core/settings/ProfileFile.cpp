@@ -1,5 +1,7 @@
 #include "core/settings/ProfileFile.h"
 
+#include "core/common/PrivateFile.h"
+
 #include "core/common/Windows1252.h"
 
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace {
@@ -343,14 +346,30 @@ bool ProfileFile::save()
         m_error = QStringLiteral("Unable to write to %1: the file is read-only").arg(m_path);
         return false;
     }
+    // QSaveFile writes through a link; one planted by another user in a
+    // shared folder would choose the file that gets replaced.
+    if (PrivateFile::isForeignLink(m_path)) {
+        m_error = QStringLiteral("Unable to write to %1: %2").arg(m_path, PrivateFile::foreignLinkMessage(m_path));
+        return false;
+    }
     QSaveFile file(m_path);
     bool opened = file.open(QIODevice::WriteOnly);
     // A new file gives others no rights (owner and group keep what the umask
     // gives them); a rewrite keeps the file's own, which QSaveFile copies.
     if (opened && !existing.exists())
-        opened = file.setPermissions(file.permissions() & ~(QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
-    if (!opened || file.write(bytes) != bytes.size() || !file.commit()) {
+        opened = PrivateFile::restrictNew(file);
+    QString reason;
+    if (!opened) {
         m_error = QStringLiteral("Unable to write to %1: %2").arg(m_path, file.errorString());
+        return false;
+    }
+    errno = 0;
+    if (file.write(bytes) != bytes.size()) {
+        m_error = QStringLiteral("Unable to write to %1: %2").arg(m_path, PrivateFile::writeFailure(file));
+        return false;
+    }
+    if (!PrivateFile::commit(file, &reason)) {
+        m_error = QStringLiteral("Unable to write to %1: %2").arg(m_path, reason);
         return false;
     }
     m_exists = true;

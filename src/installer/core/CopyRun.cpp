@@ -2,6 +2,8 @@
 
 #include "installer/core/Shortcuts.h"
 
+#include "core/common/PrivateFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,7 +78,10 @@ void CopyRun::copyFile(const CopyPlan::Item &item)
              + QStringLiteral(" does not exist! Install package is corrupted."));
         return;
     }
-    if (item.rule == CopyPlan::Rule::Replace || !exists(target)) {
+    // A link planted by another user is no file of ours: the copy replaces
+    // the link itself, never the file it points to.
+    const bool planted = PrivateFile::isForeignLink(target);
+    if (item.rule == CopyPlan::Rule::Replace || planted || !exists(target)) {
         if (copyReplacing(source, target))
             log(item.file + QStringLiteral(" => ") + target);
         else
@@ -125,6 +130,11 @@ void CopyRun::run()
         log(QStringLiteral("Click Close to exit installation program."));
     }
     emit progressChanged(CopyPlan::Positions[CopyPlan::StepCount]);
-    m_log.save(m_options.destination + u'/' + LogFileName);
+    const QString logPath = m_options.destination + u'/' + LogFileName;
+    QString reason;
+    // The files are in place whatever happens to the log; the line on the
+    // page says why there is no new one.
+    if (!m_log.save(logPath, &reason))
+        emit logged(QStringLiteral("Error during writing ") + logPath + QStringLiteral(": ") + reason);
     emit finished(m_success);
 }

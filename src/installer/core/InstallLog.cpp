@@ -1,6 +1,11 @@
 #include "installer/core/InstallLog.h"
 
+#include "core/common/PrivateFile.h"
+
+#include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
 
 QByteArray InstallLog::text() const
 {
@@ -10,11 +15,27 @@ QByteArray InstallLog::text() const
     return out;
 }
 
-bool InstallLog::save(const QString &path) const
+bool InstallLog::save(const QString &path, QString *reason) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // A link another user planted in a shared folder is replaced itself;
+    // writing through it would overwrite whatever file it names.
+    if (PrivateFile::isForeignLink(path) && !QFile::remove(path)) {
+        if (reason)
+            *reason = PrivateFile::foreignLinkMessage(path);
         return false;
-    file.write(text());
-    return file.commit();
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = text();
+    errno = 0;
+    if (file.write(bytes) != bytes.size()) {
+        if (reason)
+            *reason = PrivateFile::writeFailure(file);
+        return false;
+    }
+    return PrivateFile::commit(file, reason);
 }

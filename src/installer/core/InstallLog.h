@@ -10,7 +10,8 @@ public:
     void append(const QString &line) { m_lines.append(line); }
     const QStringList &lines() const { return m_lines; }
     QByteArray text() const;
-    bool save(const QString &path) const;
+    // False with the system's reason; an earlier install.log then stays.
+    bool save(const QString &path, QString *reason = nullptr) const;
 
 private:
     QStringList m_lines;

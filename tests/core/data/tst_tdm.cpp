@@ -472,6 +472,15 @@ void TestTDM::openRefusesANewerOrIncompleteSchema_data()
         << "";
     QTest::newRow("own version") << ""
                                  << "";
+    QTest::newRow("version -1") << "UPDATE SchemaVersion SET Version = -1"
+                                << "holds the version -1, which is below 0";
+    // Values PostgreSQL's integer column cannot hold.
+    QTest::newRow("file only: version 2^31") << "UPDATE SchemaVersion SET Version = 2147483648"
+                                             << "holds the version 2147483648, which is beyond any version number";
+    QTest::newRow("file only: version 1e10") << "UPDATE SchemaVersion SET Version = 1e10"
+                                             << "holds the version 10000000000, which is beyond any version number";
+    QTest::newRow("file only: version text") << "UPDATE SchemaVersion SET Version = 'twelve'"
+                                             << "holds the version twelve, which is not a number";
 }
 
 void TestTDM::openRefusesANewerOrIncompleteSchema()
@@ -479,6 +488,8 @@ void TestTDM::openRefusesANewerOrIncompleteSchema()
     const Engine engine = EngineTest::engine();
     QFETCH(QString, script);
     QFETCH(QString, expected);
+    if (engine != Engine::SQLite && QByteArray(QTest::currentDataTag()).startsWith("file only"))
+        QSKIP("the server's column holds no such value");
     WorkgroupDatabase wdb(engine, roleKey());
     QVERIFY(wdb.ok());
     if (!script.isEmpty()) {

@@ -149,6 +149,7 @@ private Q_SLOTS:
     void legacyDatabaseGainsTheRulesOfANewOne_data();
     void legacyDatabaseGainsTheRulesOfANewOne();
     void danglingLinksAreKeptAside();
+    void overlongTextsAreKeptAside();
     void rebuildKeepsWhatTheTableHad();
     void failedStepIsUndoneAndStops();
     void reminderLogArrivesWithItsStep_data();
@@ -456,6 +457,35 @@ void TestUpgrade::danglingLinksAreKeptAside()
     QSqlQuery q(db);
     QVERIFY2(q.exec("DELETE FROM Medics WHERE MedicNum = 'B2'"), qPrintable(q.lastError().text()));
     QCOMPARE(value(db, "SELECT count(*) FROM MedicXCert"), QString("1"));
+}
+
+void TestUpgrade::overlongTextsAreKeptAside()
+{
+    if (EngineTest::isPostgres())
+        QSKIP("A server's column never held a longer text");
+    TestDatabase tdb(Engine::SQLite);
+    QVERIFY(tdb.exec(fixture("legacy_base.sql")));
+    QVERIFY(tdb.exec(fixture("legacy_current.sql")));
+    const QString name(60, 'L');
+    QVERIFY(tdb.exec("INSERT INTO Medics (MedicNum, LASTNAME) VALUES ('L60', '" + name
+                     + "');\n"
+                       "INSERT INTO MedicXCert (MedicNum, CertID, Instructor, CertNum) VALUES ('L60', 1, 0, 'his')"));
+    const QSqlDatabase db = tdb.db();
+
+    QStringList notices;
+    QCOMPARE(SchemaBuilder::upgrade(db, &notices), QStringList());
+    const QString told = notices.join('\n');
+    QVERIFY2(told.contains("1 row of Medics with a text longer than its column allows")
+                 && told.contains("LASTNAME (50)") && told.contains("Medics_orphans"),
+             qPrintable(told));
+    // The row is whole beside the table, its certification beside its own.
+    QCOMPARE(value(db, "SELECT LASTNAME FROM Medics_orphans WHERE MedicNum = 'L60'"), name);
+    QCOMPARE(value(db, "SELECT CertNum FROM MedicXCert_orphans WHERE MedicNum = 'L60'"), QString("his"));
+    QCOMPARE(value(db, "SELECT count(*) FROM Medics WHERE MedicNum = 'L60'"), QString("0"));
+    QCOMPARE(SchemaBuilder::version(db), Schema::currentVersion());
+    // The next start has nothing left to do.
+    QCOMPARE(SchemaBuilder::upgrade(db, &notices), QStringList());
+    QCOMPARE(notices, QStringList());
 }
 
 void TestUpgrade::rebuildKeepsWhatTheTableHad()

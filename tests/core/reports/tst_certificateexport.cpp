@@ -1,15 +1,13 @@
 #include "../reminders/ReminderFixture.h"
 #include "EngineTest.h"
+#include "FileSafety.h"
 #include "core/reports/CertificateExport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <memory>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -18,32 +16,6 @@ QByteArray readAll(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
-
-// Files this process writes stop growing at `bytes`: a write beyond fails with
-// EFBIG instead of raising SIGXFSZ, as on a full disk. Root is not exempt.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limited = m_old;
-        limited.rlim_cur = bytes;
-        m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-    bool m_set = false;
-};
 
 QByteArray lines(const QStringList &list)
 {
@@ -73,7 +45,11 @@ private Q_SLOTS:
     void fileNames();
     void openFailureWritesNothing();
     void cancelKeepsExistingFile();
+    void writeErrorKeepsExistingFile_data();
     void writeErrorKeepsExistingFile();
+    void rightsOfTheFile_data();
+    void rightsOfTheFile();
+    void nulIsNotWritten();
     void headerFollowsFieldOrder();
 
 private:
@@ -267,9 +243,21 @@ void TestCertificateExport::cancelKeepsExistingFile()
     QVERIFY(readAll(path).startsWith("\"MedicNum\"\r\n\"10000\"\r\n"));
 }
 
+void TestCertificateExport::writeErrorKeepsExistingFile_data()
+{
+    QTest::addColumn<int>("medics");
+    QTest::addColumn<int>("limit");
+    // Part way into the first 500 medics; and a file small enough to sit in
+    // the write buffer until the very end.
+    QTest::newRow("large") << 1200 << 3000;
+    QTest::newRow("small") << 1 << 5;
+}
+
 void TestCertificateExport::writeErrorKeepsExistingFile()
 {
-    for (int i = 0; i < 1200; ++i)
+    QFETCH(int, medics);
+    QFETCH(int, limit);
+    for (int i = 0; i < medics; ++i)
         addMedic(QString::number(10000 + i), QStringLiteral("Many"));
     const QString path = m_out().filePath(QStringLiteral("kept.csv"));
     {
@@ -281,16 +269,50 @@ void TestCertificateExport::writeErrorKeepsExistingFile()
     exporter.setFields({QStringLiteral("MedicNum"), QStringLiteral("LASTNAME")});
     CertificateExport::Result result;
     {
-        // The file stops growing at 3000 bytes, part way into the first 500 medics.
-        FileSizeLimit limit(3000);
-        QVERIFY(limit.isSet());
+        FileSizeLimit sizeLimit(static_cast<rlim_t>(limit));
+        QVERIFY(sizeLimit.isSet());
         result = exporter.write(path);
     }
     QCOMPARE(result, CertificateExport::Result::WriteFailed);
-    QVERIFY2(exporter.errorText().startsWith(path + QStringLiteral(": ")), qPrintable(exporter.errorText()));
-    QVERIFY(exporter.errorText().size() > path.size() + 2);
+    QCOMPARE(exporter.errorText(), path + QStringLiteral(": File too large"));
     QCOMPARE(readAll(path), QByteArray("old contents\r\n"));
     QCOMPARE(QDir(m_out().path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.csv")});
+}
+
+void TestCertificateExport::rightsOfTheFile_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("umask 022") << 022 << 0640;
+    QTest::newRow("umask 000") << 0 << 0660;
+}
+
+void TestCertificateExport::rightsOfTheFile()
+{
+    QFETCH(int, mask);
+    QFETCH(int, expected);
+    addMedic(QStringLiteral("1001"), QStringLiteral("Example"));
+    CertificateExport exporter(m_db->db());
+    exporter.setFields({QStringLiteral("MedicNum"), QStringLiteral("DOB")});
+    const QString path = m_out().filePath(QStringLiteral("medics.csv"));
+    {
+        UmaskScope umask(static_cast<mode_t>(mask));
+        QCOMPARE(exporter.write(path), CertificateExport::Result::Written);
+    }
+    QCOMPARE(static_cast<int>(FileSafety::mode(path)), expected);
+    // A file the user opened up on purpose keeps its rights when replaced.
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    QCOMPARE(exporter.write(path), CertificateExport::Result::Written);
+    QCOMPARE(static_cast<int>(FileSafety::mode(path)), 0604);
+}
+
+void TestCertificateExport::nulIsNotWritten()
+{
+    if (EngineTest::engine() != TestDatabase::Engine::SQLite)
+        QSKIP("PostgreSQL stores no NUL in a text");
+    addMedic(QStringLiteral("1001"), QStringLiteral("Ex") + QChar(u'\0') + QStringLiteral("ample\"s"));
+    QCOMPARE(run({QStringLiteral("MedicNum"), QStringLiteral("LASTNAME")}, {}, false, false),
+             lines({R"("MedicNum","LASTNAME")", R"("1001","Example""s")"}));
 }
 
 void TestCertificateExport::headerFollowsFieldOrder()

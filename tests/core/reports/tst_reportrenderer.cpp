@@ -3,6 +3,7 @@
 #include "core/reports/ReportRenderer.h"
 #include "core/reports/VariantRows.h"
 
+#include "FileSafety.h"
 #include "PdfPages.h"
 
 #include <QFile>
@@ -17,6 +18,9 @@ private Q_SLOTS:
     void paintsAtPaperPositions();
     void pdfHoldsEveryPage();
     void unwritablePdfReportsAndLeavesNothing();
+    void pdfRights_data();
+    void pdfRights();
+    void fullDiskKeepsOldPdf();
     void capturingPrintingKeepsDocuments();
 };
 
@@ -104,6 +108,48 @@ void TestReportRenderer::unwritablePdfReportsAndLeavesNothing()
     QVERIFY2(error.startsWith(QStringLiteral("Can not write ")), qPrintable(error));
     QVERIFY(error.contains(QStringLiteral("out.pdf")));
     QVERIFY(!QFile::exists(file));
+}
+
+void TestReportRenderer::pdfRights_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("umask 022") << 022 << 0640;
+    QTest::newRow("umask 000") << 0 << 0660;
+}
+
+void TestReportRenderer::pdfRights()
+{
+    QFETCH(int, mask);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("letters.pdf"));
+    QString error;
+    {
+        UmaskScope umask(static_cast<mode_t>(mask));
+        QVERIFY2(ReportRenderer::writePdf(numberedPages(1), file, &error), qPrintable(error));
+    }
+    QCOMPARE(static_cast<int>(FileSafety::mode(file)), expected);
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    QVERIFY2(ReportRenderer::writePdf(numberedPages(1), file, &error), qPrintable(error));
+    QCOMPARE(static_cast<int>(FileSafety::mode(file)), 0604);
+}
+
+void TestReportRenderer::fullDiskKeepsOldPdf()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("letters.pdf"));
+    QVERIFY(FileSafety::put(file, "old letters"));
+    QString error;
+    bool written = true;
+    {
+        FileSizeLimit limit(5);
+        QVERIFY(limit.isSet());
+        written = ReportRenderer::writePdf(numberedPages(1), file, &error);
+    }
+    QVERIFY(!written);
+    QVERIFY2(error.endsWith(QLatin1String(": File too large")), qPrintable(error));
+    QCOMPARE(FileSafety::contents(file), QByteArray("old letters"));
 }
 
 void TestReportRenderer::capturingPrintingKeepsDocuments()
