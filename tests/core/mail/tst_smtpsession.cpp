@@ -41,7 +41,7 @@ private:
 void TestSmtpSession::initTestCase()
 {
     SmtpTestServer::Options options;
-    options.reject = "refuse";
+    options.reject = {"refuse"};
     m_server = std::make_unique<SmtpTestServer>(options);
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->error()));
 }
