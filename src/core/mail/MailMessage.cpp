@@ -306,8 +306,9 @@ QByteArray MailMessage::wireForm() const
     const QByteArray boundary = "=_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
     out += "Content-Type: multipart/alternative; boundary=\"" + boundary + '"' + Crlf;
     out += Crlf;
-    out += "--" + boundary + Crlf + part(QStringLiteral("text/plain"), plainBody);
-    out += "--" + boundary + Crlf + part(type, body);
+    // The line break before a boundary belongs to it, so each part keeps its own last one.
+    out += "--" + boundary + Crlf + part(QStringLiteral("text/plain"), plainBody) + Crlf;
+    out += "--" + boundary + Crlf + part(type, body) + Crlf;
     out += "--" + boundary + "--" + Crlf;
     return out;
 }

@@ -53,6 +53,7 @@ void TestSmtpSession::init()
     m_ini->setSmtpServer("127.0.0.1");
     m_ini->setSmtpPort(m_server->port());
     m_ini->setSmtpUser("clerk.pc");
+    m_ini->setEmail("pat@example.org");
     m_boxes.clear();
     m_smtp = std::make_unique<SmtpClient>();
     m_context = AppContext();
@@ -158,8 +159,9 @@ void TestSmtpSession::testEmailArrives()
     QCOMPARE(mails.size(), before + 1);
     const SmtpTestServer::Mail &mail = mails.last();
     QCOMPARE(mail.to(), QStringList{"You <me@example.org>"});
-    QCOMPARE(mail.mailFrom(), QString("<>"));
-    QVERIFY(mail.raw().contains("\r\nFrom: Vantrel:;\r\n"));
+    // From the user's address: a null sender would make it look like a bounce.
+    QCOMPARE(mail.mailFrom(), QString("pat@example.org"));
+    QCOMPARE(mail.from(), QStringList{"Vantrel <pat@example.org>"});
     QCOMPARE(mail.subject(), QString("Test"));
     QCOMPARE(mail.contentType(), QString("text/plain"));
     QCOMPARE(mail.body(), QString("This is test message from Vantrel.\r\n"));
@@ -175,6 +177,12 @@ void TestSmtpSession::testEmailSendFailure()
     QVERIFY(!m_smtp->isConnected());
     QCOMPARE(TestEmail::send(m_context, "not an address"), Outcome::Failed);
     QVERIFY(m_boxes.lastText().contains("\"not an address\" is not a valid e-mail address"));
+    // No user address: nothing is sent, and the message says what to fill in.
+    m_ini->setEmail(QString());
+    const int before = m_server->count();
+    QCOMPARE(TestEmail::send(m_context, "me@example.org"), Outcome::Failed);
+    QCOMPARE(m_boxes.lastText(), SmtpSession::noSenderText());
+    QCOMPARE(m_server->count(), before);
 }
 
 QTEST_GUILESS_MAIN(TestSmtpSession)
