@@ -1,7 +1,9 @@
 #include "core/reminders/RemindCommand.h"
+#include "core/settings/SetSmtpPasswordCommand.h"
 #include "gui/shell/Startup.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -13,6 +15,10 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (SetSmtpPasswordCommand::wanted(arguments)) {
+        QCoreApplication app(argc, argv);
+        return SetSmtpPasswordCommand::run();
+    }
     if (RemindCommand::wanted(arguments)) {
         // Run from a timer there is no display; the letters still need fonts.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -45,8 +45,14 @@ SmtpTestServer::SmtpTestServer(const Options &options)
         arguments << QStringLiteral("--auth-required");
     if (options.authWithoutTls)
         arguments << QStringLiteral("--auth-without-tls");
-    if (!options.reject.isEmpty())
-        arguments << QStringLiteral("--reject") << options.reject;
+    for (const QString &reject : options.reject)
+        arguments << QStringLiteral("--reject") << reject;
+    if (options.closeAfter > 0)
+        arguments << QStringLiteral("--close-after") << QString::number(options.closeAfter);
+    if (!options.deferOnce.isEmpty())
+        arguments << QStringLiteral("--defer-once") << options.deferOnce;
+    if (options.slowData > 0)
+        arguments << QStringLiteral("--slow-data") << QString::number(options.slowData);
     if (options.silent)
         arguments << QStringLiteral("--silent");
     m_process.setProcessChannelMode(QProcess::SeparateChannels);

@@ -22,8 +22,11 @@ public:
         QString password;
         bool authRequired = false; // no mail before a successful AUTH
         bool authWithoutTls = false;
-        QString reject;      // recipients containing this are refused
+        QStringList reject;  // recipients containing one of these are refused (550)
         bool silent = false; // accepts connections, never answers
+        int closeAfter = 0;  // 421 and the connection closed after this many messages on it
+        QString deferOnce;   // the first recipient containing this gets 450
+        double slowData = 0; // seconds before the reply to the data
     };
 
     // One message as it arrived, decoded by Python's mail parser.
@@ -40,6 +43,11 @@ public:
         bool hasHeader(const QString &name) const;
         QString subject() const { return json.value("subject").toString(); }
         QString contentType() const { return json.value("contentType").toString(); }
+        // The type of the whole message, multipart/alternative for HTML with its plain text.
+        QString topType() const { return json.value("topType").toString(); }
+        // The text/plain part beside the HTML; empty when there is none.
+        QString plainBody() const { return json.value("plain").toString(); }
+        QString date() const { return json.value("date").toString(); }
         QString body() const { return json.value("body").toString(); }
         QStringList defects() const;
         QString raw() const { return json.value("raw").toString(); }
@@ -74,6 +82,9 @@ public:
     // "user ok|bad tls|plain" per AUTH attempt.
     QStringList authAttempts() const { return lines(QStringLiteral("auth.log")); }
     QStringList ehloNames() const { return lines(QStringLiteral("ehlo.log")); }
+    // One line per connection the server closed with 421 (closeAfter).
+    QStringList closedConnections() const { return lines(QStringLiteral("closed.log")); }
+    QStringList deferred() const { return lines(QStringLiteral("deferred.log")); }
 
 private:
     QStringList lines(const QString &file) const;

@@ -29,10 +29,14 @@ from aiosmtpd.smtp import SMTP, AuthResult
 
 
 class Recorder:
-    def __init__(self, folder, reject):
+    def __init__(self, folder, args):
         self.folder = folder
         self.maildir = mailbox.Maildir(os.path.join(folder, "mail"), create=True)
-        self.reject = reject
+        self.reject = args.reject or []
+        self.close_after = args.close_after
+        self.defer_once = args.defer_once
+        self.deferred = False
+        self.slow_data = args.slow_data
         self.sequence = 0
 
     def log(self, name, line):
@@ -49,13 +53,31 @@ class Recorder:
         self.log("ehlo.log", hostname)
         return "250 {}".format(server.hostname)
 
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        # A server that takes N messages on one connection, then says goodbye.
+        if self.close_after and getattr(session, "delivered", 0) >= self.close_after:
+            asyncio.get_running_loop().call_later(0.05, server.transport.close)
+            self.log("closed.log", str(session.delivered))
+            return "421 4.7.0 Too many messages on this connection, closing"
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
-        if self.reject and self.reject in address:
+        if any(r in address for r in self.reject):
             return "550 5.1.1 <{}>: Recipient address rejected".format(address)
+        if self.defer_once and self.defer_once in address and not self.deferred:
+            self.deferred = True
+            self.log("deferred.log", address)
+            return "450 4.2.0 <{}>: Mailbox busy, try again later".format(address)
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.slow_data:
+            # A server that scans the message before it answers.
+            await asyncio.sleep(self.slow_data)
+        session.delivered = getattr(session, "delivered", 0) + 1
         self.sequence += 1
         # The envelope goes in front of the message exactly as it came.
         head = "X-Sequence: {}\r\nX-Peer: {}:{}\r\nX-MailFrom: {}\r\nX-RcptTo: {}\r\n".format(
@@ -92,7 +114,7 @@ def make_certificate(folder):
 
 async def serve(args):
     os.makedirs(args.dir, exist_ok=True)
-    recorder = Recorder(args.dir, args.reject)
+    recorder = Recorder(args.dir, args)
     loop = asyncio.get_running_loop()
     stop = loop.create_future()
 
@@ -159,6 +181,7 @@ def dump(folder):
         head = email.message_from_bytes(envelope + b"\r\n", policy=email.policy.default)
         message = email.message_from_bytes(content, policy=email.policy.default)
         body = message.get_body() if message.is_multipart() else message
+        plain = message.get_body(preferencelist=("plain",)) if message.is_multipart() else None
         lines = content.split(b"\r\n")
         out.append({
             "sequence": int(head["X-Sequence"]),
@@ -176,6 +199,8 @@ def dump(folder):
             "charset": body.get_content_charset(),
             "transferEncoding": body.get("Content-Transfer-Encoding"),
             "body": body.get_content(),
+            "topType": message.get_content_type(),
+            "plain": plain.get_content() if plain is not None else None,
             "headerNames": [k for k in message.keys()],
             "defects": [type(d).__name__ for d in message.defects]
                        + [type(d).__name__ for k in message.keys() for d in getattr(message[k], "defects", [])],
@@ -197,7 +222,10 @@ def main():
     parser.add_argument("--auth", help="user:password that AUTH accepts")
     parser.add_argument("--auth-required", action="store_true", help="no mail before a successful AUTH")
     parser.add_argument("--auth-without-tls", action="store_true", help="offer AUTH on a plain connection too")
-    parser.add_argument("--reject", help="refuse recipients whose address contains this text")
+    parser.add_argument("--reject", action="append", help="refuse recipients whose address contains this text")
+    parser.add_argument("--close-after", type=int, help="421 and close after this many messages on a connection")
+    parser.add_argument("--defer-once", help="450 the first RCPT whose address contains this text")
+    parser.add_argument("--slow-data", type=float, help="seconds to wait before answering the data")
     parser.add_argument("--silent", action="store_true", help="accept connections and never answer")
     args = parser.parse_args()
     if args.command == "dump":

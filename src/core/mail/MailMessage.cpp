@@ -290,11 +290,25 @@ QByteArray MailMessage::wireForm() const
     QString type = cleaned(contentType).trimmed();
     if (type.isEmpty() || type.contains(QLatin1Char(';')) || !isPrintableAscii(type))
         type = QStringLiteral("text/plain");
-    out += "Content-Type: " + type.toLatin1() + "; charset=UTF-8" + Crlf;
-    out += "Content-Transfer-Encoding: quoted-printable" + Crlf;
+    const auto part = [](const QString &partType, const QString &text) {
+        QByteArray bytes = "Content-Type: " + partType.toLatin1() + "; charset=UTF-8" + Crlf
+                           + "Content-Transfer-Encoding: quoted-printable" + Crlf + Crlf
+                           + quotedPrintable(text.toUtf8());
+        if (!bytes.endsWith(Crlf))
+            bytes += Crlf;
+        return bytes;
+    };
+    if (plainBody.isEmpty() || type == QStringLiteral("text/plain")) {
+        out += part(type, body);
+        return out;
+    }
+    // Quoted-printable never writes "=_", so the boundary cannot turn up in a part.
+    const QByteArray boundary = "=_" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
+    out += "Content-Type: multipart/alternative; boundary=\"" + boundary + '"' + Crlf;
     out += Crlf;
-    out += quotedPrintable(body.toUtf8());
-    if (!out.endsWith(Crlf))
-        out += Crlf;
+    // The line break before a boundary belongs to it, so each part keeps its own last one.
+    out += "--" + boundary + Crlf + part(QStringLiteral("text/plain"), plainBody) + Crlf;
+    out += "--" + boundary + Crlf + part(type, body) + Crlf;
+    out += "--" + boundary + "--" + Crlf;
     return out;
 }

@@ -36,6 +36,9 @@ struct MailMessage
     QString subject;
     QString contentType = QStringLiteral("text/plain");
     QString body;
+    // With an HTML body: the same text plain, sent beside it as
+    // multipart/alternative (a message with HTML alone looks like spam).
+    QString plainBody;
     // The current time when not set.
     QDateTime date;
     // "<unique@domain>"; made up when not set.

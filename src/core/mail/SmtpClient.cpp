@@ -1,9 +1,14 @@
 #include "core/mail/SmtpClient.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <netdb.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
@@ -42,7 +47,45 @@ struct SmtpClient::Callbacks
 {
     static size_t readBody(char *buffer, size_t size, size_t count, void *client);
     static int trace(CURL *, curl_infotype type, char *data, size_t size, void *client);
+    static int progress(void *client, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 };
+
+namespace {
+
+bool isHostName(const QString &name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)+$"));
+    return name.size() <= 253 && pattern.match(name).hasMatch();
+}
+
+} // namespace
+
+QString SmtpClient::localHostName()
+{
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+        return QStringLiteral("localhost");
+    const QString plain = QString::fromLatin1(name);
+    if (isHostName(plain))
+        return plain;
+    addrinfo hints{};
+    hints.ai_flags = AI_CANONNAME;
+    addrinfo *found = nullptr;
+    QString canonical;
+    if (getaddrinfo(name, nullptr, &hints, &found) == 0 && found) {
+        if (found->ai_canonname)
+            canonical = QString::fromLatin1(found->ai_canonname);
+        freeaddrinfo(found);
+    }
+    return isHostName(canonical) ? canonical : plain;
+}
+
+QString SmtpClient::heloNameFor(const QString &user)
+{
+    const QString name = user.trimmed();
+    return isHostName(name) ? name : localHostName();
+}
 
 QString SmtpClient::Error::typeName() const
 {
@@ -62,6 +105,8 @@ QString SmtpClient::Error::typeName() const
         return QStringLiteral("SmtpReplyError");
     case Kind::Message:
         return QStringLiteral("SmtpMessageError");
+    case Kind::Cancelled:
+        return QStringLiteral("SmtpCancelled");
     }
     return QString();
 }
@@ -111,7 +156,9 @@ QString SmtpClient::server() const
 
 void SmtpClient::fail(Error::Kind kind, const QString &text)
 {
-    m_error = {kind, text};
+    m_error = Error();
+    m_error.kind = kind;
+    m_error.text = text;
 }
 
 bool SmtpClient::connect(const Settings &settings)
@@ -120,6 +167,7 @@ bool SmtpClient::connect(const Settings &settings)
     m_settings = settings;
     m_error = Error();
     m_plain = false;
+    m_pausedMs = 0;
     if (settings.host.trimmed().isEmpty()) {
         fail(Error::Kind::Connect, QStringLiteral("No SMTP server is set."));
         return false;
@@ -175,13 +223,16 @@ bool SmtpClient::open(bool tls, bool credentials)
         curl_easy_setopt(curl, CURLOPT_USERNAME, m_settings.user.toUtf8().constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, m_settings.password.toUtf8().constData());
     }
-    const long timeout = std::max(1, m_settings.timeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout * 1000);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeout);
+    const long replyTimeout = std::max(1, m_settings.replyTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(std::max(1, m_settings.connectTimeoutSeconds)) * 1000);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, replyTimeout);
     // A server that takes the data and then goes quiet is a silent reply too.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, replyTimeout);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Callbacks::progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_curlError);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
     // The trace is read only for the server's replies, to name the reason of a refusal.
@@ -207,6 +258,9 @@ bool SmtpClient::open(bool tls, bool credentials)
 bool SmtpClient::perform()
 {
     m_lastReply.clear();
+    m_rcptInFlight.clear();
+    m_refusedRecipient.clear();
+    m_cancelled = false;
     m_notOffered = false;
     m_curlError[0] = '\0';
     const CURLcode code = curl_easy_perform(handle(m_curl));
@@ -226,22 +280,39 @@ void SmtpClient::failFromCurl(int code)
     case CURLE_COULDNT_CONNECT: {
         long osError = 0;
         curl_easy_getinfo(handle(m_curl), CURLINFO_OS_ERRNO, &osError);
-        if (osError == ECONNREFUSED) {
+        if (osError == ECONNREFUSED)
             fail(Error::Kind::Refused, refusedText());
-            return;
-        }
-        fail(Error::Kind::Connect, QStringLiteral("Cannot connect to SMTP server %1: %2.").arg(server(), reason));
+        else
+            fail(Error::Kind::Connect, QStringLiteral("Cannot connect to SMTP server %1: %2.").arg(server(), reason));
+        m_error.connectionLost = true;
         return;
     }
     case CURLE_COULDNT_RESOLVE_HOST:
         fail(Error::Kind::Connect,
              QStringLiteral("SMTP server %1 was not found: there is no host of that name.").arg(m_settings.host));
+        m_error.connectionLost = true;
         return;
-    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_ABORTED_BY_CALLBACK:
+        if (m_cancelled) {
+            fail(Error::Kind::Cancelled, QStringLiteral("Sending to SMTP server %1 was cancelled.").arg(server()));
+            return;
+        }
+        break;
+    case CURLE_OPERATION_TIMEDOUT: {
+        curl_off_t connected = 0;
+        curl_easy_getinfo(handle(m_curl), CURLINFO_CONNECT_TIME_T, &connected);
+        if (connected == 0) {
+            fail(Error::Kind::Timeout, QStringLiteral("SMTP server %1 could not be reached within %2 seconds.")
+                                           .arg(server())
+                                           .arg(std::max(1, m_settings.connectTimeoutSeconds)));
+            m_error.connectionLost = true;
+            return;
+        }
         fail(Error::Kind::Timeout, QStringLiteral("SMTP server %1 did not answer within %2 seconds.")
                                        .arg(server())
-                                       .arg(std::max(1, m_settings.timeoutSeconds)));
+                                       .arg(std::max(1, m_settings.replyTimeoutSeconds)));
         return;
+    }
     case CURLE_USE_SSL_FAILED:
         m_notOffered = !refusedReply;
         fail(Error::Kind::Tls,
@@ -275,6 +346,8 @@ void SmtpClient::failFromCurl(int code)
         if (m_plain && wantsLogin && !m_settings.password.isEmpty())
             text += QStringLiteral(" It offers no encrypted connection, so the password was not sent.");
         fail(Error::Kind::Reply, text);
+        m_error.reply = reply;
+        m_error.refusedRecipient = m_refusedRecipient;
         return;
     }
     fail(Error::Kind::Connect, QStringLiteral("The connection to SMTP server %1 failed: %2.").arg(server(), reason));
@@ -291,6 +364,44 @@ bool SmtpClient::send(const MailMessage &message)
         fail(Error::Kind::Message, QStringLiteral("The message cannot be sent: %1.").arg(why));
         return false;
     }
+    for (int attempt = 1;; ++attempt) {
+        if (transfer(message))
+            return true;
+        const QString reply = m_error.reply;
+        // A permanent refusal or a cancel is final; a 4xx reply, a 421 and a
+        // dropped connection are worth another try on a new connection.
+        const bool dropped = m_error.kind == Error::Kind::Connect && reply.isEmpty() && !m_error.connectionLost;
+        const bool temporary = reply.startsWith(QLatin1Char('4'));
+        if ((!dropped && !temporary) || attempt >= std::max(1, m_settings.tries))
+            return false;
+        // A server that closed the connection is met again at once; one that
+        // asked to wait gets a growing pause.
+        if (!reply.startsWith(QStringLiteral("421")) && !dropped) {
+            const int wanted = m_settings.retryPauseMs << (attempt - 1);
+            if (m_pausedMs + wanted > m_settings.retryBudgetMs || !pause(wanted))
+                return false;
+        }
+        curl_easy_setopt(handle(m_curl), CURLOPT_FRESH_CONNECT, 1L);
+    }
+}
+
+bool SmtpClient::pause(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (m_waitHook && m_waitHook(false)) {
+            fail(Error::Kind::Cancelled, QStringLiteral("Sending to SMTP server %1 was cancelled.").arg(server()));
+            return false;
+        }
+        QThread::msleep(std::min<qint64>(100, ms - clock.elapsed()));
+    }
+    m_pausedMs += ms;
+    return true;
+}
+
+bool SmtpClient::transfer(const MailMessage &message)
+{
     CURL *curl = handle(m_curl);
     m_upload = message.wireForm();
     m_uploaded = 0;
@@ -302,6 +413,7 @@ bool SmtpClient::send(const MailMessage &message)
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(m_upload.size()));
     const bool ok = perform();
+    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 0L);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
     curl_slist_free_all(m_recipients);
@@ -332,9 +444,29 @@ size_t SmtpClient::Callbacks::readBody(char *buffer, size_t size, size_t count, 
 
 int SmtpClient::Callbacks::trace(CURL *, curl_infotype type, char *data, size_t size, void *client)
 {
-    // Only what the server said (the commands going out hold the login), and
-    // only its refusals: after one, libcurl still says goodbye.
-    if (type == CURLINFO_HEADER_IN && size > 0 && (data[0] == '4' || data[0] == '5'))
-        static_cast<SmtpClient *>(client)->m_lastReply = QString::fromUtf8(data, qsizetype(size)).trimmed();
+    auto *self = static_cast<SmtpClient *>(client);
+    // Of the commands going out (some hold the login) only the recipient is
+    // read, to name the one a refusal is for.
+    if (type == CURLINFO_HEADER_OUT) {
+        const QByteArray command(data, qsizetype(size));
+        self->m_rcptInFlight
+            = command.startsWith("RCPT TO:<") ? QString::fromUtf8(command.mid(9, command.indexOf('>') - 9)) : QString();
+        return 0;
+    }
+    // Of what the server said, only its refusals: after one, libcurl still says goodbye.
+    if (type == CURLINFO_HEADER_IN && size > 0 && (data[0] == '4' || data[0] == '5') && self->m_lastReply.isEmpty()) {
+        self->m_lastReply = QString::fromUtf8(data, qsizetype(size)).trimmed();
+        self->m_refusedRecipient = self->m_rcptInFlight;
+    }
+    return 0;
+}
+
+int SmtpClient::Callbacks::progress(void *client, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto *self = static_cast<SmtpClient *>(client);
+    if (self->m_waitHook && self->m_waitHook(true)) {
+        self->m_cancelled = true;
+        return 1;
+    }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The program's SMTP client, on libcurl. connect() opens one connection
@@ -11,9 +12,14 @@
 // over, so a batch of reminders pays for the handshake once.
 //
 // The password leaves the program only over an encrypted connection, unless
-// the security setting is None. Every wait (connecting and each reply of the
-// server) ends after the time-out, so a dead or silent server cannot hold the
-// window.
+// the security setting is None. The waits are the ones mail standards give
+// (RFC 5321 4.5.3.2: up to ten minutes for the reply after the data), with a
+// short connect time-out; a window passes a wait hook to stay responsive and
+// to be cancelled meanwhile.
+//
+// A temporary refusal (4xx) or a server that closes the connection is tried
+// again a few times on a new connection, with a growing pause, all pauses of a
+// connection together bounded.
 class SmtpClient
 {
 public:
@@ -27,15 +33,29 @@ public:
         QString user;
         QString password;
         QString heloName;
-        int timeoutSeconds = 5;
+        int connectTimeoutSeconds = 30;
+        // Every reply of the server; never shorter than the ten minutes the
+        // standard gives the reply to the data, but a test may shorten it.
+        int replyTimeoutSeconds = 600;
+        // Tries of one message, and the first pause between them (doubled each time).
+        int tries = 3;
+        int retryPauseMs = 5000;
+        // All pauses of one connection together.
+        int retryBudgetMs = 60000;
     };
 
     struct Error
     {
-        enum class Kind { None, Refused, Connect, Timeout, Tls, Login, Reply, Message };
+        enum class Kind { None, Refused, Connect, Timeout, Tls, Login, Reply, Message, Cancelled };
         Kind kind = Kind::None;
         // One line naming the server and the reason.
         QString text;
+        // The server's own reply line, when it refused.
+        QString reply;
+        // The recipient whose RCPT the server refused, when that was the refusal.
+        QString refusedRecipient;
+        // The server cannot be reached any more: later messages would fail the same way.
+        bool connectionLost = false;
 
         bool isError() const { return kind != Kind::None; }
         // The kind as a type name, shown in front of the text by the e-mail window.
@@ -67,14 +87,32 @@ public:
     // Certificates to trust instead of the system's (a test server's own).
     void setCaFile(const QString &path) { m_caFile = path; }
 
+    // Called about once a second while waiting for the server (`inTransfer`)
+    // and during the pauses before a new try; true cancels.
+    using WaitHook = std::function<bool(bool inTransfer)>;
+    void setWaitHook(WaitHook hook) { m_waitHook = std::move(hook); }
+
+    // The EHLO name: `user` when it is a host name, else this machine's
+    // fully qualified name.
+    static QString heloNameFor(const QString &user);
+    static QString localHostName();
+
 private:
     bool open(bool tls, bool credentials);
     bool perform();
+    bool transfer(const MailMessage &message);
+    bool pause(int ms);
     void fail(Error::Kind kind, const QString &text);
     void failFromCurl(int code);
     QString server() const;
     struct Callbacks;
     friend struct Callbacks;
+    WaitHook m_waitHook;
+    int m_pausedMs = 0;
+    bool m_cancelled = false;
+    // The RCPT command in flight, to name the recipient a refusal is for.
+    QString m_rcptInFlight;
+    QString m_refusedRecipient;
 
     void *m_curl = nullptr;
     struct curl_slist *m_recipients = nullptr;

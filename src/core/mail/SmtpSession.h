@@ -26,6 +26,30 @@ public:
     bool send(const MailMessage &message);
     SmtpClient::Error lastError() const { return m_error; }
 
+    // What became of one message sent with deliver().
+    struct Delivery
+    {
+        bool sent = false;
+        // The envelope recipients the server took.
+        QStringList recipients;
+        // One "address: reason" per copy left out.
+        QStringList droppedCopies;
+        // Why the message did not go out.
+        QString failure;
+        // The server cannot be used any more: later messages would fail alike.
+        bool connectionLost = false;
+    };
+    // Sends one message to its medic: a copy (Cc) that is unusable or that
+    // the server refuses is left out and the rest goes; an unusable or
+    // refused To, or no sender, sends nothing.
+    Delivery deliver(MailMessage message);
+
+    static QString noSenderText()
+    {
+        return QStringLiteral("There is no sender address: fill in your e-mail address in Utilities (Admin Info, "
+                              "e-mail). Mail servers refuse or bin a message without one.");
+    }
+
 private:
     SmtpClient &m_client;
     const TIniParams &m_ini;

@@ -23,11 +23,17 @@ TestEmail::Outcome TestEmail::send(AppContext &context, const QString &address)
         return Outcome::NeedUser;
     }
 
+    // Without a sender the message is shaped like a bounce, and servers bin it.
+    if (ini.email().trimmed().isEmpty()) {
+        boxes.inform(SmtpSession::noSenderText());
+        return Outcome::Failed;
+    }
+
     SmtpSession session(context.smtp(), ini, boxes);
     if (!session.connectSmtp())
         return Outcome::NotConnected;
     MailMessage message;
-    message.from = MailMessage::Address{QStringLiteral("Vantrel"), QString()};
+    message.from = MailMessage::Address{QStringLiteral("Vantrel"), ini.email().trimmed()};
     message.to = {{QStringLiteral("You"), address}};
     message.subject = QStringLiteral("Test");
     message.body = QStringLiteral("This is test message from Vantrel.");

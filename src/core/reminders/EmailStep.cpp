@@ -4,6 +4,7 @@
 #include "core/common/Clock.h"
 #include "core/common/MailClient.h"
 #include "core/common/MessageBoxes.h"
+#include "core/common/StopRequest.h"
 #include "core/mail/SmtpSession.h"
 #include "core/reminders/EmailReview.h"
 #include "core/reminders/MedicSiteQuery.h"
@@ -46,56 +47,63 @@ EmailStep::EmailStep(AppContext &context, const QSqlDatabase &db, EmailReview &r
     : m_context(context), m_db(db), m_review(review)
 {}
 
-QString EmailStep::run(const QList<ReminderRow> &rows, bool autoSendEmails, ReminderLog *log)
+void EmailStep::reset(ReminderLog *log)
 {
     m_log = log;
     m_sent = 0;
+    m_notTried = 0;
     m_logError.clear();
+    m_failures.clear();
+    m_droppedCopies.clear();
+}
+
+QString EmailStep::run(const QList<ReminderRow> &rows, bool autoSendEmails, ReminderLog *log)
+{
+    reset(log);
     if (rows.isEmpty())
         return noEmailsLine();
     const QString line = m_context.ini().useOutlook() ? outlook(rows, autoSendEmails) : smtp(rows, autoSendEmails);
-    flushLog();
     return m_logError.isEmpty() ? line : line + QStringLiteral("\n\r") + logFailedLine(m_logError);
 }
 
 QString EmailStep::sendBySmtp(const QList<ReminderRow> &rows, ReminderLog *log)
 {
-    m_log = log;
-    m_sent = 0;
-    m_logError.clear();
+    reset(log);
     if (rows.isEmpty())
         return noEmailsLine();
-    const QString line = smtp(rows, true);
-    flushLog();
-    return line;
+    return smtp(rows, true);
 }
 
-void EmailStep::logSent(const QString &medicNum, const QStringList &recipients, bool smtp)
+bool EmailStep::logSent(const QString &medicNum, const QStringList &recipients, bool smtp)
 {
     ++m_sent;
-    if (!m_log)
-        return;
-    m_pending.append({medicNum, recipients});
-    m_pendingSmtp = smtp;
-    // A transaction per message would cost about as much as sending it; a
-    // batch a hundred strong costs little and loses little if the program dies.
-    if (m_pending.size() >= 100)
-        flushLog();
+    if (!m_log || !m_logError.isEmpty())
+        return m_logError.isEmpty();
+    // Written at once: a crash or a stop later repeats at most the message in flight.
+    if (!m_log->record({medicNum, recipients},
+                       smtp ? ReminderLog::Channel::EmailSmtp : ReminderLog::Channel::EmailDesktop)) {
+        m_logError = m_log->lastError().description;
+        return false;
+    }
+    return true;
 }
 
-void EmailStep::flushLog()
+QString EmailStep::smtpLine(qsizetype total) const
 {
-    if (!m_log || m_pending.isEmpty() || !m_logError.isEmpty()) {
-        m_pending.clear();
-        return;
-    }
-    QList<ReminderLog::Notice> notices;
-    notices.reserve(m_pending.size());
-    for (const auto &[medicNum, recipients] : std::as_const(m_pending))
-        notices.append({medicNum, recipients});
-    m_pending.clear();
-    if (!m_log->record(notices, m_pendingSmtp ? ReminderLog::Channel::EmailSmtp : ReminderLog::Channel::EmailDesktop))
-        m_logError = m_log->lastError().description;
+    if (m_failures.isEmpty() && m_notTried == 0 && m_droppedCopies.isEmpty())
+        return sentLine();
+    QStringList lines;
+    if (m_failures.isEmpty() && m_notTried == 0)
+        lines << sentLine();
+    else
+        lines << QStringLiteral("Emails have not all been sent: %1 of %2 went out.").arg(m_sent).arg(total);
+    for (const Failure &f : m_failures)
+        lines << QStringLiteral("Medic # %1 (%2) was not reached: %3").arg(f.medicNum, f.address, f.reason);
+    for (const QString &copy : m_droppedCopies)
+        lines << QStringLiteral("Copy left out, medic # ") + copy;
+    if (m_notTried > 0)
+        lines << QStringLiteral("Stopped on request: %1 not tried.").arg(m_notTried);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 QString EmailStep::outlook(const QList<ReminderRow> &rows, bool autoSendEmails)
@@ -129,7 +137,8 @@ QString EmailStep::outlook(const QList<ReminderRow> &rows, bool autoSendEmails)
              && (autoSendEmails ? mail.send() : mail.display());
         if (!ok)
             return creationError(mail.lastError(), m_context.boxes());
-        logSent(row.medicNum, recipients, false);
+        if (!logSent(row.medicNum, recipients, false))
+            break;
     }
     return autoSendEmails ? sentLine() : createdLine();
 }
@@ -154,17 +163,47 @@ QString EmailStep::smtp(const QList<ReminderRow> &rows, bool autoSendEmails)
         return createdLine();
     }
 
-    SmtpSession session(m_context.smtp(), m_context.ini(), m_context.boxes());
-    if (!session.connectSmtp())
-        return QStringLiteral("Emails have not been sent: ") + session.lastError().text;
-    for (qsizetype i = 0; i < messages.size(); ++i) {
-        const EmailReview::Pending &pending = messages.at(i);
-        if (!session.send(pending.message))
-            return QStringLiteral("Emails have not all been sent: %1 of %2 went out before this error: %3")
-                .arg(i)
-                .arg(messages.size())
-                .arg(session.lastError().text);
-        logSent(pending.medicNum, pending.message.recipients(), true);
+    const auto failAll = [&](qsizetype from, const QString &reason) {
+        for (qsizetype i = from; i < messages.size(); ++i) {
+            const MailMessage &m = messages.at(i).message;
+            m_failures.append({messages.at(i).medicNum, m.to.isEmpty() ? QString() : m.to.first().address, reason});
+        }
+    };
+    if (texts.userEmail.trimmed().isEmpty()) {
+        failAll(0, SmtpSession::noSenderText());
+        return QStringLiteral("Emails have not been sent: ") + SmtpSession::noSenderText();
     }
-    return sentLine();
+    SmtpSession session(m_context.smtp(), m_context.ini(), m_context.boxes());
+    if (!session.connectSmtp()) {
+        failAll(0, session.lastError().text);
+        return QStringLiteral("Emails have not been sent: ") + session.lastError().text;
+    }
+    // Each message on its own: one refused address stops nobody else's.
+    for (qsizetype i = 0; i < messages.size(); ++i) {
+        if (StopRequest::requested()) {
+            m_notTried = int(messages.size() - i);
+            break;
+        }
+        EmailReview::Pending pending = messages.at(i);
+        pending.message.date = m_context.clock().now();
+        const SmtpSession::Delivery delivery = session.deliver(pending.message);
+        for (const QString &copy : delivery.droppedCopies)
+            m_droppedCopies << pending.medicNum + QStringLiteral(": ") + copy;
+        if (!delivery.sent && delivery.connectionLost) {
+            // The rest would meet the same server; they stay for the next run.
+            failAll(i, delivery.failure);
+            break;
+        }
+        if (!delivery.sent) {
+            m_failures.append({pending.medicNum,
+                               pending.message.to.isEmpty() ? QString() : pending.message.to.first().address,
+                               delivery.failure});
+            continue;
+        }
+        if (!logSent(pending.medicNum, delivery.recipients, true)) {
+            failAll(i + 1, logFailedLine(m_logError));
+            break;
+        }
+    }
+    return smtpLine(messages.size());
 }

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <utility>
-
 class AppContext;
 class EmailReview;
 class ReminderLog;
@@ -32,10 +30,24 @@ public:
     // transport the user chose for the window.
     QString sendBySmtp(const QList<ReminderRow> &rows, ReminderLog *log);
 
+    // A medic the last run did not reach, with the address and the reason
+    // (the server's reply when it refused).
+    struct Failure
+    {
+        QString medicNum;
+        QString address;
+        QString reason;
+    };
+
     // Of the last run: the messages that went out, and why the log could not
     // record one of them (empty when it could).
     int sentCount() const { return m_sent; }
     QString logError() const { return m_logError; }
+    const QList<Failure> &failures() const { return m_failures; }
+    // One "medic # N: address: reason" per copy left out of a message that went.
+    const QStringList &droppedCopies() const { return m_droppedCopies; }
+    // The run stopped early on a stop request; the messages not tried are not failures.
+    int notTried() const { return m_notTried; }
     static QString logFailedLine(const QString &why)
     {
         return QStringLiteral("The reminder log could not record what went out: ") + why;
@@ -48,15 +60,19 @@ public:
 private:
     QString outlook(const QList<ReminderRow> &rows, bool autoSendEmails);
     QString smtp(const QList<ReminderRow> &rows, bool autoSendEmails);
-    void logSent(const QString &medicNum, const QStringList &recipients, bool smtp);
-    void flushLog();
+    // False when the log could not record it: sending more would only send
+    // messages the next run sends again.
+    bool logSent(const QString &medicNum, const QStringList &recipients, bool smtp);
+    void reset(ReminderLog *log);
+    QString smtpLine(qsizetype total) const;
 
     AppContext &m_context;
     QSqlDatabase m_db;
     EmailReview &m_review;
     ReminderLog *m_log = nullptr;
-    QList<std::pair<QString, QStringList>> m_pending;
-    bool m_pendingSmtp = false;
     int m_sent = 0;
+    int m_notTried = 0;
     QString m_logError;
+    QList<Failure> m_failures;
+    QStringList m_droppedCopies;
 };

@@ -2,12 +2,16 @@
 
 #include "core/common/AppContext.h"
 #include "core/common/Clock.h"
+#include "core/common/StopRequest.h"
 #include "core/data/TDM.h"
 #include "core/mail/SmtpClient.h"
 #include "core/reminders/UnattendedMessageBoxes.h"
 #include "core/reminders/UnattendedRun.h"
+#include "core/settings/FileSecretStore.h"
 #include "core/settings/KeychainSecretStore.h"
+#include "core/settings/SettingsPlace.h"
 #include "core/settings/TIniParams.h"
+#include "core/settings/UserSecretStore.h"
 
 #include <QDir>
 #include <QTextStream>
@@ -44,8 +48,12 @@ int RemindCommand::run(AppContext &context, const QString &workingFolder, QTextS
 
 int RemindCommand::run(const QString &workingFolder, QTextStream &out, QTextStream &err)
 {
+    // A service manager's stop ends the run after the message in flight, logged.
+    StopRequest::install();
     SystemClock clock;
-    KeychainSecretStore secrets;
+    KeychainSecretStore keyring;
+    FileSecretStore file(SettingsPlace::passwordFilePath());
+    UserSecretStore secrets(keyring, file, file.path());
     SmtpClient smtp;
     TIniParams ini(secrets);
     ini.load();

@@ -85,6 +85,7 @@ MailMessage ReminderMail::smtpMessage(const ReminderRow &row, const Texts &texts
     message.subject = subject(row);
     message.contentType = QStringLiteral("text/html");
     message.body = htmlBody(row, texts);
+    message.plainBody = plainBody(row, texts);
     message.date = date;
     return message;
 }

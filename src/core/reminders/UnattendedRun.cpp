@@ -2,8 +2,6 @@
 
 #include "core/common/AppContext.h"
 #include "core/common/Clock.h"
-#include "core/data/Dialect.h"
-#include "core/data/WriteTransaction.h"
 #include "core/reminders/EmailReview.h"
 #include "core/reminders/EmailStep.h"
 #include "core/reminders/GenerationRun.h"
@@ -11,6 +9,7 @@
 #include "core/reminders/OutputSource.h"
 #include "core/reminders/ReminderLog.h"
 #include "core/reminders/ReminderSql.h"
+#include "core/reminders/RunLock.h"
 #include "core/reports/ReportRenderer.h"
 #include "core/settings/TIniParams.h"
 
@@ -19,6 +18,9 @@
 #include <QSqlQuery>
 
 namespace {
+
+// A second run waits this long for the first; a slow server may take minutes.
+constexpr int RunLockWaitMs = 30 * 60 * 1000;
 
 // Sending at once never hands messages to a window.
 class NoReview final : public EmailReview
@@ -55,22 +57,13 @@ bool UnattendedRun::run(const QString &letterFolder)
             << QStringLiteral("Reminders: not started, the settings lack: %1").arg(missing.join(QStringLiteral(", ")));
         return false;
     }
-    WriteTransaction txn(m_db);
-    if (!txn.isActive()) {
+    // One run at a time, but no write lock while the mail server is talked to:
+    // the window's saves go on meanwhile.
+    RunLock runLock(m_db);
+    if (!runLock.acquire(RunLockWaitMs)) {
         m_summary << QStringLiteral("Reminders: not started, the database is busy or cannot be written: %1")
-                         .arg(txn.error().description);
+                         .arg(runLock.error());
         return false;
-    }
-    // A second unattended copy waits here until this run's log is committed, so its
-    // selection leaves out what this one sent; beginning alone takes no lock on PostgreSQL.
-    if (const QString lock = Dialect::forDatabase(m_db).lockTableSql(QStringLiteral("output_source"));
-        !lock.isEmpty()) {
-        QSqlQuery q(m_db);
-        if (!q.exec(lock)) {
-            m_summary << QStringLiteral("Reminders: not started, the database is busy or cannot be written: %1")
-                             .arg(q.lastError().text());
-            return false;
-        }
     }
     ReminderSql selection;
     selection.setFilter(ReminderSql::Filter::All);
@@ -83,13 +76,9 @@ bool UnattendedRun::run(const QString &letterFolder)
     }
     m_started = true;
     ReminderLog log(m_db, selection, today, m_context.clock().now(), m_context.ini().userFullName());
+    // Each notice is logged as it goes out.
     const bool lettersOut = letters(output, log, letterFolder);
     const bool emailsOut = emails(output, log);
-    // What went out stays logged even when a later notice failed.
-    if (!txn.commit()) {
-        m_summary << QStringLiteral("Reminder log: what went out could not be saved: %1").arg(txn.error().description);
-        return false;
-    }
     return lettersOut && emailsOut;
 }
 
@@ -132,10 +121,15 @@ bool UnattendedRun::emails(const OutputSource &output, ReminderLog &log)
     }
     NoReview review;
     EmailStep step(m_context, m_db, review);
-    const QString line = step.sendBySmtp(rows, &log);
+    step.sendBySmtp(rows, &log);
     const bool all = step.sentCount() == rows.size() && step.logError().isEmpty();
     m_summary << QStringLiteral("E-mails: %1 of %2 sent by SMTP.").arg(step.sentCount()).arg(rows.size());
-    if (!all)
-        m_summary << QStringLiteral("E-mails: ") + QString(line).replace(QStringLiteral("\n\r"), QStringLiteral(" "));
+    // One line per medic not reached; they were not logged, so the next run tries them again.
+    for (const EmailStep::Failure &f : step.failures())
+        m_summary << QStringLiteral("E-mails: not sent to medic # %1 (%2): %3").arg(f.medicNum, f.address, f.reason);
+    for (const QString &copy : step.droppedCopies())
+        m_summary << QStringLiteral("E-mails: copy left out, medic # ") + copy;
+    if (step.notTried() > 0)
+        m_summary << QStringLiteral("E-mails: stopped on request, %1 not tried.").arg(step.notTried());
     return all;
 }

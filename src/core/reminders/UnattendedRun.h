@@ -11,8 +11,10 @@ class AppContext;
 // go out over SMTP, the letter rows into one PDF file, and every notice that
 // went out is logged.
 //
-// The whole run is one write transaction, so a second copy waits for this one
-// and then finds everything logged, or gives up with the engine's reason.
+// Each notice is logged as soon as it went out, and no write lock is held
+// while the mail server is talked to; a second run waits for this one (RunLock)
+// and then finds everything logged. A stop request ends the run after the
+// message in flight.
 class UnattendedRun
 {
 public:

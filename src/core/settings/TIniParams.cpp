@@ -2,15 +2,13 @@
 
 #include "core/settings/ProfileFile.h"
 #include "core/settings/SecretStore.h"
+#include "core/settings/SettingsPlace.h"
 #include "core/settings/SmtpScramble.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
-const QString kFileName = QStringLiteral("medics.ini");
 const QString kFiles = QStringLiteral("Files");
 const QString kUser = QStringLiteral("User");
 const QString kEmails = QStringLiteral("Emails");
@@ -54,11 +52,7 @@ TIniParams::TIniParams(SecretStore &secrets, const QString &path) : m_path(path)
 
 QString TIniParams::defaultPath()
 {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const QString inProgramDir = programDir + u'/' + kFileName;
-    if (QFileInfo::exists(inProgramDir) || QFileInfo(programDir).isWritable())
-        return inProgramDir;
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u'/' + kFileName;
+    return SettingsPlace::iniPath();
 }
 
 void TIniParams::load()
@@ -133,6 +127,19 @@ void TIniParams::syncSecret()
     m_storeFailed = true;
     if (!wanted.isEmpty())
         setNotice(kCannotRemember);
+}
+
+bool TIniParams::storePassword(const QString &password, QString *error)
+{
+    m_rememberPassword = true;
+    m_smtpPassword = password;
+    m_storeFailed = false;
+    if (!m_secrets || !m_secrets->write(secretKey(), password, error)) {
+        m_storeFailed = true;
+        return false;
+    }
+    m_storedSecret = password;
+    return true;
 }
 
 bool TIniParams::save(QString *errorText)

@@ -35,8 +35,7 @@ public:
     // `secrets` keeps the remembered password and must outlive these settings.
     explicit TIniParams(SecretStore &secrets, const QString &path = defaultPath());
 
-    // The program folder when it is writable or already holds medics.ini,
-    // otherwise the user's configuration folder.
+    // SettingsPlace::iniPath(): the same file for every mode of the program.
     static QString defaultPath();
     static QString defaultWorkgroupKey() { return QStringLiteral("Vantrel-EMS-2004"); }
     // The name of the SMTP password in the secret store.
@@ -52,6 +51,10 @@ public:
     // The missing items, separated by LF CR (in that order).
     bool checkParams(QString &list) const;
     QString userFullName() const;
+
+    // RememberPassword on and `password` put into the secret store now, also
+    // after an earlier failure of the store; false with *error when it refused.
+    bool storePassword(const QString &password, QString *error);
 
     // A message for the user, given once, or empty.
     QString takeNotice();

@@ -118,8 +118,10 @@ void TfrmEmails::btnSendClick()
                                           .arg(name, PageControl1->tabText(index)))) {
             const Busy busy;
             SmtpSession session(m_context.smtp(), m_context.ini(), m_context.boxes());
+            bool lost = false;
             if (session.connectSmtp())
-                sendActiveMessage(session);
+                if (const QString why = sendActiveMessage(session, &lost); !why.isEmpty())
+                    m_context.boxes().error(why);
         }
     }
     closeWhenEmpty();
@@ -130,29 +132,42 @@ void TfrmEmails::btnSendAllClick()
     if (m_context.boxes().confirm(QStringLiteral("Would you like to send all messages?"))) {
         const Busy busy;
         SmtpSession session(m_context.smtp(), m_context.ini(), m_context.boxes());
+        QStringList failed;
         if (session.connectSmtp()) {
+            // A page that fails stays open and the others still go.
             for (int index = PageControl1->count() - 1; index >= 0; --index) {
                 PageControl1->setCurrentIndex(index);
-                if (!sendActiveMessage(session))
-                    break;
+                const QString medic = PageControl1->tabText(index);
+                bool lost = false;
+                if (const QString why = sendActiveMessage(session, &lost); !why.isEmpty()) {
+                    failed << QStringLiteral("Medic # %1: %2").arg(medic, why);
+                    if (lost)
+                        break;
+                }
             }
         }
+        if (!failed.isEmpty())
+            m_context.boxes().error(QStringLiteral("These messages have not been sent; their pages stay open:\r\n")
+                                    + failed.join(QStringLiteral("\r\n")));
     }
     closeWhenEmpty();
 }
 
-bool TfrmEmails::sendActiveMessage(SmtpSession &session)
+QString TfrmEmails::sendActiveMessage(SmtpSession &session, bool *connectionLost)
 {
     const int index = PageControl1->currentIndex();
     TEmailFrame *frame = frameAt(index);
     if (!frame)
-        return true;
-    if (!session.send(frame->emailMsg())) {
+        return QString();
+    MailMessage message = frame->emailMsg();
+    message.date = m_context.clock().now();
+    const SmtpSession::Delivery delivery = session.deliver(message);
+    if (!delivery.sent) {
+        *connectionLost = delivery.connectionLost;
         const SmtpClient::Error error = session.lastError();
-        m_context.boxes().error(error.typeName() + QLatin1Char(' ') + error.text);
-        return false;
+        return error.isError() ? error.typeName() + QLatin1Char(' ') + delivery.failure : delivery.failure;
     }
-    const ReminderLog::Notice notice{frame->medicNum(), frame->emailMsg().recipients()};
+    const ReminderLog::Notice notice{frame->medicNum(), delivery.recipients};
     PageControl1->removeTab(index);
     delete frame;
     if (m_log) {
@@ -161,7 +176,11 @@ bool TfrmEmails::sendActiveMessage(SmtpSession &session)
         if (!m_log->record(notice, ReminderLog::Channel::EmailSmtp))
             m_context.boxes().error(EmailStep::logFailedLine(m_log->lastError().description));
     }
-    return true;
+    if (!delivery.droppedCopies.isEmpty())
+        m_context.boxes().warn(
+            QStringLiteral("The message to medic # %1 went out without these copies:\r\n").arg(notice.medicNum)
+            + delivery.droppedCopies.join(QStringLiteral("\r\n")));
+    return QString();
 }
 
 void TfrmEmails::closeWhenEmpty()

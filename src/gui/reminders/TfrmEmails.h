@@ -44,7 +44,8 @@ private:
     void buildUi();
     void btnSendClick();
     void btnSendAllClick();
-    bool sendActiveMessage(SmtpSession &session);
+    // Empty when the message went; otherwise why not, and the page stays.
+    QString sendActiveMessage(SmtpSession &session, bool *connectionLost);
     void closeWhenEmpty();
 
     AppContext &m_context;

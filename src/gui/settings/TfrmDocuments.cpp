@@ -286,8 +286,7 @@ void TfrmDocuments::fillFields()
     PageControl1->setCurrentIndex(0);
     if (!loadLogo(ini.cmpLogoFileName()))
         m_context.boxes().inform(DocumentsRules::logoLoadFailure(ini.cmpLogoFileName()));
-    // The transport settings change only through the settings file.
-    PageControl1->setTabVisible(3, false);
+    // The Email page is shown: a server that wants a login needs a place to type the password.
 }
 
 void TfrmDocuments::setTestEmailSender(TestEmailSender sender)

@@ -3,8 +3,11 @@
 #include "core/common/Clock.h"
 #include "core/data/TDM.h"
 #include "core/mail/SmtpClient.h"
+#include "core/settings/FileSecretStore.h"
 #include "core/settings/KeychainSecretStore.h"
+#include "core/settings/SettingsPlace.h"
 #include "core/settings/TIniParams.h"
+#include "core/settings/UserSecretStore.h"
 #include "core/shell/RightsTest.h"
 #include "gui/common/DesktopMailClient.h"
 #include "gui/common/QtDesktop.h"
@@ -27,6 +30,8 @@ struct Startup::Owned
     std::unique_ptr<Clock> clock;
     std::unique_ptr<QtFileDialogs> files;
     std::unique_ptr<Desktop> desktop;
+    std::unique_ptr<SecretStore> keyring;
+    std::unique_ptr<SecretStore> passwordFile;
     std::unique_ptr<SecretStore> secrets;
     std::unique_ptr<MailClient> mail;
     std::unique_ptr<SmtpClient> smtp;
@@ -84,7 +89,16 @@ void Startup::makeServices()
     Owned &own = *m_owned;
     m_context.setClock(standInOr<SystemClock>(m_standIns.clock, own.clock));
     m_context.setDesktop(standInOr<QtDesktop>(m_standIns.desktop, own.desktop));
-    m_context.setSecrets(standInOr<KeychainSecretStore>(m_standIns.secrets, own.secrets));
+    if (m_standIns.secrets) {
+        m_context.setSecrets(*m_standIns.secrets);
+    } else {
+        // The keyring, or the user's own file where no keyring service runs.
+        own.keyring = std::make_unique<KeychainSecretStore>();
+        own.passwordFile = std::make_unique<FileSecretStore>(SettingsPlace::passwordFilePath());
+        own.secrets
+            = std::make_unique<UserSecretStore>(*own.keyring, *own.passwordFile, SettingsPlace::passwordFilePath());
+        m_context.setSecrets(*own.secrets);
+    }
     m_context.setFiles(standInOr<QtFileDialogs>(m_standIns.files, own.files));
     m_context.setMail(standInOr<DesktopMailClient>(m_standIns.mail, own.mail, m_context.desktop()));
     m_context.setSmtp(standInOr<SmtpClient>(m_standIns.smtp, own.smtp));

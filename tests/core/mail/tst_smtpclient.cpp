@@ -33,7 +33,8 @@ SmtpClient::Settings settingsFor(const SmtpTestServer &server, Security security
     s.user = user;
     s.password = password;
     s.heloName = user;
-    s.timeoutSeconds = 2;
+    s.connectTimeoutSeconds = 2;
+    s.replyTimeoutSeconds = 2;
     return s;
 }
 
@@ -213,7 +214,7 @@ void TestSmtpClient::failuresNameServerAndReason()
     SmtpClient::Settings settings;
     settings.host = host;
     settings.port = port;
-    settings.timeoutSeconds = 2;
+    settings.connectTimeoutSeconds = 2;
     QVERIFY(!client.connect(settings));
     QVERIFY(!client.isConnected());
     QCOMPARE(client.lastError().kind, kind);
@@ -233,7 +234,7 @@ void TestSmtpClient::silentServerEndsWithinTheTimeOut()
     QVERIFY2(server.isRunning(), qPrintable(server.error()));
     SmtpClient client;
     SmtpClient::Settings settings = settingsFor(server, Security::StartTlsIfOffered);
-    settings.timeoutSeconds = 1;
+    settings.replyTimeoutSeconds = 1;
     QElapsedTimer clock;
     clock.start();
     QVERIFY(!client.connect(settings));
@@ -247,7 +248,7 @@ void TestSmtpClient::silentServerEndsWithinTheTimeOut()
 void TestSmtpClient::rejectedRecipientSendsNothingAndTheNextGoes()
 {
     SmtpTestServer::Options options;
-    options.reject = "refuse";
+    options.reject = {"refuse"};
     SmtpTestServer server(options);
     QVERIFY2(server.isRunning(), qPrintable(server.error()));
     SmtpClient client;

@@ -43,7 +43,7 @@ private:
 void TestSmtpSession::initTestCase()
 {
     SmtpTestServer::Options options;
-    options.reject = "refuse";
+    options.reject = {"refuse"};
     m_server = std::make_unique<SmtpTestServer>(options);
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->error()));
 }
@@ -55,6 +55,7 @@ void TestSmtpSession::init()
     m_ini->setSmtpServer("127.0.0.1");
     m_ini->setSmtpPort(m_server->port());
     m_ini->setSmtpUser("clerk.pc");
+    m_ini->setEmail("pat@example.org");
     m_boxes.clear();
     m_smtp = std::make_unique<SmtpClient>();
     m_context = AppContext();
@@ -160,8 +161,9 @@ void TestSmtpSession::testEmailArrives()
     QCOMPARE(mails.size(), before + 1);
     const SmtpTestServer::Mail &mail = mails.last();
     QCOMPARE(mail.to(), QStringList{"You <me@example.org>"});
-    QCOMPARE(mail.mailFrom(), QString("<>"));
-    QVERIFY(mail.raw().contains("\r\nFrom: Vantrel:;\r\n"));
+    // From the user's address: a null sender would make it look like a bounce.
+    QCOMPARE(mail.mailFrom(), QString("pat@example.org"));
+    QCOMPARE(mail.from(), QStringList{"Vantrel <pat@example.org>"});
     QCOMPARE(mail.subject(), QString("Test"));
     QCOMPARE(mail.contentType(), QString("text/plain"));
     QCOMPARE(mail.body(), QString("This is test message from Vantrel.\r\n"));
@@ -177,6 +179,12 @@ void TestSmtpSession::testEmailSendFailure()
     QVERIFY(!m_smtp->isConnected());
     QCOMPARE(TestEmail::send(m_context, "not an address"), Outcome::Failed);
     QVERIFY(m_boxes.lastText().contains("\"not an address\" is not a valid e-mail address"));
+    // No user address: nothing is sent, and the message says what to fill in.
+    m_ini->setEmail(QString());
+    const int before = m_server->count();
+    QCOMPARE(TestEmail::send(m_context, "me@example.org"), Outcome::Failed);
+    QCOMPARE(m_boxes.lastText(), SmtpSession::noSenderText());
+    QCOMPARE(m_server->count(), before);
 }
 
 QTEST_GUILESS_MAIN(TestSmtpSession)

@@ -6,6 +6,7 @@
 #include "core/common/AppContext.h"
 #include "core/common/Clock.h"
 #include "core/mail/SmtpClient.h"
+#include "core/mail/SmtpSession.h"
 #include "core/reminders/EmailReview.h"
 #include "core/reminders/EmailStep.h"
 #include "core/reminders/MedicSiteQuery.h"
@@ -98,7 +99,7 @@ void TestEmailStep::init()
 {
     m_fx = std::make_unique<ReminderFixture>(ReminderFixture::Engine::SQLite);
     SmtpTestServer::Options options;
-    options.reject = "refuse";
+    options.reject = {"refuse"};
     m_server = std::make_unique<SmtpTestServer>(options);
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->error()));
     m_ini = std::make_unique<TIniParams>(m_secrets, m_dir.filePath("medics.ini"));
@@ -217,11 +218,9 @@ void TestEmailStep::withoutUserAddressThereIsNoSender()
 {
     addNina();
     m_ini->setEmail(QString());
-    QCOMPARE(run(true), EmailStep::sentLine());
-    const SmtpTestServer::Mail mail = m_server->messages().value(0);
-    QVERIFY(!mail.hasHeader("From"));
-    QCOMPARE(mail.mailFrom(), QString("<>"));
-    QCOMPARE(mail.cc().size(), 2);
+    // Shaped like a bounce, such a message is binned by servers: nothing goes, and the line says what to fill in.
+    QCOMPARE(run(true), "Emails have not been sent: " + SmtpSession::noSenderText());
+    QCOMPARE(m_server->count(), 0);
 
     m_ini->setUseOutlook(true);
     QCOMPARE(run(true), EmailStep::sentLine());
@@ -309,20 +308,20 @@ void TestEmailStep::smtpFailuresGiveTheLine()
     m_fx->link("M3", m_fx->count("SELECT SiteID FROM Sites WHERE Site = 'N'"), true);
     m_fx->holds("M3", m_cpr, at(4));
 
-    // The second of three is refused: the first went, the step stops there.
+    // The second of three is refused: the others still go, and the line names the one not reached.
     const QString line = run(true);
-    QVERIFY2(
-        line.startsWith("Emails have not all been sent: 1 of 3 went out before this error: SMTP server 127.0.0.1:"),
-        qPrintable(line));
+    QVERIFY2(line.startsWith("Emails have not all been sent: 2 of 3 went out.\r\nMedic # M2 (refuse@example.org) was "
+                             "not reached: SMTP server 127.0.0.1:"),
+             qPrintable(line));
     QVERIFY(line.contains("550 5.1.1 <refuse@example.org>"));
-    QCOMPARE(m_server->count(), 1);
+    QCOMPARE(m_server->count(), 2);
     QVERIFY(!m_smtp->isConnected());
 
     // No connection: nothing sent, the refusal shown, and the line says so.
     m_ini->setSmtpPort(SmtpTestServer::closedPort());
     QCOMPARE(run(true), "Emails have not been sent: " + SmtpClient::refusedText());
     QCOMPARE(m_boxes.texts(), QStringList{SmtpClient::refusedText()});
-    QCOMPARE(m_server->count(), 1);
+    QCOMPARE(m_server->count(), 2);
 }
 
 void TestEmailStep::mailProgramCallsInOrder_data()

@@ -119,7 +119,7 @@ void TestReminderLog::init()
     SKIP_UNAVAILABLE_ENGINE();
     m_fx = std::make_unique<ReminderFixture>(EngineTest::engine());
     SmtpTestServer::Options options;
-    options.reject = "refuse";
+    options.reject = {"refuse"};
     m_server = std::make_unique<SmtpTestServer>(options);
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->error()));
     m_ini = std::make_unique<TIniParams>(m_secrets, m_dir.filePath("medics.ini"));

@@ -1,5 +1,6 @@
 #include "core/settings/MemorySecretStore.h"
 #include "core/settings/ProfileFile.h"
+#include "core/settings/SettingsPlace.h"
 #include "core/settings/SmtpScramble.h"
 #include "core/settings/TIniParams.h"
 
@@ -685,12 +686,22 @@ void TestIniParams::unreadableKeyringGivesNotice()
 
 void TestIniParams::defaultPathIsTheProgramFolder()
 {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    if (QFileInfo(programDir).isWritable() || QFile::exists(programDir + "/medics.ini"))
-        QCOMPARE(TIniParams::defaultPath(), programDir + "/medics.ini");
-    else
-        QCOMPARE(TIniParams::defaultPath(),
-                 QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/medics.ini");
+    QTemporaryDir program;
+    // A package installation: nothing in the program folder, the user's folder,
+    // whatever the application is called.
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Vantrel";
+    QCOMPARE(SettingsPlace::iniPathFor(program.path()), user + "/medics.ini");
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName("medic");
+    QCOMPARE(SettingsPlace::iniPathFor(program.path()), user + "/medics.ini");
+    QCoreApplication::setApplicationName(name);
+    QCOMPARE(SettingsPlace::passwordFilePath(), user + "/smtp-password");
+    // A wizard installation: the file beside the program.
+    QFile file(program.filePath("medics.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(SettingsPlace::iniPathFor(program.path()), program.filePath("medics.ini"));
+    QCOMPARE(TIniParams::defaultPath(), SettingsPlace::iniPath());
     QCOMPARE(TIniParams(m_secrets).path(), TIniParams::defaultPath());
 }
 

@@ -1,6 +1,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "SmtpTestServer.h"
 #include "core/common/AppContext.h"
+#include "core/common/Clock.h"
 #include "core/mail/SmtpClient.h"
 #include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
@@ -47,7 +48,7 @@ private Q_SLOTS:
     void pagesShowTheMessages();
     void sendTheShownPage_data();
     void sendTheShownPage();
-    void sendAllStopsAtTheFirstRefusal();
+    void sendAllGoesOnPastARefusal();
     void sendingTheLastPageClosesTheWindow();
     void refusedConnectionKeepsThePages();
     void closeDiscards();
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<TIniParams> m_ini;
     ScriptedMessageBoxes m_boxes;
     std::unique_ptr<SmtpClient> m_smtp;
+    FixedClock m_clock{QDateTime(QDate(2026, 3, 10), QTime(8, 30))};
     AppContext m_context;
     std::unique_ptr<QMdiArea> m_area;
 };
@@ -68,7 +70,7 @@ private:
 void TestTfrmEmails::initTestCase()
 {
     SmtpTestServer::Options options;
-    options.reject = "refuse";
+    options.reject = {"refuse"};
     m_server = std::make_unique<SmtpTestServer>(options);
     QVERIFY2(m_server->isRunning(), qPrintable(m_server->error()));
 }
@@ -86,6 +88,7 @@ void TestTfrmEmails::init()
     m_context.setIni(*m_ini);
     m_context.setBoxes(m_boxes);
     m_context.setSmtp(*m_smtp);
+    m_context.setClock(m_clock);
     m_area = std::make_unique<QMdiArea>();
     m_area->resize(900, 700);
     m_area->show();
@@ -167,27 +170,25 @@ void TestTfrmEmails::sendTheShownPage()
     QVERIFY(w->isVisible());
 }
 
-void TestTfrmEmails::sendAllStopsAtTheFirstRefusal()
+void TestTfrmEmails::sendAllGoesOnPastARefusal()
 {
     TfrmEmails *w = openWindow({{"M1", "m1@example.org"}, {"M2", "refuse@example.org"}, {"M3", "m3@example.org"}});
     const QPointer<TfrmEmails> alive(w);
     const int before = m_server->count();
     m_boxes.answerYes();
     QTest::mouseClick(w->btnSendAll, Qt::LeftButton);
-    // Last page first: M3 went; M2 was refused and the run stopped there.
+    // Last page first: M3 and M1 went; M2 was refused, and its page stays open.
     QCOMPARE(m_boxes.texts().size(), 2);
     QCOMPARE(m_boxes.texts().first(), QString("Would you like to send all messages?"));
     QCOMPARE(m_boxes.shown().at(1).kind, ScriptedMessageBoxes::Kind::Error);
     QCOMPARE(m_boxes.texts().at(1),
-             QStringLiteral("SmtpReplyError SMTP server 127.0.0.1:%1 refused the message: 550 5.1.1 "
-                            "<refuse@example.org>: Recipient address rejected.")
+             QStringLiteral("These messages have not been sent; their pages stay open:\r\nMedic # M2: SmtpReplyError "
+                            "SMTP server 127.0.0.1:%1 refused the message: 550 5.1.1 <refuse@example.org>: Recipient "
+                            "address rejected.")
                  .arg(m_server->port()));
-    QCOMPARE(m_server->count(), before + 1);
-    QCOMPARE(m_server->messages().last().subject(), QString("Medic Cert Status  M3 - Name M3"));
-    QCOMPARE(w->PageControl1->count(), 2);
-    QCOMPARE(w->PageControl1->tabText(0), QString("M1"));
-    QCOMPARE(w->PageControl1->tabText(1), QString("M2"));
-    QCOMPARE(w->PageControl1->currentIndex(), 1);
+    QCOMPARE(m_server->count(), before + 2);
+    QCOMPARE(w->PageControl1->count(), 1);
+    QCOMPARE(w->PageControl1->tabText(0), QString("M2"));
     QVERIFY(!m_smtp->isConnected());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(alive);

@@ -509,7 +509,7 @@ void TestTfrmReminders::aLaterRunReplacesTheEmailWindow()
 void TestTfrmReminders::emailsSentFromTheWindowAreLogged()
 {
     SmtpTestServer::Options options;
-    options.reject = "refuse";
+    options.reject = {"refuse"};
     SmtpTestServer server(options);
     QVERIFY2(server.isRunning(), qPrintable(server.error()));
     SmtpClient smtp;

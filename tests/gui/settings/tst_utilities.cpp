@@ -212,7 +212,8 @@ void TestUtilities::opensWithTheSettings()
         tabs << pages->tabText(i);
     QCOMPARE(tabs, QStringList({"Admin Info", "Medic", "Supervisor", "Email"}));
     QVERIFY(pages->isTabVisible(2));
-    QVERIFY(!pages->isTabVisible(3));
+    // Shown: without it a server that wants a login could not be used.
+    QVERIFY(pages->isTabVisible(3));
 
     const QList<std::pair<const char *, QString>> texts{
         {"leUserFirstName", "Pat"},      {"leUserMiddleName", "Quinn"},
