@@ -1,10 +1,10 @@
 #include "core/data/DataSet.h"
 
-#include "core/common/Dates.h"
 #include "core/data/BoundSql.h"
 #include "core/data/CalcRowGuard.h"
 #include "core/data/LookupFields.h"
 #include "core/data/SqliteRowReader.h"
+#include "core/data/ValueCompare.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -42,49 +42,6 @@ const ColumnDef *anySchemaColumn(const QString &name)
 }
 
 } // namespace
-
-QString DataSet::keyPart(const QVariant &v)
-{
-    if (v.isNull())
-        return QStringLiteral("\x01");
-    switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(Qt::ISODate);
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        return v.toString().toLower();
-    }
-}
-
-int DataSet::compareValues(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    switch (a.typeId()) {
-    case QMetaType::QString:
-        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
-    case QMetaType::LongLong:
-    case QMetaType::Int: {
-        const qint64 x = a.toLongLong(), y = b.toLongLong();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case QMetaType::Bool:
-        return int(a.toBool()) - int(b.toBool());
-    case QMetaType::QDateTime: {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    default: {
-        const QPartialOrdering o = QVariant::compare(a, b);
-        if (o == QPartialOrdering::Less)
-            return -1;
-        if (o == QPartialOrdering::Greater)
-            return 1;
-        return 0;
-    }
-    }
-}
 
 DataSet::DataSet(const QSqlDatabase &db, QObject *parent)
     : QObject(parent), m_db(db), m_dialect(Dialect::forDatabase(db)),
@@ -504,7 +461,7 @@ QString DataSet::masterKey() const
     QStringList parts;
     for (const QString &mf : m_masterFields) {
         const Field *f = m_master->findField(mf);
-        parts << (f ? keyPart(f->value()) : QString());
+        parts << (f ? ValueCompare::keyPart(f->value()) : QString());
     }
     return parts.join(QChar(0x1f));
 }
@@ -574,7 +531,7 @@ QStringList DataSet::keyValuesOf(const Row *row) const
         const Field *f = findField(k);
         if (!f || f->m_slot < 0)
             return QStringList();
-        key << keyPart(slotValue(*row, f->m_slot));
+        key << ValueCompare::keyPart(slotValue(*row, f->m_slot));
     }
     return key;
 }
@@ -629,7 +586,7 @@ void DataSet::rebuildView(const Row *keep)
             const QList<QVariant> &va = values[a];
             const QList<QVariant> &vb = values[b];
             for (qsizetype i = 0; i < keys.size(); ++i) {
-                const int c = compareValues(va[i], vb[i]);
+                const int c = ValueCompare::compare(va[i], vb[i]);
                 if (c != 0)
                     return keys[i].second ? c > 0 : c < 0;
             }
@@ -819,25 +776,6 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values, bool
             return false;
         fs << f;
     }
-    auto matches = [&](const Field *f, const QVariant &want) {
-        const QVariant have = f->value();
-        if (want.isNull() || have.isNull())
-            return want.isNull() && have.isNull();
-        if (have.typeId() == QMetaType::QString) {
-            const QString w = want.toString(), h = have.toString();
-            return partial ? h.startsWith(w, Qt::CaseInsensitive) : h.compare(w, Qt::CaseInsensitive) == 0;
-        }
-        if (have.typeId() == QMetaType::QDateTime)
-            return want.toDateTime() == have.toDateTime();
-        if (have.typeId() == QMetaType::Bool)
-            return want.toBool() == have.toBool();
-        if (have.typeId() == QMetaType::LongLong) {
-            bool ok = false;
-            const qint64 w = want.toLongLong(&ok);
-            return ok && w == have.toLongLong();
-        }
-        return compareValues(have, want) == 0;
-    };
     int found = -1;
     {
         CalcRowGuard on(*this);
@@ -845,7 +783,7 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values, bool
             on.set(m_view[i]);
             bool all = true;
             for (qsizetype k = 0; k < fs.size() && all; ++k)
-                all = matches(fs[k], values[k]);
+                all = ValueCompare::matches(fs[k]->value(), values[k], partial);
             if (all)
                 found = i;
         }
@@ -969,66 +907,8 @@ bool DataSet::setFieldValue(Field &field, const QVariant &value)
         return setLookupValue(field, value);
 
     QVariant v;
-    if (!value.isNull() && value.isValid()) {
-        switch (field.m_kind) {
-        case FieldKind::Text:
-        case FieldKind::Memo:
-            v = value.toString();
-            break;
-        case FieldKind::Long:
-        case FieldKind::Counter: {
-            if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
-                break;
-            bool ok = false;
-            const qint64 n = value.typeId() == QMetaType::QString ? value.toString().trimmed().toLongLong(&ok)
-                                                                  : value.toLongLong(&ok);
-            if (!ok) {
-                m_lastError = DbError::make(
-                    QStringLiteral("'%1' is not a valid integer value for %2.").arg(value.toString(), field.label()));
-                return false;
-            }
-            v = n;
-            break;
-        }
-        case FieldKind::YesNo:
-            v = value.toBool();
-            break;
-        case FieldKind::DateTime: {
-            QDateTime dt;
-            if (value.typeId() == QMetaType::QDateTime)
-                dt = value.toDateTime();
-            else if (value.typeId() == QMetaType::QDate)
-                dt = QDateTime(value.toDate(), QTime(0, 0));
-            else {
-                const QString s = value.toString().trimmed();
-                if (s.isEmpty())
-                    break;
-                dt = QDateTime::fromString(s, Dialect::dateTimeFormat());
-                if (!dt.isValid())
-                    dt = QDateTime::fromString(s, Qt::ISODate);
-                if (!dt.isValid()) {
-                    const QDate d = Dates::parseEnteredDate(s);
-                    if (d.isValid())
-                        dt = QDateTime(d, QTime(0, 0));
-                }
-            }
-            if (!dt.isValid()) {
-                m_lastError = DbError::make(
-                    QStringLiteral("'%1' is not a valid date for %2.").arg(value.toString(), field.label()));
-                return false;
-            }
-            v = dt;
-            break;
-        }
-        }
-        if (field.m_raw)
-            v = value;
-    }
-    if (field.m_kind == FieldKind::Text && field.m_size > 0 && v.toString().size() > field.m_size) {
-        m_lastError = DbError::make(
-            QStringLiteral("The value of %1 is longer than %2 characters.").arg(field.label()).arg(field.m_size));
+    if (!field.convertEntered(value, &v, &m_lastError))
         return false;
-    }
     if (!isEditing() && !edit())
         return false;
     Row *row = m_editRow;
@@ -1213,12 +1093,9 @@ bool DataSet::checkValues()
     for (const auto &f : m_fields) {
         if (!f->isWritable())
             continue;
-        const QVariant v = m_editRow->values[f->m_slot];
-        if (f->m_required && v.isNull())
-            return failPost(DbError::make(QStringLiteral("Field '%1' must have a value.").arg(f->label())));
-        if (f->m_kind == FieldKind::Text && f->m_size > 0 && v.toString().size() > f->m_size)
-            return failPost(DbError::make(
-                QStringLiteral("The value of %1 is longer than %2 characters.").arg(f->label()).arg(f->m_size)));
+        const DbError error = f->postError(m_editRow->values[f->m_slot]);
+        if (error.isValid())
+            return failPost(error);
     }
     return true;
 }

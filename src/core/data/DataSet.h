@@ -232,12 +232,6 @@ private:
     friend class CalcRowGuard;
     struct Row;
 
-    // How key and lookup values compare: text case-insensitively, null apart
-    // from every value.
-    static QString keyPart(const QVariant &value);
-    // Null first; text case-insensitively.
-    static int compareValues(const QVariant &a, const QVariant &b);
-
     QVariant fieldValue(const Field &field) const;
     // A calculated field's value on a row not yet calculated, not kept.
     QVariant peekCalculated(const Row &row, int slot) const;

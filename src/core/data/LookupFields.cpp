@@ -2,6 +2,7 @@
 
 #include "core/data/CalcRowGuard.h"
 #include "core/data/DataSet.h"
+#include "core/data/ValueCompare.h"
 
 #include <QHash>
 #include <QPointer>
@@ -68,7 +69,7 @@ const LookupFields::Cache &LookupFields::cacheOf(const Field &field) const
         on.set(r.get());
         QStringList parts;
         for (const Field *k : std::as_const(keys))
-            parts << DataSet::keyPart(k->value());
+            parts << ValueCompare::keyPart(k->value());
         const QString key = parts.join(QChar(0x1f));
         if (!cache->results.contains(key))
             cache->results.insert(key, result->value());
@@ -90,7 +91,7 @@ QVariant LookupFields::value(const Field &field) const
         // A lookup keyed by another lookup has no stored key to match.
         if (!f || f->isLookup())
             return QVariant();
-        parts << DataSet::keyPart(f->value());
+        parts << ValueCompare::keyPart(f->value());
     }
     return cache.results.value(parts.join(QChar(0x1f)));
 }
@@ -106,7 +107,7 @@ std::optional<QVariantList> LookupFields::sourceKeys(const Field::LookupDef &def
     CalcRowGuard on(*src);
     for (const auto &r : src->m_rows) {
         on.set(r.get());
-        if (DataSet::compareValues(result->value(), shown) == 0) {
+        if (ValueCompare::compare(result->value(), shown) == 0) {
             QVariantList keys;
             for (const QString &k : def.sourceKeyFields)
                 keys << src->fieldByName(k).value();
