@@ -3,49 +3,24 @@
 #include "core/data/BoundSql.h"
 #include "core/data/CalcRowGuard.h"
 #include "core/data/LookupFields.h"
-#include "core/data/SqliteRowReader.h"
 #include "core/data/ValueCompare.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
+
+#include <QHash>
 
 #include <algorithm>
-
-// A row keeps its result columns as read and converts a value the first time
-// it is asked for: opening a large result then costs reading it, not
-// converting every cell of it.
-struct DataSet::Row
-{
-    // The columns as SqliteRowReader packed them; empty for rows read through
-    // Qt's driver, made by an insert or converted in full.
-    mutable QByteArray cells;
-    // Data fields, then calculated fields; sized on first use. Before its
-    // conversion a data value read through Qt's driver is the driver's value.
-    mutable QList<QVariant> values;
-    mutable quint64 converted = 0; // data slots below 64 already converted
-    mutable bool complete = false; // every data value converted
-    mutable bool calculated = false;
-};
-
-namespace {
-
-const ColumnDef *anySchemaColumn(const QString &name)
-{
-    for (const TableDef &t : Schema::tables())
-        if (const ColumnDef *c = t.column(name))
-            return c;
-    return nullptr;
-}
-
-} // namespace
+#include <optional>
 
 DataSet::DataSet(const QSqlDatabase &db, QObject *parent)
-    : QObject(parent), m_db(db), m_dialect(Dialect::forDatabase(db)),
-      m_nullField(new Field(nullptr, Field::Role::Data, QString())), m_lookups(std::make_unique<LookupFields>(*this))
+    : QObject(parent), m_db(db), m_dialect(Dialect::forDatabase(db)), m_fields(this),
+      m_store(m_dialect, {[this](const Row &row) { calculateRow(row); },
+                          [this](const Row &row, int slot) {
+                              return calculateSlot(row, slot);
+                          }}),
+      m_lookups(std::make_unique<LookupFields>(*this))
 {}
 
 DataSet::~DataSet()
@@ -141,7 +116,7 @@ bool DataSet::selectSql(QString &sql, QList<QVariant> &binds)
         const Field *mf = m_master->findField(m_masterFields.at(i));
         if (!mf)
             return QVariant();
-        return m_dialect.bindValue(mf->value(), mf->kind(), mf->m_raw);
+        return m_dialect.bindValue(mf->value(), mf->kind(), mf->isRaw());
     };
 
     if (!m_table.isEmpty()) {
@@ -176,14 +151,14 @@ const TableWriter &DataSet::writer()
 
 TableWriter::ColumnValue DataSet::columnValue(const Field &field, const Row &row) const
 {
-    return {field.m_columnName, field.m_kind, slotValue(row, field.m_slot), field.m_raw};
+    return {field.columnName(), field.kind(), m_store.value(row, field.slot()), field.isRaw()};
 }
 
 QList<TableWriter::ColumnValue> DataSet::originalRow(const Row &row) const
 {
     QList<TableWriter::ColumnValue> columns;
     for (const auto &f : m_fields)
-        if (f->m_role == Field::Role::Data && f->m_slot >= 0)
+        if (f->role() == Field::Role::Data && f->slot() >= 0)
             columns << columnValue(*f, row);
     return columns;
 }
@@ -193,7 +168,7 @@ DbError DataSet::sqlError(const QSqlQuery &query) const
     return DbError::fromSqlError(query.lastError(), m_db.driverName());
 }
 
-bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
+bool DataSet::runQuery()
 {
     QString sql;
     QList<QVariant> binds;
@@ -202,213 +177,16 @@ bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
     // Catalog look-ups first: a forward-only PostgreSQL result is lost when
     // another statement runs on the connection before it is read.
     writer();
-    if (SqliteRowReader::canRead(m_db)) {
-        SqliteRowReader reader(m_db);
-        if (!reader.exec(sql, binds)) {
-            m_lastError = reader.error();
-            return false;
-        }
-        buildFields(reader.record());
-        QByteArray cells;
-        while (reader.next(&cells)) {
-            auto row = std::make_shared<Row>();
-            row->cells = std::move(cells);
-            rows.push_back(std::move(row));
-        }
-        if (reader.error().isValid()) {
-            m_lastError = reader.error();
-            return false;
-        }
-    } else {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!BoundSql::exec(q, sql, binds)) {
-            m_lastError = sqlError(q);
-            return false;
-        }
-        buildFields(q.record());
-        while (q.next()) {
-            auto row = std::make_shared<Row>();
-            row->values.reserve(m_slots);
-            for (int i = 0; i < m_dataSlots; ++i)
-                row->values.append(q.value(i));
-            rows.push_back(std::move(row));
-        }
-        if (q.lastError().isValid()) {
-            m_lastError = sqlError(q);
-            return false;
-        }
-    }
-    // How the rows just read convert, fixed now as when they were converted at once.
-    m_decode.clear();
-    for (const auto &f : m_fields)
-        if (f->m_role == Field::Role::Data)
-            m_decode.push_back({f->m_kind, f->m_raw});
-    m_packedDates.clear();
-    m_textDates.clear();
-    return true;
+    return m_store.read(
+        m_db, sql, binds, [this](const QSqlRecord &record) { return buildFields(record); }, &m_lastError);
 }
 
-QVariant DataSet::convert(const Row &row, int slot) const
-{
-    const Decode &how = m_decode[size_t(slot)];
-    if (!how.raw && how.kind == FieldKind::DateTime) {
-        // Dates repeat a lot (expiry days, hire dates) and local-time
-        // conversion is costly, so each distinct stored text is converted once.
-        int size = 0;
-        if (const char *text = row.cells.isEmpty() ? nullptr : SqliteRowReader::utf8(row.cells, slot, &size)) {
-            const QByteArray key = QByteArray::fromRawData(text, size);
-            auto it = m_packedDates.constFind(key);
-            if (it == m_packedDates.constEnd())
-                it = m_packedDates.insert(QByteArray(text, size), m_dialect.storedDate(QString::fromUtf8(text, size)));
-            return *it;
-        }
-    }
-    const QVariant v = row.cells.isEmpty() ? row.values[slot] : SqliteRowReader::value(row.cells, slot);
-    if (how.raw)
-        return v.isNull() ? QVariant() : v;
-    if (how.kind == FieldKind::DateTime && v.typeId() == QMetaType::QString && !v.isNull()) {
-        const QString text = v.toString();
-        auto it = m_textDates.constFind(text);
-        if (it == m_textDates.constEnd())
-            it = m_textDates.insert(text, m_dialect.storedDate(text));
-        return *it;
-    }
-    return m_dialect.fromDb(v, how.kind);
-}
-
-QVariant DataSet::slotValue(const Row &row, int slot) const
-{
-    if (slot < 0 || slot >= m_slots)
-        return QVariant();
-    if (slot >= m_dataSlots) {
-        if (!row.calculated) {
-            // A calculation that reads another calculated field calculates the row for good.
-            if (m_peeking > 0 && !m_peekingCalculation)
-                return peekCalculated(row, slot);
-            calculate(row);
-        }
-        return slot < row.values.size() ? row.values[slot] : QVariant();
-    }
-    if (!row.complete && m_peeking > 0 && !(slot < 64 && (row.converted & (quint64(1) << slot))))
-        return convert(row, slot);
-    if (!row.complete && slot >= 64)
-        complete(row);
-    if (!row.complete) {
-        const quint64 bit = quint64(1) << slot;
-        if (!(row.converted & bit)) {
-            QVariant v = convert(row, slot);
-            if (row.values.size() < m_slots)
-                row.values.resize(m_slots);
-            row.values[slot] = std::move(v);
-            row.converted |= bit;
-        }
-    }
-    return row.values[slot];
-}
-
-void DataSet::complete(const Row &row) const
-{
-    if (row.complete)
-        return;
-    QList<QVariant> values(m_slots);
-    for (int slot = 0; slot < m_dataSlots; ++slot)
-        values[slot] = slot < 64 && (row.converted & (quint64(1) << slot)) ? row.values[slot] : convert(row, slot);
-    for (int slot = m_dataSlots; slot < m_slots && slot < row.values.size(); ++slot)
-        values[slot] = row.values[slot];
-    row.values = std::move(values);
-    row.complete = true;
-    row.cells = QByteArray();
-}
-
-void DataSet::prepareForEdit(Row &row) const
-{
-    complete(row);
-    if (!row.calculated)
-        calculate(row);
-}
-
-void DataSet::buildFields(const QSqlRecord &record)
+RowStore::Layout DataSet::buildFields(const QSqlRecord &record)
 {
     const TableWriter &tableWriter = writer();
-    const TableDef *updateDef = Schema::table(m_updateTable);
-
-    std::vector<std::unique_ptr<Field>> old;
-    old.swap(m_fields);
-    m_fieldsByName.clear();
-    m_fieldsAsSpelt.clear();
-    std::vector<std::unique_ptr<Field>> others;
-    auto takeOld = [&old](const QString &name) -> std::unique_ptr<Field> {
-        for (auto &f : old)
-            if (f && f->m_role == Field::Role::Data && f->m_name.compare(name, Qt::CaseInsensitive) == 0)
-                return std::move(f);
-        return nullptr;
-    };
-
-    for (int i = 0; i < record.count(); ++i) {
-        const QString column = record.fieldName(i);
-        std::unique_ptr<Field> f = takeOld(column);
-        if (!f) {
-            const ColumnDef *def = updateDef ? updateDef->column(column) : nullptr;
-            QString name = column;
-            if (def) {
-                name = def->name;
-            } else {
-                const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(column)),
-                                              QRegularExpression::CaseInsensitiveOption);
-                const QRegularExpressionMatch m = word.match(m_sql);
-                if (m.hasMatch())
-                    name = m.captured();
-                else if (const ColumnDef *any = anySchemaColumn(column))
-                    name = any->name;
-            }
-            f.reset(new Field(this, Field::Role::Data, name));
-            if (def) {
-                f->m_kind = def->kind;
-            } else if (const std::optional<FieldKind> known = Schema::kindOf(column)) {
-                f->m_kind = *known;
-            } else {
-                const std::optional<FieldKind> typeKind = Dialect::kindOfType(record.field(i).metaType().id());
-                f->m_kind = typeKind.value_or(FieldKind::Text);
-                f->m_raw = !typeKind;
-            }
-            const ColumnDef *sized = def ? def : anySchemaColumn(column);
-            if (f->m_kind == FieldKind::Text && sized)
-                f->m_size = sized->size;
-            f->m_required = def && def->required && def->kind != FieldKind::Counter;
-            f->m_readOnly = f->m_kind == FieldKind::Counter;
-        }
-        f->m_columnName = column;
-        f->m_slot = i;
-        // Joined and computed columns are shown but never written.
-        f->m_inResult = tableWriter.writesColumn(column);
-        m_fields.push_back(std::move(f));
-    }
-    m_dataSlots = record.count();
-    m_slots = m_dataSlots;
-    for (auto &f : old) {
-        if (!f)
-            continue;
-        if (f->m_role == Field::Role::Data) {
-            // Dropped from the result: kept alive for pointers, out of the list.
-            f->m_inResult = false;
-            f->m_slot = -1;
-            others.push_back(std::move(f));
-            continue;
-        }
-        if (f->m_role == Field::Role::Calculated)
-            f->m_slot = m_slots++;
-        m_fields.push_back(std::move(f));
-    }
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        m_fields[i]->m_index = int(i);
-    for (auto &f : others) {
-        f->m_index = -1;
-        m_retired.push_back(std::move(f));
-    }
-    m_fieldsByName.clear();
-    m_fieldsAsSpelt.clear();
+    m_fields.rebuild(record, Schema::table(m_updateTable), tableWriter, m_sql);
     m_lookups->reset();
+    return m_fields.layout();
 }
 
 // --- Life -------------------------------------------------------------------
@@ -418,11 +196,9 @@ bool DataSet::open()
     if (isActive())
         return true;
     m_lastError = DbError();
-    std::vector<std::shared_ptr<Row>> rows;
-    if (!runQuery(rows))
+    if (!runQuery())
         return false;
     m_lookups->openSources();
-    m_rows = std::move(rows);
     m_lastMaster = masterKey();
     rebuildView(nullptr);
     m_bof = true;
@@ -442,7 +218,7 @@ void DataSet::close()
         return;
     m_backup.reset();
     m_editRow = nullptr;
-    m_rows.clear();
+    m_store.clear();
     m_view.clear();
     m_current = -1;
     m_bof = m_eof = true;
@@ -479,10 +255,8 @@ bool DataSet::reload(bool keepPosition)
         return false;
     const QStringList oldKey = keyValuesOf(currentRow());
     const int oldIndex = m_current;
-    std::vector<std::shared_ptr<Row>> rows;
-    if (!runQuery(rows))
+    if (!runQuery())
         return false;
-    m_rows = std::move(rows);
     m_lastMaster = masterKey();
     rebuildView(nullptr);
     if (keepPosition && !m_view.isEmpty()) {
@@ -529,37 +303,39 @@ QStringList DataSet::keyValuesOf(const Row *row) const
         return key;
     for (const QString &k : m_keyFields) {
         const Field *f = findField(k);
-        if (!f || f->m_slot < 0)
+        if (!f || f->slot() < 0)
             return QStringList();
-        key << ValueCompare::keyPart(slotValue(*row, f->m_slot));
+        key << ValueCompare::keyPart(m_store.value(*row, f->slot()));
     }
     return key;
 }
 
-void DataSet::calculate(const Row &row) const
+void DataSet::calculateRow(const Row &row) const
 {
-    // Set first: a calculation reading a calculated field gets its value so far.
-    row.calculated = true;
-    if (row.values.size() < m_slots)
-        row.values.resize(m_slots);
     CalcRowGuard on(*this, &row);
     for (const auto &f : m_fields)
-        if (f->m_role == Field::Role::Calculated && f->m_calculation && f->m_slot >= 0)
-            row.values[f->m_slot] = f->m_calculation(*this);
+        if (f->isCalculated() && f->calculation() && f->slot() >= 0)
+            m_store.setCalculated(row, f->slot(), f->calculation()(*this));
 }
 
-void DataSet::calculateAll()
+QVariant DataSet::calculateSlot(const Row &row, int slot) const
 {
-    for (auto &r : m_rows)
-        r->calculated = false;
+    for (const auto &f : m_fields)
+        if (f->isCalculated() && f->slot() == slot) {
+            if (!f->calculation())
+                return QVariant();
+            CalcRowGuard on(*this, &row);
+            return f->calculation()(*this);
+        }
+    return QVariant();
 }
 
 void DataSet::rebuildView(const Row *keep)
 {
     m_view.clear();
-    m_view.reserve(qsizetype(m_rows.size()));
+    m_view.reserve(qsizetype(m_store.rows().size()));
     CalcRowGuard on(*this);
-    for (auto &r : m_rows) {
+    for (const auto &r : m_store.rows()) {
         if (m_filtered && m_filter) {
             on.set(r.get());
             if (!m_filter(*this))
@@ -627,25 +403,8 @@ QVariant DataSet::peekAt(int row, int fieldIndex) const
     if (row < 0 || row >= m_view.size() || fieldIndex < 0 || fieldIndex >= fieldCount())
         return QVariant();
     CalcRowGuard on(*this, m_view[row]);
-    ++m_peeking;
-    const QVariant value = field(fieldIndex).value();
-    --m_peeking;
-    return value;
-}
-
-QVariant DataSet::peekCalculated(const Row &row, int slot) const
-{
-    for (const auto &f : m_fields)
-        if (f->m_role == Field::Role::Calculated && f->m_slot == slot) {
-            if (!f->m_calculation)
-                return QVariant();
-            CalcRowGuard on(*this, &row);
-            m_peekingCalculation = true;
-            const QVariant value = f->m_calculation(*this);
-            m_peekingCalculation = false;
-            return value;
-        }
-    return QVariant();
+    RowStore::Peek peek(m_store);
+    return field(fieldIndex).value();
 }
 
 QString DataSet::textAt(int row, int fieldIndex) const
@@ -654,6 +413,16 @@ QString DataSet::textAt(int row, int fieldIndex) const
         return QString();
     CalcRowGuard on(*this, m_view[row]);
     return field(fieldIndex).asString();
+}
+
+void DataSet::forEachRow(const std::function<bool()> &visit) const
+{
+    CalcRowGuard on(*this);
+    for (const auto &r : m_store.rows()) {
+        on.set(r.get());
+        if (!visit())
+            return;
+    }
 }
 
 // --- Navigation -------------------------------------------------------------
@@ -678,15 +447,14 @@ bool DataSet::moveToIndex(int index)
 void DataSet::announceCurrentRow()
 {
     if (Row *r = currentRow())
-        calculate(*r);
+        m_store.calculate(*r);
     Q_EMIT currentRowChanged(m_current);
     refreshDetails();
 }
 
 void DataSet::dropRow(int pos)
 {
-    const Row *row = m_view.takeAt(pos);
-    m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &r) { return r.get() == row; }));
+    m_store.remove(m_view.takeAt(pos));
     m_current = m_view.isEmpty() ? -1 : std::min(pos, int(m_view.size()) - 1);
     m_bof = m_current <= 0;
     m_eof = m_view.isEmpty();
@@ -798,48 +566,18 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values, bool
 
 // --- Fields -----------------------------------------------------------------
 
-Field *DataSet::findField(const QString &name) const
-{
-    // Calculations ask for fields by name on every row, mostly spelt as the
-    // field is: that spelling is found without folding the name.
-    if (m_fieldsByName.isEmpty() && !m_fields.empty()) {
-        for (const auto &f : m_fields)
-            for (const QString &key : {f->m_name.toCaseFolded(), f->m_columnName.toCaseFolded()})
-                if (!key.isEmpty() && !m_fieldsByName.contains(key))
-                    m_fieldsByName.insert(key, f.get());
-        for (const auto &f : m_fields)
-            for (const QString &key : {f->m_name, f->m_columnName})
-                if (!key.isEmpty() && !m_fieldsAsSpelt.contains(key))
-                    m_fieldsAsSpelt.insert(key, m_fieldsByName.value(key.toCaseFolded()));
-    }
-    if (Field *f = m_fieldsAsSpelt.value(name, nullptr))
-        return f;
-    return m_fieldsByName.value(name.toCaseFolded(), nullptr);
-}
-
 Field &DataSet::fieldByName(const QString &name) const
 {
     if (Field *f = findField(name))
         return *f;
     qWarning("DataSet: no field named %s", qPrintable(name));
-    return *m_nullField;
-}
-
-Field &DataSet::addField(Field::Role role, const QString &name)
-{
-    auto f = std::unique_ptr<Field>(new Field(this, role, name));
-    f->m_index = fieldCount();
-    m_fields.push_back(std::move(f));
-    m_fieldsByName.clear();
-    m_fieldsAsSpelt.clear();
-    m_modified.resize(fieldCount());
-    return *m_fields.back();
+    return m_fields.nullField();
 }
 
 Field &DataSet::addLookupField(const QString &name, const Field::LookupDef &def)
 {
-    Field &f = addField(Field::Role::Lookup, name);
-    f.m_lookup = std::make_shared<Field::LookupDef>(def);
+    Field &f = m_fields.addLookup(name, def);
+    m_modified.resize(fieldCount());
     Q_EMIT rowsReset();
     return f;
 }
@@ -852,14 +590,10 @@ Field &DataSet::addLookupField(const QString &name, const QStringList &keyFields
 
 Field &DataSet::addCalculatedField(const QString &name, FieldKind kind, Field::Calculation calculation)
 {
-    Field &f = addField(Field::Role::Calculated, name);
-    f.m_kind = kind;
-    f.m_readOnly = true;
-    f.m_calculation = std::move(calculation);
-    f.m_slot = m_slots++;
+    Field &f = m_fields.addCalculated(name, kind, std::move(calculation), m_store.addCalculatedSlot());
+    m_modified.resize(fieldCount());
     if (m_backup)
-        m_backup->values.resize(m_slots);
-    calculateAll();
+        m_store.fitSlots(*m_backup);
     Q_EMIT rowsReset();
     return f;
 }
@@ -869,21 +603,22 @@ QVariant DataSet::fieldValue(const Field &field) const
     const Row *row = activeRow();
     if (!row)
         return QVariant();
-    if (field.m_role == Field::Role::Lookup)
+    if (field.isLookup())
         return m_lookups->value(field);
-    return slotValue(*row, field.m_slot);
+    return m_store.value(*row, field.slot());
 }
 
 QVariant DataSet::fieldOldValue(const Field &field) const
 {
     const Row *row = activeRow();
     if (m_backup && row == m_editRow) {
-        if (field.m_role == Field::Role::Lookup) {
+        if (field.isLookup()) {
             CalcRowGuard on(*this, m_backup.get());
             return m_lookups->value(field);
         }
-        if (field.m_slot >= 0 && field.m_slot < m_backup->values.size())
-            return m_backup->values[field.m_slot];
+        // The copy holds every slot converted and calculated.
+        if (field.slot() >= 0)
+            return m_store.value(*m_backup, field.slot());
     }
     if (m_state == State::Insert && row == m_editRow)
         return QVariant();
@@ -892,64 +627,33 @@ QVariant DataSet::fieldOldValue(const Field &field) const
 
 bool DataSet::fieldModified(const Field &field) const
 {
-    return isEditing() && (!m_calcRow || m_calcRow == m_editRow) && field.m_index >= 0
-           && field.m_index < m_modified.size() && m_modified[field.m_index];
+    return isEditing() && (!m_calcRow || m_calcRow == m_editRow) && field.index() >= 0
+           && field.index() < m_modified.size() && m_modified[field.index()];
 }
 
 bool DataSet::setFieldValue(Field &field, const QVariant &value)
 {
-    if (!isActive() || field.m_index < 0)
+    if (!isActive() || field.index() < 0)
         return false;
-    if (field.m_role == Field::Role::Calculated || field.m_readOnly || field.m_kind == FieldKind::Counter)
+    if (field.isCalculated() || field.isReadOnly() || field.kind() == FieldKind::Counter)
         return false;
-
-    if (field.m_role == Field::Role::Lookup)
-        return setLookupValue(field, value);
-
+    if (field.isLookup())
+        return m_lookups->setValue(field, value, &m_lastError);
     QVariant v;
     if (!field.convertEntered(value, &v, &m_lastError))
         return false;
     if (!isEditing() && !edit())
         return false;
     Row *row = m_editRow;
-    if (!row || field.m_slot < 0)
+    if (!row || field.slot() < 0)
         return false;
-    if (row->values[field.m_slot] == v && row->values[field.m_slot].isNull() == v.isNull())
+    if (!m_store.setValue(*row, field.slot(), v))
         return true;
-    row->values[field.m_slot] = v;
-    if (field.m_index < m_modified.size())
-        m_modified[field.m_index] = true;
-    calculate(*row);
+    if (field.index() < m_modified.size())
+        m_modified[field.index()] = true;
+    m_store.calculate(*row);
     Q_EMIT dataChanged(&field);
     Q_EMIT rowChanged(m_current);
-    return true;
-}
-
-bool DataSet::setLookupValue(Field &field, const QVariant &value)
-{
-    const Field::LookupDef *def = field.m_lookup.get();
-    const DataSet *src = def ? def->source : nullptr;
-    if (!src || !src->isActive())
-        return false;
-    QList<Field *> targets;
-    for (const QString &k : def->keyFields)
-        targets << findField(k);
-    if (targets.contains(nullptr))
-        return false;
-    QVariantList keys;
-    if (value.isNull() || value.toString().isEmpty()) {
-        for (qsizetype i = 0; i < targets.size(); ++i)
-            keys << QVariant();
-    } else if (const std::optional<QVariantList> found = m_lookups->sourceKeys(*def, value)) {
-        keys = *found;
-    } else {
-        m_lastError
-            = DbError::make(QStringLiteral("'%1' is not in the list of %2.").arg(value.toString(), field.label()));
-        return false;
-    }
-    for (qsizetype i = 0; i < targets.size(); ++i)
-        if (!targets[i]->setValue(keys.value(i)))
-            return false;
     return true;
 }
 
@@ -982,7 +686,7 @@ bool DataSet::edit()
     if (m_beforeEdit && !m_beforeEdit(*this))
         return false;
     m_editRow = currentRow();
-    prepareForEdit(*m_editRow);
+    m_store.prepareForChange(*m_editRow);
     m_backup = std::make_unique<Row>(*m_editRow);
     m_modified = QList<bool>(fieldCount(), false);
     setState(State::Edit);
@@ -1010,21 +714,12 @@ bool DataSet::startInsert(bool atEnd)
         return false;
     if (m_beforeScroll && !m_beforeScroll(*this))
         return false;
-    auto row = std::make_shared<Row>();
-    row->values.resize(m_slots);
-    // Calculated once the defaults are in, as below.
-    row->complete = row->calculated = true;
-    const int pos = atEnd || m_current < 0 ? int(m_view.size()) : m_current;
-    if (atEnd || m_current < 0) {
-        m_rows.push_back(row);
-    } else {
-        const Row *before = m_view[m_current];
-        auto it = std::find_if(m_rows.begin(), m_rows.end(), [before](const auto &r) { return r.get() == before; });
-        m_rows.insert(it, row);
-    }
-    m_view.insert(pos, row.get());
+    const bool atTheEnd = atEnd || m_current < 0;
+    const int pos = atTheEnd ? int(m_view.size()) : m_current;
+    Row *row = m_store.insert(atTheEnd ? nullptr : m_view[m_current]);
+    m_view.insert(pos, row);
     m_current = pos;
-    m_editRow = row.get();
+    m_editRow = row;
     m_backup.reset();
     m_modified = QList<bool>(fieldCount(), false);
     m_bof = m_eof = false;
@@ -1032,19 +727,20 @@ bool DataSet::startInsert(bool atEnd)
     setState(State::Insert);
     if (m_state != State::Insert)
         return false;
+    // Through m_editRow: a handler may have cancelled this insert and begun another.
     if (m_master) {
         for (qsizetype i = 0; i < m_detailFields.size() && i < m_masterFields.size(); ++i) {
             Field *d = findField(m_detailFields[i]);
             const Field *mf = m_master->findField(m_masterFields[i]);
-            if (d && mf && d->m_slot >= 0)
-                row->values[d->m_slot] = mf->value();
+            if (d && mf && d->slot() >= 0)
+                m_store.setValue(*m_editRow, d->slot(), mf->value());
         }
     }
     Q_EMIT newRecord();
     if (m_state != State::Insert)
         return false;
     m_modified = QList<bool>(fieldCount(), false);
-    calculate(*row);
+    m_store.calculate(*m_editRow);
     Q_EMIT currentRowChanged(m_current);
     Q_EMIT afterInsert();
     Q_EMIT afterScroll();
@@ -1093,7 +789,7 @@ bool DataSet::checkValues()
     for (const auto &f : m_fields) {
         if (!f->isWritable())
             continue;
-        const DbError error = f->postError(m_editRow->values[f->m_slot]);
+        const DbError error = f->postError(m_store.value(*m_editRow, f->slot()));
         if (error.isValid())
             return failPost(error);
     }
@@ -1104,7 +800,7 @@ bool DataSet::writeUpdate()
 {
     QList<TableWriter::ColumnValue> changed;
     for (const auto &f : m_fields)
-        if (f->isWritable() && m_modified.value(f->m_index))
+        if (f->isWritable() && m_modified.value(f->index()))
             changed << columnValue(*f, *m_editRow);
     const TableWriter::Statement statement = writer().update(changed, originalRow(*m_backup));
     if (!statement.error.isEmpty())
@@ -1125,9 +821,9 @@ bool DataSet::writeInsert()
     QList<TableWriter::ColumnValue> values;
     const Field *counter = nullptr;
     for (const auto &f : m_fields) {
-        if (f->m_role != Field::Role::Data || !f->m_inResult)
+        if (f->role() != Field::Role::Data || !f->isTableColumn())
             continue;
-        if (f->m_kind == FieldKind::Counter) {
+        if (f->kind() == FieldKind::Counter) {
             if (!counter)
                 counter = f.get();
             continue;
@@ -1135,7 +831,7 @@ bool DataSet::writeInsert()
         if (f->isWritable())
             values << columnValue(*f, *m_editRow);
     }
-    const TableWriter::Statement statement = writer().insert(values, counter ? counter->m_columnName : QString());
+    const TableWriter::Statement statement = writer().insert(values, counter ? counter->columnName() : QString());
     QSqlQuery q(m_db);
     if (!BoundSql::exec(q, statement.sql, statement.binds))
         return failPost(sqlError(q));
@@ -1145,7 +841,7 @@ bool DataSet::writeInsert()
             id = q.value(0);
         else
             id = q.lastInsertId();
-        m_editRow->values[counter->m_slot] = m_dialect.fromDb(id, FieldKind::Counter);
+        m_store.setValue(*m_editRow, counter->slot(), m_dialect.fromDb(id, FieldKind::Counter));
     }
     return true;
 }
@@ -1166,7 +862,7 @@ bool DataSet::post()
         return false;
     m_lastError = DbError();
     m_backup.reset();
-    calculate(*m_editRow);
+    m_store.calculate(*m_editRow);
     m_editRow = nullptr;
     m_modified = QList<bool>(fieldCount(), false);
     bumpGeneration();
@@ -1190,7 +886,7 @@ bool DataSet::cancel()
         m_editRow = nullptr;
         Q_EMIT rowRemoved(pos);
     } else {
-        m_editRow->values = m_backup->values;
+        RowStore::restore(*m_editRow, *m_backup);
         m_editRow = nullptr;
         m_backup.reset();
         Q_EMIT rowChanged(m_current);

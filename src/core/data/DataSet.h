@@ -3,10 +3,10 @@
 #include "core/data/DbError.h"
 #include "core/data/Dialect.h"
 #include "core/data/Field.h"
+#include "core/data/FieldList.h"
+#include "core/data/RowStore.h"
 #include "core/data/TableWriter.h"
 
-#include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
@@ -17,7 +17,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class LookupFields;
 
@@ -142,10 +141,10 @@ public:
     bool locate(const QStringList &fields, const QVariantList &values, bool partial = false);
 
     // --- Fields -------------------------------------------------------------
-    int fieldCount() const { return int(m_fields.size()); }
-    Field &field(int index) const { return *m_fields[size_t(index)]; }
+    int fieldCount() const { return m_fields.count(); }
+    Field &field(int index) const { return m_fields.at(index); }
     // Case-insensitive; nullptr when there is none.
-    Field *findField(const QString &name) const;
+    Field *findField(const QString &name) const { return m_fields.find(name); }
     // Case-insensitive; a missing name gives an inert null field (and a warning).
     Field &fieldByName(const QString &name) const;
     QVariant value(const QString &name) const { return fieldByName(name).value(); }
@@ -167,6 +166,13 @@ public:
     // converted copy of the whole result.
     QVariant peekAt(int row, int fieldIndex) const;
     QString textAt(int row, int fieldIndex) const;
+
+    // Calls `visit` for every row in the query's order, filter and sort
+    // aside, with the fields reading that row; stops when it returns false.
+    void forEachRow(const std::function<bool()> &visit) const;
+    // Moves on whenever the rows are read again, written or removed: for
+    // caches of what the rows hold.
+    quint64 generation() const { return m_generation; }
 
     // --- Editing ------------------------------------------------------------
     bool edit();
@@ -227,21 +233,20 @@ Q_SIGNALS:
     void currentRowChanged(int row);
 
 private:
+    // Reads and writes the current row for its fields.
     friend class Field;
-    friend class LookupFields;
-    friend class CalcRowGuard;
-    struct Row;
+    using Row = RowStore::Row;
+    class CalcRowGuard;
 
     QVariant fieldValue(const Field &field) const;
-    // A calculated field's value on a row not yet calculated, not kept.
-    QVariant peekCalculated(const Row &row, int slot) const;
     QVariant fieldOldValue(const Field &field) const;
     bool fieldModified(const Field &field) const;
     bool setFieldValue(Field &field, const QVariant &value);
-    bool setLookupValue(Field &field, const QVariant &value);
     const Row *activeRow() const;
     Row *currentRow() const;
-    Field &addField(Field::Role role, const QString &name);
+    // For the row store: every calculated value of `row`, and one of them.
+    void calculateRow(const Row &row) const;
+    QVariant calculateSlot(const Row &row, int slot) const;
 
     // The query's text and binds; false (lastError set) when the table source is not plain names.
     bool selectSql(QString &sql, QList<QVariant> &binds);
@@ -255,18 +260,9 @@ private:
     TableWriter::ColumnValue columnValue(const Field &field, const Row &row) const;
     // Every result column of `row`, as the writer finds a row as read.
     QList<TableWriter::ColumnValue> originalRow(const Row &row) const;
-    bool runQuery(std::vector<std::shared_ptr<Row>> &rows);
-    void buildFields(const class QSqlRecord &record);
-    // Data slot `slot` of `row` as the program uses it, from the value as read.
-    QVariant convert(const Row &row, int slot) const;
-    // The value in `slot` (data or calculated), converted or calculated on first use.
-    QVariant slotValue(const Row &row, int slot) const;
-    // Every data value of `row` converted, as a row must be before it is changed or copied.
-    void complete(const Row &row) const;
-    void prepareForEdit(Row &row) const;
-    void calculate(const Row &row) const;
-    // Calculated fields are computed again when next read.
-    void calculateAll();
+    // Reads the rows in place of those held; false (lastError set) when refused.
+    bool runQuery();
+    RowStore::Layout buildFields(const class QSqlRecord &record);
     void rebuildView(const Row *keep);
     bool moveToIndex(int index);
     // Calculates the current row and tells views and detail sets it is current.
@@ -302,23 +298,9 @@ private:
     bool m_readOnly = false;
 
     State m_state = State::Inactive;
-    std::vector<std::unique_ptr<Field>> m_fields;
-    mutable QHash<QString, Field *> m_fieldsByName;  // case-folded names; made again when the fields change
-    mutable QHash<QString, Field *> m_fieldsAsSpelt; // the same fields under their names as spelt
-    std::vector<std::unique_ptr<Field>> m_retired;   // dropped from the result, kept for pointers
-    std::unique_ptr<Field> m_nullField;
-    int m_dataSlots = 0;
-    int m_slots = 0;
-    struct Decode
-    {
-        FieldKind kind;
-        bool raw;
-    };
-    std::vector<Decode> m_decode; // per data slot, for the rows read last
-    mutable QHash<QByteArray, QVariant> m_packedDates;
-    mutable QHash<QString, QVariant> m_textDates;
-    std::vector<std::shared_ptr<Row>> m_rows; // query order
-    QList<Row *> m_view;                      // filtered and sorted
+    FieldList m_fields;
+    RowStore m_store;    // query order
+    QList<Row *> m_view; // filtered and sorted
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
@@ -326,8 +308,6 @@ private:
     Row *m_editRow = nullptr;
     QList<bool> m_modified;
     mutable const Row *m_calcRow = nullptr; // set by CalcRowGuard
-    mutable int m_peeking = 0;              // inside peekAt: conversions are not kept
-    mutable bool m_peekingCalculation = false;
     DbError m_lastError;
     quint64 m_generation = 0;
 

@@ -116,7 +116,7 @@ public:
     DbError postError(const QVariant &value) const;
 
 private:
-    friend class DataSet;
+    friend class FieldList;
     Field(DataSet *dataSet, Role role, const QString &name);
 
     DataSet *m_dataSet;
