@@ -5,11 +5,8 @@
 #include "core/data/LookupFields.h"
 #include "core/data/ValueCompare.h"
 
-#include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
-
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
@@ -20,7 +17,7 @@ DataSet::DataSet(const QSqlDatabase &db, QObject *parent)
                           [this](const Row &row, int slot) {
                               return calculateSlot(row, slot);
                           }}),
-      m_lookups(std::make_unique<LookupFields>(*this))
+      m_rowWriter(db, m_fields, m_store), m_lookups(std::make_unique<LookupFields>(*this))
 {}
 
 DataSet::~DataSet()
@@ -73,7 +70,7 @@ void DataSet::setTable(const QString &table, const QString &orderBy)
     m_table = table;
     m_orderBy = orderBy;
     m_sql.clear();
-    if (m_updateTable.isEmpty() || m_updateTable.compare(table, Qt::CaseInsensitive) == 0) {
+    if (updateTable().isEmpty() || updateTable().compare(table, Qt::CaseInsensitive) == 0) {
         const TableDef *def = Schema::table(table);
         setUpdateTable(table, def ? def->primaryKey : QStringList());
     }
@@ -92,15 +89,12 @@ void DataSet::setMaster(DataSet *master, const QStringList &masterFields, const 
 
 void DataSet::setUpdateTable(const QString &table, const QStringList &keyFields)
 {
-    if (m_writer && (table != m_updateTable || keyFields != m_keyFields))
-        m_writer.reset();
-    m_updateTable = table;
-    m_keyFields = keyFields;
+    m_rowWriter.setTable(table, keyFields);
 }
 
 bool DataSet::canModify() const
 {
-    return !m_readOnly && !m_updateTable.isEmpty();
+    return !m_readOnly && !updateTable().isEmpty();
 }
 
 // --- Query ------------------------------------------------------------------
@@ -140,34 +134,6 @@ bool DataSet::selectSql(QString &sql, QList<QVariant> &binds)
     return true;
 }
 
-const TableWriter &DataSet::writer()
-{
-    if (!m_writer) {
-        m_writer = TableWriter::fromCatalog(m_db, m_updateTable, m_keyFields);
-        m_keyFields = m_writer->keyFields();
-    }
-    return *m_writer;
-}
-
-TableWriter::ColumnValue DataSet::columnValue(const Field &field, const Row &row) const
-{
-    return {field.columnName(), field.kind(), m_store.value(row, field.slot()), field.isRaw()};
-}
-
-QList<TableWriter::ColumnValue> DataSet::originalRow(const Row &row) const
-{
-    QList<TableWriter::ColumnValue> columns;
-    for (const auto &f : m_fields)
-        if (f->role() == Field::Role::Data && f->slot() >= 0)
-            columns << columnValue(*f, row);
-    return columns;
-}
-
-DbError DataSet::sqlError(const QSqlQuery &query) const
-{
-    return DbError::fromSqlError(query.lastError(), m_db.driverName());
-}
-
 bool DataSet::runQuery()
 {
     QString sql;
@@ -176,15 +142,15 @@ bool DataSet::runQuery()
         return false;
     // Catalog look-ups first: a forward-only PostgreSQL result is lost when
     // another statement runs on the connection before it is read.
-    writer();
+    m_rowWriter.writer();
     return m_store.read(
         m_db, sql, binds, [this](const QSqlRecord &record) { return buildFields(record); }, &m_lastError);
 }
 
 RowStore::Layout DataSet::buildFields(const QSqlRecord &record)
 {
-    const TableWriter &tableWriter = writer();
-    m_fields.rebuild(record, Schema::table(m_updateTable), tableWriter, m_sql);
+    const TableWriter &tableWriter = m_rowWriter.writer();
+    m_fields.rebuild(record, Schema::table(updateTable()), tableWriter, m_sql);
     m_lookups->reset();
     return m_fields.layout();
 }
@@ -253,7 +219,7 @@ bool DataSet::reload(bool keepPosition)
         return open();
     if (!checkBrowseMode())
         return false;
-    const QStringList oldKey = keyValuesOf(currentRow());
+    const QStringList oldKey = m_rowWriter.keyOf(currentRow());
     const int oldIndex = m_current;
     if (!runQuery())
         return false;
@@ -263,7 +229,7 @@ bool DataSet::reload(bool keepPosition)
         int found = -1;
         if (!oldKey.isEmpty())
             for (int i = 0; i < m_view.size() && found < 0; ++i)
-                if (keyValuesOf(m_view[i]) == oldKey)
+                if (m_rowWriter.keyOf(m_view[i]) == oldKey)
                     found = i;
         m_current = found >= 0 ? found : std::clamp(oldIndex, 0, int(m_view.size()) - 1);
     }
@@ -294,20 +260,6 @@ const DataSet::Row *DataSet::activeRow() const
 DataSet::Row *DataSet::currentRow() const
 {
     return m_current >= 0 && m_current < m_view.size() ? m_view[m_current] : nullptr;
-}
-
-QStringList DataSet::keyValuesOf(const Row *row) const
-{
-    QStringList key;
-    if (!row)
-        return key;
-    for (const QString &k : m_keyFields) {
-        const Field *f = findField(k);
-        if (!f || f->slot() < 0)
-            return QStringList();
-        key << ValueCompare::keyPart(m_store.value(*row, f->slot()));
-    }
-    return key;
 }
 
 void DataSet::calculateRow(const Row &row) const
@@ -798,51 +750,19 @@ bool DataSet::checkValues()
 
 bool DataSet::writeUpdate()
 {
-    QList<TableWriter::ColumnValue> changed;
-    for (const auto &f : m_fields)
-        if (f->isWritable() && m_modified.value(f->index()))
-            changed << columnValue(*f, *m_editRow);
-    const TableWriter::Statement statement = writer().update(changed, originalRow(*m_backup));
-    if (!statement.error.isEmpty())
-        return failPost(DbError::make(statement.error));
-    if (statement.sql.isEmpty())
-        return true;
-    QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, statement.sql, statement.binds))
-        return failPost(sqlError(q));
-    if (q.numRowsAffected() == 0)
-        return failPost(DbError::make(QStringLiteral(
-            "Row cannot be located for updating. Some values may have been changed since it was last read.")));
-    return true;
+    const DbError error = m_rowWriter.update(*m_editRow, *m_backup, m_modified);
+    return error.isValid() ? failPost(error) : true;
 }
 
 bool DataSet::writeInsert()
 {
-    QList<TableWriter::ColumnValue> values;
     const Field *counter = nullptr;
-    for (const auto &f : m_fields) {
-        if (f->role() != Field::Role::Data || !f->isTableColumn())
-            continue;
-        if (f->kind() == FieldKind::Counter) {
-            if (!counter)
-                counter = f.get();
-            continue;
-        }
-        if (f->isWritable())
-            values << columnValue(*f, *m_editRow);
-    }
-    const TableWriter::Statement statement = writer().insert(values, counter ? counter->columnName() : QString());
-    QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, statement.sql, statement.binds))
-        return failPost(sqlError(q));
-    if (counter) {
-        QVariant id;
-        if (q.next())
-            id = q.value(0);
-        else
-            id = q.lastInsertId();
+    QVariant id;
+    const DbError error = m_rowWriter.insert(*m_editRow, &counter, &id);
+    if (error.isValid())
+        return failPost(error);
+    if (counter)
         m_store.setValue(*m_editRow, counter->slot(), m_dialect.fromDb(id, FieldKind::Counter));
-    }
     return true;
 }
 
@@ -914,21 +834,12 @@ bool DataSet::remove()
         return false;
     if (m_beforeScroll && !m_beforeScroll(*this))
         return false;
-    const Row &original = m_backup ? *m_backup : *currentRow();
-    auto fail = [this](const DbError &e) {
-        m_lastError = e;
-        Q_EMIT deleteError(e);
+    const DbError error = m_rowWriter.remove(m_backup ? *m_backup : *currentRow());
+    if (error.isValid()) {
+        m_lastError = error;
+        Q_EMIT deleteError(error);
         return false;
-    };
-    const TableWriter::Statement statement = writer().remove(originalRow(original));
-    if (!statement.error.isEmpty())
-        return fail(DbError::make(statement.error));
-    QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, statement.sql, statement.binds))
-        return fail(sqlError(q));
-    if (q.numRowsAffected() == 0)
-        return fail(DbError::make(QStringLiteral(
-            "Row cannot be located for deleting. Some values may have been changed since it was last read.")));
+    }
     m_lastError = DbError();
     const bool wasEdit = m_state == State::Edit;
     const int pos = m_current;

@@ -5,7 +5,7 @@
 #include "core/data/Field.h"
 #include "core/data/FieldList.h"
 #include "core/data/RowStore.h"
-#include "core/data/TableWriter.h"
+#include "core/data/RowWriter.h"
 
 #include <QList>
 #include <QObject>
@@ -16,7 +16,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class LookupFields;
 
@@ -98,8 +97,8 @@ public:
 
     // Writes go to this table, rows found by keyFields (original values).
     void setUpdateTable(const QString &table, const QStringList &keyFields);
-    QString updateTable() const { return m_updateTable; }
-    QStringList keyFields() const { return m_keyFields; }
+    QString updateTable() const { return m_rowWriter.table(); }
+    QStringList keyFields() const { return m_rowWriter.keyFields(); }
 
     // A read-only data set refuses edit, insert and delete.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
@@ -255,11 +254,6 @@ private:
     void resetView();
     bool leaveRow();
     bool refuseChange();
-    // The writer of the update table, read from the catalog on first use.
-    const TableWriter &writer();
-    TableWriter::ColumnValue columnValue(const Field &field, const Row &row) const;
-    // Every result column of `row`, as the writer finds a row as read.
-    QList<TableWriter::ColumnValue> originalRow(const Row &row) const;
     // Reads the rows in place of those held; false (lastError set) when refused.
     bool runQuery();
     RowStore::Layout buildFields(const class QSqlRecord &record);
@@ -276,9 +270,7 @@ private:
     bool checkValues();
     bool writeUpdate();
     bool writeInsert();
-    QStringList keyValuesOf(const Row *row) const;
     bool failPost(const DbError &error);
-    DbError sqlError(const class QSqlQuery &query) const;
     void bumpGeneration() { ++m_generation; }
 
     QSqlDatabase m_db;
@@ -292,14 +284,12 @@ private:
     QStringList m_detailFields;
     QList<DataSet *> m_details;
     QString m_lastMaster; // master link values of the last query
-    QString m_updateTable;
-    QStringList m_keyFields;
-    std::optional<TableWriter> m_writer; // for m_updateTable and m_keyFields; made again when they change
     bool m_readOnly = false;
 
     State m_state = State::Inactive;
     FieldList m_fields;
-    RowStore m_store;    // query order
+    RowStore m_store; // query order
+    RowWriter m_rowWriter;
     QList<Row *> m_view; // filtered and sorted
     int m_current = -1;
     bool m_bof = true;
