@@ -5,7 +5,6 @@
 #include "core/data/LookupFields.h"
 #include "core/data/ValueCompare.h"
 
-#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -296,29 +295,19 @@ void DataSet::rebuildView(const Row *keep)
         m_view.append(r.get());
     }
     if (!m_sort.isEmpty()) {
-        QList<std::pair<const Field *, bool>> keys;
+        QList<const Field *> keys;
+        QList<bool> descending;
         for (const SortKey &k : std::as_const(m_sort))
-            if (const Field *f = findField(k.field))
-                keys.append({f, k.order == Qt::DescendingOrder});
-        // Values once per row, so lookups are not resolved on every comparison.
-        QHash<const Row *, QList<QVariant>> values;
-        values.reserve(m_view.size());
-        for (Row *r : std::as_const(m_view)) {
+            if (const Field *f = findField(k.field)) {
+                keys << f;
+                descending << (k.order == Qt::DescendingOrder);
+            }
+        ValueCompare::sortBy(m_view, descending, [&](const Row *r) {
             on.set(r);
             QList<QVariant> v;
-            for (const auto &k : std::as_const(keys))
-                v << k.first->value();
-            values.insert(r, v);
-        }
-        std::stable_sort(m_view.begin(), m_view.end(), [&](const Row *a, const Row *b) {
-            const QList<QVariant> &va = values[a];
-            const QList<QVariant> &vb = values[b];
-            for (qsizetype i = 0; i < keys.size(); ++i) {
-                const int c = ValueCompare::compare(va[i], vb[i]);
-                if (c != 0)
-                    return keys[i].second ? c > 0 : c < 0;
-            }
-            return false;
+            for (const Field *f : std::as_const(keys))
+                v << f->value();
+            return v;
         });
     }
     const qsizetype at = keep ? m_view.indexOf(const_cast<Row *>(keep)) : -1;
@@ -396,6 +385,15 @@ bool DataSet::moveToIndex(int index)
     return true;
 }
 
+bool DataSet::scrollTo(int index, bool bof, bool eof)
+{
+    if (!moveToIndex(index))
+        return false;
+    m_bof = bof;
+    m_eof = eof;
+    return true;
+}
+
 void DataSet::announceCurrentRow()
 {
     if (Row *r = currentRow())
@@ -420,11 +418,7 @@ bool DataSet::first()
         m_bof = m_eof = true;
         return false;
     }
-    if (!moveToIndex(0))
-        return false;
-    m_bof = true;
-    m_eof = false;
-    return true;
+    return scrollTo(0, true, false);
 }
 
 bool DataSet::last()
@@ -435,11 +429,7 @@ bool DataSet::last()
         m_bof = m_eof = true;
         return false;
     }
-    if (!moveToIndex(int(m_view.size()) - 1))
-        return false;
-    m_bof = false;
-    m_eof = true;
-    return true;
+    return scrollTo(int(m_view.size()) - 1, false, true);
 }
 
 bool DataSet::next()
@@ -450,10 +440,7 @@ bool DataSet::next()
         m_eof = true;
         return false;
     }
-    if (!moveToIndex(m_current + 1))
-        return false;
-    m_bof = m_eof = false;
-    return true;
+    return scrollTo(m_current + 1, false, false);
 }
 
 bool DataSet::prior()
@@ -464,20 +451,14 @@ bool DataSet::prior()
         m_bof = true;
         return false;
     }
-    if (!moveToIndex(m_current - 1))
-        return false;
-    m_bof = m_eof = false;
-    return true;
+    return scrollTo(m_current - 1, false, false);
 }
 
 bool DataSet::moveTo(int recNo)
 {
     if (!leaveRow() || recNo < 1 || recNo > m_view.size())
         return false;
-    if (!moveToIndex(recNo - 1))
-        return false;
-    m_bof = m_eof = false;
-    return true;
+    return scrollTo(recNo - 1, false, false);
 }
 
 bool DataSet::locate(const QString &field, const QVariant &value, bool partial)
@@ -510,10 +491,7 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values, bool
     }
     if (found < 0 || !leaveRow())
         return false;
-    if (!moveToIndex(found))
-        return false;
-    m_bof = m_eof = false;
-    return true;
+    return scrollTo(found, false, false);
 }
 
 // --- Fields -----------------------------------------------------------------

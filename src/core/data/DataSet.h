@@ -259,6 +259,8 @@ private:
     RowStore::Layout buildFields(const class QSqlRecord &record);
     void rebuildView(const Row *keep);
     bool moveToIndex(int index);
+    // moveToIndex, then bof and eof as given.
+    bool scrollTo(int index, bool bof, bool eof);
     // Calculates the current row and tells views and detail sets it is current.
     void announceCurrentRow();
     // Takes the row at view position `pos` out; the one after it, or the new last, becomes current.
