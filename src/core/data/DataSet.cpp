@@ -1,6 +1,5 @@
 #include "core/data/DataSet.h"
 
-#include "core/data/BoundSql.h"
 #include "core/data/CalcRowGuard.h"
 #include "core/data/LookupFields.h"
 #include "core/data/ValueCompare.h"
@@ -29,46 +28,9 @@ DataSet::~DataSet()
 
 // --- Source -----------------------------------------------------------------
 
-void DataSet::setSql(const QString &sql)
-{
-    m_sql = sql;
-    m_table.clear();
-}
-
-QStringList DataSet::params() const
-{
-    QStringList names;
-    BoundSql::toPositional(m_sql, &names);
-    QStringList unique;
-    for (const QString &n : std::as_const(names))
-        if (!unique.contains(n, Qt::CaseInsensitive))
-            unique.append(n);
-    return unique;
-}
-
-void DataSet::setParam(const QString &name, const QVariant &value)
-{
-    for (auto &p : m_params)
-        if (p.first.compare(name, Qt::CaseInsensitive) == 0) {
-            p.second = value;
-            return;
-        }
-    m_params.append({name, value});
-}
-
-QVariant DataSet::param(const QString &name) const
-{
-    for (const auto &p : m_params)
-        if (p.first.compare(name, Qt::CaseInsensitive) == 0)
-            return p.second;
-    return QVariant();
-}
-
 void DataSet::setTable(const QString &table, const QString &orderBy)
 {
-    m_table = table;
-    m_orderBy = orderBy;
-    m_sql.clear();
+    m_source.setTable(table, orderBy);
     if (updateTable().isEmpty() || updateTable().compare(table, Qt::CaseInsensitive) == 0) {
         const TableDef *def = Schema::table(table);
         setUpdateTable(table, def ? def->primaryKey : QStringList());
@@ -112,20 +74,17 @@ bool DataSet::selectSql(QString &sql, QList<QVariant> &binds)
         return m_dialect.bindValue(mf->value(), mf->kind(), mf->isRaw());
     };
 
-    if (!m_table.isEmpty()) {
-        const QStringList conditions = m_master ? m_detailFields : QStringList();
-        QString error;
-        sql = BoundSql::tableSelect(m_table, conditions, m_orderBy, &error);
-        if (sql.isEmpty()) {
-            m_lastError = DbError::make(error);
-            return false;
-        }
-        for (const QString &d : conditions)
+    QStringList names;
+    QString error;
+    if (!m_source.statement(m_master ? m_detailFields : QStringList(), &sql, &names, &error)) {
+        m_lastError = DbError::make(error);
+        return false;
+    }
+    if (!m_source.table().isEmpty()) {
+        for (const QString &d : std::as_const(names))
             binds << masterValue(d).value_or(QVariant());
         return true;
     }
-    QStringList names;
-    sql = BoundSql::toPositional(m_sql, &names);
     for (const QString &n : std::as_const(names)) {
         const std::optional<QVariant> fromMaster = masterValue(n);
         binds << (fromMaster ? *fromMaster : m_dialect.paramValue(param(n)));
@@ -149,7 +108,7 @@ bool DataSet::runQuery()
 RowStore::Layout DataSet::buildFields(const QSqlRecord &record)
 {
     const TableWriter &tableWriter = m_rowWriter.writer();
-    m_fields.rebuild(record, Schema::table(updateTable()), tableWriter, m_sql);
+    m_fields.rebuild(record, Schema::table(updateTable()), tableWriter, m_source.sql());
     m_lookups->reset();
     return m_fields.layout();
 }
@@ -283,33 +242,8 @@ QVariant DataSet::calculateSlot(const Row &row, int slot) const
 
 void DataSet::rebuildView(const Row *keep)
 {
-    m_view.clear();
-    m_view.reserve(qsizetype(m_store.rows().size()));
     CalcRowGuard on(*this);
-    for (const auto &r : m_store.rows()) {
-        if (m_filtered && m_filter) {
-            on.set(r.get());
-            if (!m_filter(*this))
-                continue;
-        }
-        m_view.append(r.get());
-    }
-    if (!m_sort.isEmpty()) {
-        QList<const Field *> keys;
-        QList<bool> descending;
-        for (const SortKey &k : std::as_const(m_sort))
-            if (const Field *f = findField(k.field)) {
-                keys << f;
-                descending << (k.order == Qt::DescendingOrder);
-            }
-        ValueCompare::sortBy(m_view, descending, [&](const Row *r) {
-            on.set(r);
-            QList<QVariant> v;
-            for (const Field *f : std::as_const(keys))
-                v << f->value();
-            return v;
-        });
-    }
+    m_view = m_order.arrange(m_store.rows(), *this, m_fields, [&on](const Row *row) { on.set(row); });
     const qsizetype at = keep ? m_view.indexOf(const_cast<Row *>(keep)) : -1;
     m_current = at >= 0 ? int(at) : (m_view.isEmpty() ? -1 : 0);
 }
@@ -495,14 +429,6 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values, bool
 }
 
 // --- Fields -----------------------------------------------------------------
-
-Field &DataSet::fieldByName(const QString &name) const
-{
-    if (Field *f = findField(name))
-        return *f;
-    qWarning("DataSet: no field named %s", qPrintable(name));
-    return m_fields.nullField();
-}
 
 Field &DataSet::addLookupField(const QString &name, const Field::LookupDef &def)
 {
@@ -839,44 +765,21 @@ bool DataSet::remove()
 
 void DataSet::setFilter(Predicate predicate)
 {
-    m_filter = std::move(predicate);
-    if (m_filtered)
+    m_order.setFilter(std::move(predicate));
+    if (isFiltered())
         resetView();
 }
 
 void DataSet::setFiltered(bool on)
 {
-    if (m_filtered == on)
+    if (isFiltered() == on)
         return;
-    m_filtered = on;
+    m_order.setFiltered(on);
     resetView();
 }
 
 void DataSet::setSort(const QList<SortKey> &keys)
 {
-    m_sort = keys;
+    m_order.setSort(keys);
     resetView();
-}
-
-void DataSet::setSortText(const QString &text)
-{
-    QList<SortKey> keys;
-    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList words = part.simplified().split(QLatin1Char(' '));
-        if (words.isEmpty() || words.first().isEmpty())
-            continue;
-        SortKey k{words.first(), Qt::AscendingOrder};
-        if (words.size() > 1 && words.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
-            k.order = Qt::DescendingOrder;
-        keys << k;
-    }
-    setSort(keys);
-}
-
-QString DataSet::sortText() const
-{
-    QStringList parts;
-    for (const SortKey &k : m_sort)
-        parts << (k.order == Qt::DescendingOrder ? k.field + QStringLiteral(" DESC") : k.field);
-    return parts.join(QStringLiteral(", "));
 }

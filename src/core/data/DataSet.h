@@ -4,6 +4,8 @@
 #include "core/data/Dialect.h"
 #include "core/data/Field.h"
 #include "core/data/FieldList.h"
+#include "core/data/QuerySource.h"
+#include "core/data/RowOrder.h"
 #include "core/data/RowStore.h"
 #include "core/data/RowWriter.h"
 
@@ -57,14 +59,9 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
     Q_ENUM(State)
 
-    struct SortKey
-    {
-        QString field;
-        Qt::SortOrder order = Qt::AscendingOrder;
-    };
-
+    using SortKey = RowOrder::SortKey;
     using Veto = std::function<bool(DataSet &)>;
-    using Predicate = std::function<bool(const DataSet &)>;
+    using Predicate = RowOrder::Predicate;
 
     // The dialect comes from the connection's driver.
     explicit DataSet(const QSqlDatabase &db, QObject *parent = nullptr);
@@ -75,19 +72,19 @@ public:
 
     // --- Source -------------------------------------------------------------
     // A SQL text with named parameters ":name" (outside quotes; "::" is left alone).
-    void setSql(const QString &sql);
-    QString sql() const { return m_sql; }
+    void setSql(const QString &sql) { m_source.setSql(sql); }
+    QString sql() const { return m_source.sql(); }
     // Parameter names of the SQL text, in order of first appearance.
-    QStringList params() const;
+    QStringList params() const { return m_source.params(); }
     // Case-insensitive name; dates and booleans are converted for the engine.
-    void setParam(const QString &name, const QVariant &value);
-    QVariant param(const QString &name) const;
+    void setParam(const QString &name, const QVariant &value) { m_source.setParam(name, value); }
+    QVariant param(const QString &name) const { return m_source.param(name); }
 
     // A whole table, ordered by `orderBy` (a list of column names, each
     // optionally followed by DESC). The update table becomes this table with
     // its schema key, unless setUpdateTable says otherwise.
     void setTable(const QString &table, const QString &orderBy = QString());
-    QString tableName() const { return m_table; }
+    QString tableName() const { return m_source.table(); }
 
     // Detail rows follow the master's current row: masterFields' values become
     // the parameters (SQL source) or column conditions (table source) named by
@@ -145,7 +142,7 @@ public:
     // Case-insensitive; nullptr when there is none.
     Field *findField(const QString &name) const { return m_fields.find(name); }
     // Case-insensitive; a missing name gives an inert null field (and a warning).
-    Field &fieldByName(const QString &name) const;
+    Field &fieldByName(const QString &name) const { return m_fields.byName(name); }
     QVariant value(const QString &name) const { return fieldByName(name).value(); }
 
     // Adds a lookup field (kind Text unless set later). Source may be open or
@@ -200,14 +197,14 @@ public:
     // --- Client filter and sort (no re-query) --------------------------------
     void setFilter(Predicate predicate);
     void setFiltered(bool on);
-    bool isFiltered() const { return m_filtered; }
+    bool isFiltered() const { return m_order.isFiltered(); }
     // Text sorts case-insensitively, nulls first (last when descending). An
     // empty list restores the query's order.
     void setSort(const QList<SortKey> &keys);
-    QList<SortKey> sort() const { return m_sort; }
+    QList<SortKey> sort() const { return m_order.sort(); }
     // "CatName", "CatName DESC", "A, B DESC".
-    void setSortText(const QString &text);
-    QString sortText() const;
+    void setSortText(const QString &text) { setSort(RowOrder::parseSortText(text)); }
+    QString sortText() const { return m_order.sortText(); }
 
 Q_SIGNALS:
     void stateChanged(DataSet::State state);
@@ -277,10 +274,7 @@ private:
 
     QSqlDatabase m_db;
     Dialect m_dialect;
-    QString m_sql;
-    QString m_table;
-    QString m_orderBy;
-    QList<std::pair<QString, QVariant>> m_params;
+    QuerySource m_source;
     DataSet *m_master = nullptr;
     QStringList m_masterFields;
     QStringList m_detailFields;
@@ -303,9 +297,7 @@ private:
     DbError m_lastError;
     quint64 m_generation = 0;
 
-    Predicate m_filter;
-    bool m_filtered = false;
-    QList<SortKey> m_sort;
+    RowOrder m_order;
 
     std::unique_ptr<LookupFields> m_lookups;
 

@@ -42,6 +42,14 @@ Field *FieldList::find(const QString &name) const
     return m_byName.value(name.toCaseFolded(), nullptr);
 }
 
+Field &FieldList::byName(const QString &name) const
+{
+    if (Field *f = find(name))
+        return *f;
+    qWarning("DataSet: no field named %s", qPrintable(name));
+    return *m_nullField;
+}
+
 void FieldList::rebuild(const QSqlRecord &record, const TableDef *updateDef, const TableWriter &writer,
                         const QString &sql)
 {

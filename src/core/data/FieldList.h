@@ -31,8 +31,8 @@ public:
     auto end() const { return m_fields.cend(); }
     // Case-insensitive; nullptr when there is none.
     Field *find(const QString &name) const;
-    // Inert: no data set, always null.
-    Field &nullField() const { return *m_nullField; }
+    // A missing name gives an inert field, always null, and a warning.
+    Field &byName(const QString &name) const;
 
     // The result's columns become the data fields in their order, slot for
     // slot. A new field takes its name from the update table's schema, else
