@@ -197,7 +197,9 @@ void RowStore::calculate(const Row &row) const
     row.m_calculated = true;
     if (row.m_values.size() < m_slots)
         row.m_values.resize(m_slots);
-    m_calculations.row(row);
+    // Most data sets have no calculated field: nothing to ask the owner.
+    if (m_slots > m_dataSlots)
+        m_calculations.row(row);
 }
 
 void RowStore::prepareForChange(Row &row) const
