@@ -1,94 +1,21 @@
 #include "core/data/DataSet.h"
 
-#include "core/common/Dates.h"
-#include "core/data/BoundSql.h"
 #include "core/data/CalcRowGuard.h"
 #include "core/data/LookupFields.h"
-#include "core/data/SqliteRowReader.h"
+#include "core/data/ValueCompare.h"
 
-#include <QHash>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
-
-// A row keeps its result columns as read and converts a value the first time
-// it is asked for: opening a large result then costs reading it, not
-// converting every cell of it.
-struct DataSet::Row
-{
-    // The columns as SqliteRowReader packed them; empty for rows read through
-    // Qt's driver, made by an insert or converted in full.
-    mutable QByteArray cells;
-    // Data fields, then calculated fields; sized on first use. Before its
-    // conversion a data value read through Qt's driver is the driver's value.
-    mutable QList<QVariant> values;
-    mutable quint64 converted = 0; // data slots below 64 already converted
-    mutable bool complete = false; // every data value converted
-    mutable bool calculated = false;
-};
-
-namespace {
-
-const ColumnDef *anySchemaColumn(const QString &name)
-{
-    for (const TableDef &t : Schema::tables())
-        if (const ColumnDef *c = t.column(name))
-            return c;
-    return nullptr;
-}
-
-} // namespace
-
-QString DataSet::keyPart(const QVariant &v)
-{
-    if (v.isNull())
-        return QStringLiteral("\x01");
-    switch (v.typeId()) {
-    case QMetaType::QDateTime:
-        return v.toDateTime().toString(Qt::ISODate);
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-        return v.toString().toLower();
-    }
-}
-
-int DataSet::compareValues(const QVariant &a, const QVariant &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? 0 : (a.isNull() ? -1 : 1);
-    switch (a.typeId()) {
-    case QMetaType::QString:
-        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
-    case QMetaType::LongLong:
-    case QMetaType::Int: {
-        const qint64 x = a.toLongLong(), y = b.toLongLong();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case QMetaType::Bool:
-        return int(a.toBool()) - int(b.toBool());
-    case QMetaType::QDateTime: {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    default: {
-        const QPartialOrdering o = QVariant::compare(a, b);
-        if (o == QPartialOrdering::Less)
-            return -1;
-        if (o == QPartialOrdering::Greater)
-            return 1;
-        return 0;
-    }
-    }
-}
+#include <optional>
 
 DataSet::DataSet(const QSqlDatabase &db, QObject *parent)
-    : QObject(parent), m_db(db), m_dialect(Dialect::forDatabase(db)),
-      m_nullField(new Field(nullptr, Field::Role::Data, QString())), m_lookups(std::make_unique<LookupFields>(*this))
+    : QObject(parent), m_db(db), m_dialect(Dialect::forDatabase(db)), m_fields(this),
+      m_store(m_dialect, {[this](const Row &row) { calculateRow(row); },
+                          [this](const Row &row, int slot) {
+                              return calculateSlot(row, slot);
+                          }}),
+      m_rowWriter(db, m_fields, m_store), m_lookups(std::make_unique<LookupFields>(*this))
 {}
 
 DataSet::~DataSet()
@@ -101,47 +28,10 @@ DataSet::~DataSet()
 
 // --- Source -----------------------------------------------------------------
 
-void DataSet::setSql(const QString &sql)
-{
-    m_sql = sql;
-    m_table.clear();
-}
-
-QStringList DataSet::params() const
-{
-    QStringList names;
-    BoundSql::toPositional(m_sql, &names);
-    QStringList unique;
-    for (const QString &n : std::as_const(names))
-        if (!unique.contains(n, Qt::CaseInsensitive))
-            unique.append(n);
-    return unique;
-}
-
-void DataSet::setParam(const QString &name, const QVariant &value)
-{
-    for (auto &p : m_params)
-        if (p.first.compare(name, Qt::CaseInsensitive) == 0) {
-            p.second = value;
-            return;
-        }
-    m_params.append({name, value});
-}
-
-QVariant DataSet::param(const QString &name) const
-{
-    for (const auto &p : m_params)
-        if (p.first.compare(name, Qt::CaseInsensitive) == 0)
-            return p.second;
-    return QVariant();
-}
-
 void DataSet::setTable(const QString &table, const QString &orderBy)
 {
-    m_table = table;
-    m_orderBy = orderBy;
-    m_sql.clear();
-    if (m_updateTable.isEmpty() || m_updateTable.compare(table, Qt::CaseInsensitive) == 0) {
+    m_source.setTable(table, orderBy);
+    if (updateTable().isEmpty() || updateTable().compare(table, Qt::CaseInsensitive) == 0) {
         const TableDef *def = Schema::table(table);
         setUpdateTable(table, def ? def->primaryKey : QStringList());
     }
@@ -160,15 +50,12 @@ void DataSet::setMaster(DataSet *master, const QStringList &masterFields, const 
 
 void DataSet::setUpdateTable(const QString &table, const QStringList &keyFields)
 {
-    if (m_writer && (table != m_updateTable || keyFields != m_keyFields))
-        m_writer.reset();
-    m_updateTable = table;
-    m_keyFields = keyFields;
+    m_rowWriter.setTable(table, keyFields);
 }
 
 bool DataSet::canModify() const
 {
-    return !m_readOnly && !m_updateTable.isEmpty();
+    return !m_readOnly && !updateTable().isEmpty();
 }
 
 // --- Query ------------------------------------------------------------------
@@ -184,23 +71,20 @@ bool DataSet::selectSql(QString &sql, QList<QVariant> &binds)
         const Field *mf = m_master->findField(m_masterFields.at(i));
         if (!mf)
             return QVariant();
-        return m_dialect.bindValue(mf->value(), mf->kind(), mf->m_raw);
+        return m_dialect.bindValue(mf->value(), mf->kind(), mf->isRaw());
     };
 
-    if (!m_table.isEmpty()) {
-        const QStringList conditions = m_master ? m_detailFields : QStringList();
-        QString error;
-        sql = BoundSql::tableSelect(m_table, conditions, m_orderBy, &error);
-        if (sql.isEmpty()) {
-            m_lastError = DbError::make(error);
-            return false;
-        }
-        for (const QString &d : conditions)
+    QStringList names;
+    QString error;
+    if (!m_source.statement(m_master ? m_detailFields : QStringList(), &sql, &names, &error)) {
+        m_lastError = DbError::make(error);
+        return false;
+    }
+    if (!m_source.table().isEmpty()) {
+        for (const QString &d : std::as_const(names))
             binds << masterValue(d).value_or(QVariant());
         return true;
     }
-    QStringList names;
-    sql = BoundSql::toPositional(m_sql, &names);
     for (const QString &n : std::as_const(names)) {
         const std::optional<QVariant> fromMaster = masterValue(n);
         binds << (fromMaster ? *fromMaster : m_dialect.paramValue(param(n)));
@@ -208,35 +92,7 @@ bool DataSet::selectSql(QString &sql, QList<QVariant> &binds)
     return true;
 }
 
-const TableWriter &DataSet::writer()
-{
-    if (!m_writer) {
-        m_writer = TableWriter::fromCatalog(m_db, m_updateTable, m_keyFields);
-        m_keyFields = m_writer->keyFields();
-    }
-    return *m_writer;
-}
-
-TableWriter::ColumnValue DataSet::columnValue(const Field &field, const Row &row) const
-{
-    return {field.m_columnName, field.m_kind, slotValue(row, field.m_slot), field.m_raw};
-}
-
-QList<TableWriter::ColumnValue> DataSet::originalRow(const Row &row) const
-{
-    QList<TableWriter::ColumnValue> columns;
-    for (const auto &f : m_fields)
-        if (f->m_role == Field::Role::Data && f->m_slot >= 0)
-            columns << columnValue(*f, row);
-    return columns;
-}
-
-DbError DataSet::sqlError(const QSqlQuery &query) const
-{
-    return DbError::fromSqlError(query.lastError(), m_db);
-}
-
-bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
+bool DataSet::runQuery()
 {
     QString sql;
     QList<QVariant> binds;
@@ -244,214 +100,17 @@ bool DataSet::runQuery(std::vector<std::shared_ptr<Row>> &rows)
         return false;
     // Catalog look-ups first: a forward-only PostgreSQL result is lost when
     // another statement runs on the connection before it is read.
-    writer();
-    if (SqliteRowReader::canRead(m_db)) {
-        SqliteRowReader reader(m_db);
-        if (!reader.exec(sql, binds)) {
-            m_lastError = reader.error();
-            return false;
-        }
-        buildFields(reader.record());
-        QByteArray cells;
-        while (reader.next(&cells)) {
-            auto row = std::make_shared<Row>();
-            row->cells = std::move(cells);
-            rows.push_back(std::move(row));
-        }
-        if (reader.error().isValid()) {
-            m_lastError = reader.error();
-            return false;
-        }
-    } else {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        if (!BoundSql::exec(q, sql, binds)) {
-            m_lastError = sqlError(q);
-            return false;
-        }
-        buildFields(q.record());
-        while (q.next()) {
-            auto row = std::make_shared<Row>();
-            row->values.reserve(m_slots);
-            for (int i = 0; i < m_dataSlots; ++i)
-                row->values.append(q.value(i));
-            rows.push_back(std::move(row));
-        }
-        if (q.lastError().isValid()) {
-            m_lastError = sqlError(q);
-            return false;
-        }
-    }
-    // How the rows just read convert, fixed now as when they were converted at once.
-    m_decode.clear();
-    for (const auto &f : m_fields)
-        if (f->m_role == Field::Role::Data)
-            m_decode.push_back({f->m_kind, f->m_raw});
-    m_packedDates.clear();
-    m_textDates.clear();
-    return true;
+    m_rowWriter.writer();
+    return m_store.read(
+        m_db, sql, binds, [this](const QSqlRecord &record) { return buildFields(record); }, &m_lastError);
 }
 
-QVariant DataSet::convert(const Row &row, int slot) const
+RowStore::Layout DataSet::buildFields(const QSqlRecord &record)
 {
-    const Decode &how = m_decode[size_t(slot)];
-    if (!how.raw && how.kind == FieldKind::DateTime) {
-        // Dates repeat a lot (expiry days, hire dates) and local-time
-        // conversion is costly, so each distinct stored text is converted once.
-        int size = 0;
-        if (const char *text = row.cells.isEmpty() ? nullptr : SqliteRowReader::utf8(row.cells, slot, &size)) {
-            const QByteArray key = QByteArray::fromRawData(text, size);
-            auto it = m_packedDates.constFind(key);
-            if (it == m_packedDates.constEnd())
-                it = m_packedDates.insert(QByteArray(text, size), m_dialect.storedDate(QString::fromUtf8(text, size)));
-            return *it;
-        }
-    }
-    const QVariant v = row.cells.isEmpty() ? row.values[slot] : SqliteRowReader::value(row.cells, slot);
-    if (how.raw)
-        return v.isNull() ? QVariant() : v;
-    if (how.kind == FieldKind::DateTime && v.typeId() == QMetaType::QString && !v.isNull()) {
-        const QString text = v.toString();
-        auto it = m_textDates.constFind(text);
-        if (it == m_textDates.constEnd())
-            it = m_textDates.insert(text, m_dialect.storedDate(text));
-        return *it;
-    }
-    return m_dialect.fromDb(v, how.kind);
-}
-
-QVariant DataSet::slotValue(const Row &row, int slot) const
-{
-    if (slot < 0 || slot >= m_slots)
-        return QVariant();
-    if (slot >= m_dataSlots) {
-        if (!row.calculated) {
-            // A calculation that reads another calculated field calculates the row for good.
-            if (m_peeking > 0 && !m_peekingCalculation)
-                return peekCalculated(row, slot);
-            calculate(row);
-        }
-        return slot < row.values.size() ? row.values[slot] : QVariant();
-    }
-    if (!row.complete && m_peeking > 0 && !(slot < 64 && (row.converted & (quint64(1) << slot))))
-        return convert(row, slot);
-    if (!row.complete && slot >= 64)
-        complete(row);
-    if (!row.complete) {
-        const quint64 bit = quint64(1) << slot;
-        if (!(row.converted & bit)) {
-            QVariant v = convert(row, slot);
-            if (row.values.size() < m_slots)
-                row.values.resize(m_slots);
-            row.values[slot] = std::move(v);
-            row.converted |= bit;
-        }
-    }
-    return row.values[slot];
-}
-
-void DataSet::complete(const Row &row) const
-{
-    if (row.complete)
-        return;
-    QList<QVariant> values(m_slots);
-    for (int slot = 0; slot < m_dataSlots; ++slot)
-        values[slot] = slot < 64 && (row.converted & (quint64(1) << slot)) ? row.values[slot] : convert(row, slot);
-    for (int slot = m_dataSlots; slot < m_slots && slot < row.values.size(); ++slot)
-        values[slot] = row.values[slot];
-    row.values = std::move(values);
-    row.complete = true;
-    row.cells = QByteArray();
-}
-
-void DataSet::prepareForEdit(Row &row) const
-{
-    complete(row);
-    if (!row.calculated)
-        calculate(row);
-}
-
-void DataSet::buildFields(const QSqlRecord &record)
-{
-    const TableWriter &tableWriter = writer();
-    const TableDef *updateDef = Schema::table(m_updateTable);
-
-    std::vector<std::unique_ptr<Field>> old;
-    old.swap(m_fields);
-    m_fieldsByName.clear();
-    m_fieldsAsSpelt.clear();
-    std::vector<std::unique_ptr<Field>> others;
-    auto takeOld = [&old](const QString &name) -> std::unique_ptr<Field> {
-        for (auto &f : old)
-            if (f && f->m_role == Field::Role::Data && f->m_name.compare(name, Qt::CaseInsensitive) == 0)
-                return std::move(f);
-        return nullptr;
-    };
-
-    for (int i = 0; i < record.count(); ++i) {
-        const QString column = record.fieldName(i);
-        std::unique_ptr<Field> f = takeOld(column);
-        if (!f) {
-            const ColumnDef *def = updateDef ? updateDef->column(column) : nullptr;
-            QString name = column;
-            if (def) {
-                name = def->name;
-            } else {
-                const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(column)),
-                                              QRegularExpression::CaseInsensitiveOption);
-                const QRegularExpressionMatch m = word.match(m_sql);
-                if (m.hasMatch())
-                    name = m.captured();
-                else if (const ColumnDef *any = anySchemaColumn(column))
-                    name = any->name;
-            }
-            f.reset(new Field(this, Field::Role::Data, name));
-            if (def) {
-                f->m_kind = def->kind;
-            } else if (const std::optional<FieldKind> known = Schema::kindOf(column)) {
-                f->m_kind = *known;
-            } else {
-                const std::optional<FieldKind> typeKind = Dialect::kindOfType(record.field(i).metaType().id());
-                f->m_kind = typeKind.value_or(FieldKind::Text);
-                f->m_raw = !typeKind;
-            }
-            const ColumnDef *sized = def ? def : anySchemaColumn(column);
-            if (f->m_kind == FieldKind::Text && sized)
-                f->m_size = sized->size;
-            f->m_required = def && def->required && def->kind != FieldKind::Counter;
-            f->m_readOnly = f->m_kind == FieldKind::Counter;
-        }
-        f->m_columnName = column;
-        f->m_slot = i;
-        // Joined and computed columns are shown but never written.
-        f->m_inResult = tableWriter.writesColumn(column);
-        m_fields.push_back(std::move(f));
-    }
-    m_dataSlots = record.count();
-    m_slots = m_dataSlots;
-    for (auto &f : old) {
-        if (!f)
-            continue;
-        if (f->m_role == Field::Role::Data) {
-            // Dropped from the result: kept alive for pointers, out of the list.
-            f->m_inResult = false;
-            f->m_slot = -1;
-            others.push_back(std::move(f));
-            continue;
-        }
-        if (f->m_role == Field::Role::Calculated)
-            f->m_slot = m_slots++;
-        m_fields.push_back(std::move(f));
-    }
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        m_fields[i]->m_index = int(i);
-    for (auto &f : others) {
-        f->m_index = -1;
-        m_retired.push_back(std::move(f));
-    }
-    m_fieldsByName.clear();
-    m_fieldsAsSpelt.clear();
+    const TableWriter &tableWriter = m_rowWriter.writer();
+    m_fields.rebuild(record, Schema::table(updateTable()), tableWriter, m_source.sql());
     m_lookups->reset();
+    return m_fields.layout();
 }
 
 // --- Life -------------------------------------------------------------------
@@ -461,11 +120,9 @@ bool DataSet::open()
     if (isActive())
         return true;
     m_lastError = DbError();
-    std::vector<std::shared_ptr<Row>> rows;
-    if (!runQuery(rows))
+    if (!runQuery())
         return false;
     m_lookups->openSources();
-    m_rows = std::move(rows);
     m_lastMaster = masterKey();
     rebuildView(nullptr);
     m_bof = true;
@@ -485,7 +142,7 @@ void DataSet::close()
         return;
     m_backup.reset();
     m_editRow = nullptr;
-    m_rows.clear();
+    m_store.clear();
     m_view.clear();
     m_current = -1;
     m_bof = m_eof = true;
@@ -504,7 +161,7 @@ QString DataSet::masterKey() const
     QStringList parts;
     for (const QString &mf : m_masterFields) {
         const Field *f = m_master->findField(mf);
-        parts << (f ? keyPart(f->value()) : QString());
+        parts << (f ? ValueCompare::keyPart(f->value()) : QString());
     }
     return parts.join(QChar(0x1f));
 }
@@ -520,19 +177,17 @@ bool DataSet::reload(bool keepPosition)
         return open();
     if (!checkBrowseMode())
         return false;
-    const QStringList oldKey = keyValuesOf(currentRow());
+    const QStringList oldKey = m_rowWriter.keyOf(currentRow());
     const int oldIndex = m_current;
-    std::vector<std::shared_ptr<Row>> rows;
-    if (!runQuery(rows))
+    if (!runQuery())
         return false;
-    m_rows = std::move(rows);
     m_lastMaster = masterKey();
     rebuildView(nullptr);
     if (keepPosition && !m_view.isEmpty()) {
         int found = -1;
         if (!oldKey.isEmpty())
             for (int i = 0; i < m_view.size() && found < 0; ++i)
-                if (keyValuesOf(m_view[i]) == oldKey)
+                if (m_rowWriter.keyOf(m_view[i]) == oldKey)
                     found = i;
         m_current = found >= 0 ? found : std::clamp(oldIndex, 0, int(m_view.size()) - 1);
     }
@@ -565,77 +220,30 @@ DataSet::Row *DataSet::currentRow() const
     return m_current >= 0 && m_current < m_view.size() ? m_view[m_current] : nullptr;
 }
 
-QStringList DataSet::keyValuesOf(const Row *row) const
+void DataSet::calculateRow(const Row &row) const
 {
-    QStringList key;
-    if (!row)
-        return key;
-    for (const QString &k : m_keyFields) {
-        const Field *f = findField(k);
-        if (!f || f->m_slot < 0)
-            return QStringList();
-        key << keyPart(slotValue(*row, f->m_slot));
-    }
-    return key;
-}
-
-void DataSet::calculate(const Row &row) const
-{
-    // Set first: a calculation reading a calculated field gets its value so far.
-    row.calculated = true;
-    if (row.values.size() < m_slots)
-        row.values.resize(m_slots);
     CalcRowGuard on(*this, &row);
     for (const auto &f : m_fields)
-        if (f->m_role == Field::Role::Calculated && f->m_calculation && f->m_slot >= 0)
-            row.values[f->m_slot] = f->m_calculation(*this);
+        if (f->isCalculated() && f->calculation() && f->slot() >= 0)
+            m_store.setCalculated(row, f->slot(), f->calculation()(*this));
 }
 
-void DataSet::calculateAll()
+QVariant DataSet::calculateSlot(const Row &row, int slot) const
 {
-    for (auto &r : m_rows)
-        r->calculated = false;
+    for (const auto &f : m_fields)
+        if (f->isCalculated() && f->slot() == slot) {
+            if (!f->calculation())
+                return QVariant();
+            CalcRowGuard on(*this, &row);
+            return f->calculation()(*this);
+        }
+    return QVariant();
 }
 
 void DataSet::rebuildView(const Row *keep)
 {
-    m_view.clear();
-    m_view.reserve(qsizetype(m_rows.size()));
     CalcRowGuard on(*this);
-    for (auto &r : m_rows) {
-        if (m_filtered && m_filter) {
-            on.set(r.get());
-            if (!m_filter(*this))
-                continue;
-        }
-        m_view.append(r.get());
-    }
-    if (!m_sort.isEmpty()) {
-        QList<std::pair<const Field *, bool>> keys;
-        for (const SortKey &k : std::as_const(m_sort))
-            if (const Field *f = findField(k.field))
-                keys.append({f, k.order == Qt::DescendingOrder});
-        // Values once per row, so lookups are not resolved on every comparison.
-        QHash<const Row *, QList<QVariant>> values;
-        values.reserve(m_view.size());
-        for (Row *r : std::as_const(m_view)) {
-            on.set(r);
-            QList<QVariant> v;
-            for (const auto &k : std::as_const(keys))
-                v << k.first->value();
-            values.insert(r, v);
-        }
-        std::stable_sort(m_view.begin(), m_view.end(), [&](const Row *a, const Row *b) {
-            const QList<QVariant> &va = values[a];
-            const QList<QVariant> &vb = values[b];
-            for (qsizetype i = 0; i < keys.size(); ++i) {
-                const int c = compareValues(va[i], vb[i]);
-                if (c != 0)
-                    return keys[i].second ? c > 0 : c < 0;
-            }
-            return false;
-        });
-    }
+    m_view = m_order.arrange(m_store.rows(), *this, m_fields, [&on](const Row *row) { on.set(row); });
     const qsizetype at = keep ? m_view.indexOf(const_cast<Row *>(keep)) : -1;
     m_current = at >= 0 ? int(at) : (m_view.isEmpty() ? -1 : 0);
 }
@@ -670,25 +278,8 @@ QVariant DataSet::peekAt(int row, int fieldIndex) const
     if (row < 0 || row >= m_view.size() || fieldIndex < 0 || fieldIndex >= fieldCount())
         return QVariant();
     CalcRowGuard on(*this, m_view[row]);
-    ++m_peeking;
-    const QVariant value = field(fieldIndex).value();
-    --m_peeking;
-    return value;
-}
-
-QVariant DataSet::peekCalculated(const Row &row, int slot) const
-{
-    for (const auto &f : m_fields)
-        if (f->m_role == Field::Role::Calculated && f->m_slot == slot) {
-            if (!f->m_calculation)
-                return QVariant();
-            CalcRowGuard on(*this, &row);
-            m_peekingCalculation = true;
-            const QVariant value = f->m_calculation(*this);
-            m_peekingCalculation = false;
-            return value;
-        }
-    return QVariant();
+    RowStore::Peek peek(m_store);
+    return field(fieldIndex).value();
 }
 
 QString DataSet::textAt(int row, int fieldIndex) const
@@ -697,6 +288,16 @@ QString DataSet::textAt(int row, int fieldIndex) const
         return QString();
     CalcRowGuard on(*this, m_view[row]);
     return field(fieldIndex).asString();
+}
+
+void DataSet::forEachRow(const std::function<bool()> &visit) const
+{
+    CalcRowGuard on(*this);
+    for (const auto &r : m_store.rows()) {
+        on.set(r.get());
+        if (!visit())
+            return;
+    }
 }
 
 // --- Navigation -------------------------------------------------------------
@@ -718,18 +319,26 @@ bool DataSet::moveToIndex(int index)
     return true;
 }
 
+bool DataSet::scrollTo(int index, bool bof, bool eof)
+{
+    if (!moveToIndex(index))
+        return false;
+    m_bof = bof;
+    m_eof = eof;
+    return true;
+}
+
 void DataSet::announceCurrentRow()
 {
     if (Row *r = currentRow())
-        calculate(*r);
+        m_store.calculate(*r);
     Q_EMIT currentRowChanged(m_current);
     refreshDetails();
 }
 
 void DataSet::dropRow(int pos)
 {
-    const Row *row = m_view.takeAt(pos);
-    m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto &r) { return r.get() == row; }));
+    m_store.remove(m_view.takeAt(pos));
     m_current = m_view.isEmpty() ? -1 : std::min(pos, int(m_view.size()) - 1);
     m_bof = m_current <= 0;
     m_eof = m_view.isEmpty();
@@ -743,11 +352,7 @@ bool DataSet::first()
         m_bof = m_eof = true;
         return false;
     }
-    if (!moveToIndex(0))
-        return false;
-    m_bof = true;
-    m_eof = false;
-    return true;
+    return scrollTo(0, true, false);
 }
 
 bool DataSet::last()
@@ -758,11 +363,7 @@ bool DataSet::last()
         m_bof = m_eof = true;
         return false;
     }
-    if (!moveToIndex(int(m_view.size()) - 1))
-        return false;
-    m_bof = false;
-    m_eof = true;
-    return true;
+    return scrollTo(int(m_view.size()) - 1, false, true);
 }
 
 bool DataSet::next()
@@ -773,10 +374,7 @@ bool DataSet::next()
         m_eof = true;
         return false;
     }
-    if (!moveToIndex(m_current + 1))
-        return false;
-    m_bof = m_eof = false;
-    return true;
+    return scrollTo(m_current + 1, false, false);
 }
 
 bool DataSet::prior()
@@ -787,20 +385,14 @@ bool DataSet::prior()
         m_bof = true;
         return false;
     }
-    if (!moveToIndex(m_current - 1))
-        return false;
-    m_bof = m_eof = false;
-    return true;
+    return scrollTo(m_current - 1, false, false);
 }
 
 bool DataSet::moveTo(int recNo)
 {
     if (!leaveRow() || recNo < 1 || recNo > m_view.size())
         return false;
-    if (!moveToIndex(recNo - 1))
-        return false;
-    m_bof = m_eof = false;
-    return true;
+    return scrollTo(recNo - 1, false, false);
 }
 
 bool DataSet::locate(const QString &field, const QVariant &value, bool partial)
@@ -819,25 +411,6 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values, bool
             return false;
         fs << f;
     }
-    auto matches = [&](const Field *f, const QVariant &want) {
-        const QVariant have = f->value();
-        if (want.isNull() || have.isNull())
-            return want.isNull() && have.isNull();
-        if (have.typeId() == QMetaType::QString) {
-            const QString w = want.toString(), h = have.toString();
-            return partial ? h.startsWith(w, Qt::CaseInsensitive) : h.compare(w, Qt::CaseInsensitive) == 0;
-        }
-        if (have.typeId() == QMetaType::QDateTime)
-            return want.toDateTime() == have.toDateTime();
-        if (have.typeId() == QMetaType::Bool)
-            return want.toBool() == have.toBool();
-        if (have.typeId() == QMetaType::LongLong) {
-            bool ok = false;
-            const qint64 w = want.toLongLong(&ok);
-            return ok && w == have.toLongLong();
-        }
-        return compareValues(have, want) == 0;
-    };
     int found = -1;
     {
         CalcRowGuard on(*this);
@@ -845,63 +418,22 @@ bool DataSet::locate(const QStringList &fields, const QVariantList &values, bool
             on.set(m_view[i]);
             bool all = true;
             for (qsizetype k = 0; k < fs.size() && all; ++k)
-                all = matches(fs[k], values[k]);
+                all = ValueCompare::matches(fs[k]->value(), values[k], partial);
             if (all)
                 found = i;
         }
     }
     if (found < 0 || !leaveRow())
         return false;
-    if (!moveToIndex(found))
-        return false;
-    m_bof = m_eof = false;
-    return true;
+    return scrollTo(found, false, false);
 }
 
 // --- Fields -----------------------------------------------------------------
 
-Field *DataSet::findField(const QString &name) const
-{
-    // Calculations ask for fields by name on every row, mostly spelt as the
-    // field is: that spelling is found without folding the name.
-    if (m_fieldsByName.isEmpty() && !m_fields.empty()) {
-        for (const auto &f : m_fields)
-            for (const QString &key : {f->m_name.toCaseFolded(), f->m_columnName.toCaseFolded()})
-                if (!key.isEmpty() && !m_fieldsByName.contains(key))
-                    m_fieldsByName.insert(key, f.get());
-        for (const auto &f : m_fields)
-            for (const QString &key : {f->m_name, f->m_columnName})
-                if (!key.isEmpty() && !m_fieldsAsSpelt.contains(key))
-                    m_fieldsAsSpelt.insert(key, m_fieldsByName.value(key.toCaseFolded()));
-    }
-    if (Field *f = m_fieldsAsSpelt.value(name, nullptr))
-        return f;
-    return m_fieldsByName.value(name.toCaseFolded(), nullptr);
-}
-
-Field &DataSet::fieldByName(const QString &name) const
-{
-    if (Field *f = findField(name))
-        return *f;
-    qWarning("DataSet: no field named %s", qPrintable(name));
-    return *m_nullField;
-}
-
-Field &DataSet::addField(Field::Role role, const QString &name)
-{
-    auto f = std::unique_ptr<Field>(new Field(this, role, name));
-    f->m_index = fieldCount();
-    m_fields.push_back(std::move(f));
-    m_fieldsByName.clear();
-    m_fieldsAsSpelt.clear();
-    m_modified.resize(fieldCount());
-    return *m_fields.back();
-}
-
 Field &DataSet::addLookupField(const QString &name, const Field::LookupDef &def)
 {
-    Field &f = addField(Field::Role::Lookup, name);
-    f.m_lookup = std::make_shared<Field::LookupDef>(def);
+    Field &f = m_fields.addLookup(name, def);
+    m_modified.resize(fieldCount());
     Q_EMIT rowsReset();
     return f;
 }
@@ -914,14 +446,10 @@ Field &DataSet::addLookupField(const QString &name, const QStringList &keyFields
 
 Field &DataSet::addCalculatedField(const QString &name, FieldKind kind, Field::Calculation calculation)
 {
-    Field &f = addField(Field::Role::Calculated, name);
-    f.m_kind = kind;
-    f.m_readOnly = true;
-    f.m_calculation = std::move(calculation);
-    f.m_slot = m_slots++;
+    Field &f = m_fields.addCalculated(name, kind, std::move(calculation), m_store.addCalculatedSlot());
+    m_modified.resize(fieldCount());
     if (m_backup)
-        m_backup->values.resize(m_slots);
-    calculateAll();
+        m_store.fitSlots(*m_backup);
     Q_EMIT rowsReset();
     return f;
 }
@@ -931,21 +459,22 @@ QVariant DataSet::fieldValue(const Field &field) const
     const Row *row = activeRow();
     if (!row)
         return QVariant();
-    if (field.m_role == Field::Role::Lookup)
+    if (field.isLookup())
         return m_lookups->value(field);
-    return slotValue(*row, field.m_slot);
+    return m_store.value(*row, field.slot());
 }
 
 QVariant DataSet::fieldOldValue(const Field &field) const
 {
     const Row *row = activeRow();
     if (m_backup && row == m_editRow) {
-        if (field.m_role == Field::Role::Lookup) {
+        if (field.isLookup()) {
             CalcRowGuard on(*this, m_backup.get());
             return m_lookups->value(field);
         }
-        if (field.m_slot >= 0 && field.m_slot < m_backup->values.size())
-            return m_backup->values[field.m_slot];
+        // The copy holds every slot converted and calculated.
+        if (field.slot() >= 0)
+            return m_store.value(*m_backup, field.slot());
     }
     if (m_state == State::Insert && row == m_editRow)
         return QVariant();
@@ -954,122 +483,33 @@ QVariant DataSet::fieldOldValue(const Field &field) const
 
 bool DataSet::fieldModified(const Field &field) const
 {
-    return isEditing() && (!m_calcRow || m_calcRow == m_editRow) && field.m_index >= 0
-           && field.m_index < m_modified.size() && m_modified[field.m_index];
+    return isEditing() && (!m_calcRow || m_calcRow == m_editRow) && field.index() >= 0
+           && field.index() < m_modified.size() && m_modified[field.index()];
 }
 
 bool DataSet::setFieldValue(Field &field, const QVariant &value)
 {
-    if (!isActive() || field.m_index < 0)
+    if (!isActive() || field.index() < 0)
         return false;
-    if (field.m_role == Field::Role::Calculated || field.m_readOnly || field.m_kind == FieldKind::Counter)
+    if (field.isCalculated() || field.isReadOnly() || field.kind() == FieldKind::Counter)
         return false;
-
-    if (field.m_role == Field::Role::Lookup)
-        return setLookupValue(field, value);
-
+    if (field.isLookup())
+        return m_lookups->setValue(field, value, &m_lastError);
     QVariant v;
-    if (!value.isNull() && value.isValid()) {
-        switch (field.m_kind) {
-        case FieldKind::Text:
-        case FieldKind::Memo:
-            v = value.toString();
-            break;
-        case FieldKind::Long:
-        case FieldKind::Counter: {
-            if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
-                break;
-            bool ok = false;
-            const qint64 n = value.typeId() == QMetaType::QString ? value.toString().trimmed().toLongLong(&ok)
-                                                                  : value.toLongLong(&ok);
-            if (!ok) {
-                m_lastError = DbError::make(
-                    QStringLiteral("'%1' is not a valid integer value for %2.").arg(value.toString(), field.label()));
-                return false;
-            }
-            v = n;
-            break;
-        }
-        case FieldKind::YesNo:
-            v = value.toBool();
-            break;
-        case FieldKind::DateTime: {
-            QDateTime dt;
-            if (value.typeId() == QMetaType::QDateTime)
-                dt = value.toDateTime();
-            else if (value.typeId() == QMetaType::QDate)
-                dt = QDateTime(value.toDate(), QTime(0, 0));
-            else {
-                const QString s = value.toString().trimmed();
-                if (s.isEmpty())
-                    break;
-                dt = QDateTime::fromString(s, Dialect::dateTimeFormat());
-                if (!dt.isValid())
-                    dt = QDateTime::fromString(s, Qt::ISODate);
-                if (!dt.isValid()) {
-                    const QDate d = Dates::parseEnteredDate(s);
-                    if (d.isValid())
-                        dt = QDateTime(d, QTime(0, 0));
-                }
-            }
-            if (!dt.isValid()) {
-                m_lastError = DbError::make(
-                    QStringLiteral("'%1' is not a valid date for %2.").arg(value.toString(), field.label()));
-                return false;
-            }
-            v = dt;
-            break;
-        }
-        }
-        if (field.m_raw)
-            v = value;
-    }
-    if (field.m_kind == FieldKind::Text && field.m_size > 0 && v.toString().size() > field.m_size) {
-        m_lastError = DbError::make(
-            QStringLiteral("The value of %1 is longer than %2 characters.").arg(field.label()).arg(field.m_size));
+    if (!field.convertEntered(value, &v, &m_lastError))
         return false;
-    }
     if (!isEditing() && !edit())
         return false;
     Row *row = m_editRow;
-    if (!row || field.m_slot < 0)
+    if (!row || field.slot() < 0)
         return false;
-    if (row->values[field.m_slot] == v && row->values[field.m_slot].isNull() == v.isNull())
+    if (!m_store.setValue(*row, field.slot(), v))
         return true;
-    row->values[field.m_slot] = v;
-    if (field.m_index < m_modified.size())
-        m_modified[field.m_index] = true;
-    calculate(*row);
+    if (field.index() < m_modified.size())
+        m_modified[field.index()] = true;
+    m_store.calculate(*row);
     Q_EMIT dataChanged(&field);
     Q_EMIT rowChanged(m_current);
-    return true;
-}
-
-bool DataSet::setLookupValue(Field &field, const QVariant &value)
-{
-    const Field::LookupDef *def = field.m_lookup.get();
-    const DataSet *src = def ? def->source : nullptr;
-    if (!src || !src->isActive())
-        return false;
-    QList<Field *> targets;
-    for (const QString &k : def->keyFields)
-        targets << findField(k);
-    if (targets.contains(nullptr))
-        return false;
-    QVariantList keys;
-    if (value.isNull() || value.toString().isEmpty()) {
-        for (qsizetype i = 0; i < targets.size(); ++i)
-            keys << QVariant();
-    } else if (const std::optional<QVariantList> found = m_lookups->sourceKeys(*def, value)) {
-        keys = *found;
-    } else {
-        m_lastError
-            = DbError::make(QStringLiteral("'%1' is not in the list of %2.").arg(value.toString(), field.label()));
-        return false;
-    }
-    for (qsizetype i = 0; i < targets.size(); ++i)
-        if (!targets[i]->setValue(keys.value(i)))
-            return false;
     return true;
 }
 
@@ -1102,7 +542,7 @@ bool DataSet::edit()
     if (m_beforeEdit && !m_beforeEdit(*this))
         return false;
     m_editRow = currentRow();
-    prepareForEdit(*m_editRow);
+    m_store.prepareForChange(*m_editRow);
     m_backup = std::make_unique<Row>(*m_editRow);
     m_modified = QList<bool>(fieldCount(), false);
     setState(State::Edit);
@@ -1130,21 +570,12 @@ bool DataSet::startInsert(bool atEnd)
         return false;
     if (m_beforeScroll && !m_beforeScroll(*this))
         return false;
-    auto row = std::make_shared<Row>();
-    row->values.resize(m_slots);
-    // Calculated once the defaults are in, as below.
-    row->complete = row->calculated = true;
-    const int pos = atEnd || m_current < 0 ? int(m_view.size()) : m_current;
-    if (atEnd || m_current < 0) {
-        m_rows.push_back(row);
-    } else {
-        const Row *before = m_view[m_current];
-        auto it = std::find_if(m_rows.begin(), m_rows.end(), [before](const auto &r) { return r.get() == before; });
-        m_rows.insert(it, row);
-    }
-    m_view.insert(pos, row.get());
+    const bool atTheEnd = atEnd || m_current < 0;
+    const int pos = atTheEnd ? int(m_view.size()) : m_current;
+    Row *row = m_store.insert(atTheEnd ? nullptr : m_view[m_current]);
+    m_view.insert(pos, row);
     m_current = pos;
-    m_editRow = row.get();
+    m_editRow = row;
     m_backup.reset();
     m_modified = QList<bool>(fieldCount(), false);
     m_bof = m_eof = false;
@@ -1152,19 +583,20 @@ bool DataSet::startInsert(bool atEnd)
     setState(State::Insert);
     if (m_state != State::Insert)
         return false;
+    // Through m_editRow: a handler may have cancelled this insert and begun another.
     if (m_master) {
         for (qsizetype i = 0; i < m_detailFields.size() && i < m_masterFields.size(); ++i) {
             Field *d = findField(m_detailFields[i]);
             const Field *mf = m_master->findField(m_masterFields[i]);
-            if (d && mf && d->m_slot >= 0)
-                row->values[d->m_slot] = mf->value();
+            if (d && mf && d->slot() >= 0)
+                m_store.setValue(*m_editRow, d->slot(), mf->value());
         }
     }
     Q_EMIT newRecord();
     if (m_state != State::Insert)
         return false;
     m_modified = QList<bool>(fieldCount(), false);
-    calculate(*row);
+    m_store.calculate(*m_editRow);
     Q_EMIT currentRowChanged(m_current);
     Q_EMIT afterInsert();
     Q_EMIT afterScroll();
@@ -1213,63 +645,28 @@ bool DataSet::checkValues()
     for (const auto &f : m_fields) {
         if (!f->isWritable())
             continue;
-        const QVariant v = m_editRow->values[f->m_slot];
-        if (f->m_required && v.isNull())
-            return failPost(DbError::make(QStringLiteral("Field '%1' must have a value.").arg(f->label())));
-        if (f->m_kind == FieldKind::Text && f->m_size > 0 && v.toString().size() > f->m_size)
-            return failPost(DbError::make(
-                QStringLiteral("The value of %1 is longer than %2 characters.").arg(f->label()).arg(f->m_size)));
+        const DbError error = f->postError(m_store.value(*m_editRow, f->slot()));
+        if (error.isValid())
+            return failPost(error);
     }
     return true;
 }
 
 bool DataSet::writeUpdate()
 {
-    QList<TableWriter::ColumnValue> changed;
-    for (const auto &f : m_fields)
-        if (f->isWritable() && m_modified.value(f->m_index))
-            changed << columnValue(*f, *m_editRow);
-    const TableWriter::Statement statement = writer().update(changed, originalRow(*m_backup));
-    if (!statement.error.isEmpty())
-        return failPost(DbError::make(statement.error));
-    if (statement.sql.isEmpty())
-        return true;
-    QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, statement.sql, statement.binds))
-        return failPost(sqlError(q));
-    if (q.numRowsAffected() == 0)
-        return failPost(DbError::make(QStringLiteral(
-            "Row cannot be located for updating. Some values may have been changed since it was last read.")));
-    return true;
+    const DbError error = m_rowWriter.update(*m_editRow, *m_backup, m_modified);
+    return error.isValid() ? failPost(error) : true;
 }
 
 bool DataSet::writeInsert()
 {
-    QList<TableWriter::ColumnValue> values;
     const Field *counter = nullptr;
-    for (const auto &f : m_fields) {
-        if (f->m_role != Field::Role::Data || !f->m_inResult)
-            continue;
-        if (f->m_kind == FieldKind::Counter) {
-            if (!counter)
-                counter = f.get();
-            continue;
-        }
-        if (f->isWritable())
-            values << columnValue(*f, *m_editRow);
-    }
-    const TableWriter::Statement statement = writer().insert(values, counter ? counter->m_columnName : QString());
-    QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, statement.sql, statement.binds))
-        return failPost(sqlError(q));
-    if (counter) {
-        QVariant id;
-        if (q.next())
-            id = q.value(0);
-        else
-            id = q.lastInsertId();
-        m_editRow->values[counter->m_slot] = m_dialect.fromDb(id, FieldKind::Counter);
-    }
+    QVariant id;
+    const DbError error = m_rowWriter.insert(*m_editRow, &counter, &id);
+    if (error.isValid())
+        return failPost(error);
+    if (counter)
+        m_store.setValue(*m_editRow, counter->slot(), m_dialect.fromDb(id, FieldKind::Counter));
     return true;
 }
 
@@ -1289,7 +686,7 @@ bool DataSet::post()
         return false;
     m_lastError = DbError();
     m_backup.reset();
-    calculate(*m_editRow);
+    m_store.calculate(*m_editRow);
     m_editRow = nullptr;
     m_modified = QList<bool>(fieldCount(), false);
     bumpGeneration();
@@ -1313,7 +710,7 @@ bool DataSet::cancel()
         m_editRow = nullptr;
         Q_EMIT rowRemoved(pos);
     } else {
-        m_editRow->values = m_backup->values;
+        RowStore::restore(*m_editRow, *m_backup);
         m_editRow = nullptr;
         m_backup.reset();
         Q_EMIT rowChanged(m_current);
@@ -1341,21 +738,12 @@ bool DataSet::remove()
         return false;
     if (m_beforeScroll && !m_beforeScroll(*this))
         return false;
-    const Row &original = m_backup ? *m_backup : *currentRow();
-    auto fail = [this](const DbError &e) {
-        m_lastError = e;
-        Q_EMIT deleteError(e);
+    const DbError error = m_rowWriter.remove(m_backup ? *m_backup : *currentRow());
+    if (error.isValid()) {
+        m_lastError = error;
+        Q_EMIT deleteError(error);
         return false;
-    };
-    const TableWriter::Statement statement = writer().remove(originalRow(original));
-    if (!statement.error.isEmpty())
-        return fail(DbError::make(statement.error));
-    QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, statement.sql, statement.binds))
-        return fail(sqlError(q));
-    if (q.numRowsAffected() == 0)
-        return fail(DbError::make(QStringLiteral(
-            "Row cannot be located for deleting. Some values may have been changed since it was last read.")));
+    }
     m_lastError = DbError();
     const bool wasEdit = m_state == State::Edit;
     const int pos = m_current;
@@ -1377,44 +765,21 @@ bool DataSet::remove()
 
 void DataSet::setFilter(Predicate predicate)
 {
-    m_filter = std::move(predicate);
-    if (m_filtered)
+    m_order.setFilter(std::move(predicate));
+    if (isFiltered())
         resetView();
 }
 
 void DataSet::setFiltered(bool on)
 {
-    if (m_filtered == on)
+    if (isFiltered() == on)
         return;
-    m_filtered = on;
+    m_order.setFiltered(on);
     resetView();
 }
 
 void DataSet::setSort(const QList<SortKey> &keys)
 {
-    m_sort = keys;
+    m_order.setSort(keys);
     resetView();
-}
-
-void DataSet::setSortText(const QString &text)
-{
-    QList<SortKey> keys;
-    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QStringList words = part.simplified().split(QLatin1Char(' '));
-        if (words.isEmpty() || words.first().isEmpty())
-            continue;
-        SortKey k{words.first(), Qt::AscendingOrder};
-        if (words.size() > 1 && words.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0)
-            k.order = Qt::DescendingOrder;
-        keys << k;
-    }
-    setSort(keys);
-}
-
-QString DataSet::sortText() const
-{
-    QStringList parts;
-    for (const SortKey &k : m_sort)
-        parts << (k.order == Qt::DescendingOrder ? k.field + QStringLiteral(" DESC") : k.field);
-    return parts.join(QStringLiteral(", "));
 }

@@ -3,10 +3,12 @@
 #include "core/data/DbError.h"
 #include "core/data/Dialect.h"
 #include "core/data/Field.h"
-#include "core/data/TableWriter.h"
+#include "core/data/FieldList.h"
+#include "core/data/QuerySource.h"
+#include "core/data/RowOrder.h"
+#include "core/data/RowStore.h"
+#include "core/data/RowWriter.h"
 
-#include <QByteArray>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSqlDatabase>
@@ -16,8 +18,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 class LookupFields;
 
@@ -59,14 +59,9 @@ public:
     enum class State { Inactive, Browse, Edit, Insert };
     Q_ENUM(State)
 
-    struct SortKey
-    {
-        QString field;
-        Qt::SortOrder order = Qt::AscendingOrder;
-    };
-
+    using SortKey = RowOrder::SortKey;
     using Veto = std::function<bool(DataSet &)>;
-    using Predicate = std::function<bool(const DataSet &)>;
+    using Predicate = RowOrder::Predicate;
 
     // The dialect comes from the connection's driver.
     explicit DataSet(const QSqlDatabase &db, QObject *parent = nullptr);
@@ -77,19 +72,19 @@ public:
 
     // --- Source -------------------------------------------------------------
     // A SQL text with named parameters ":name" (outside quotes; "::" is left alone).
-    void setSql(const QString &sql);
-    QString sql() const { return m_sql; }
+    void setSql(const QString &sql) { m_source.setSql(sql); }
+    QString sql() const { return m_source.sql(); }
     // Parameter names of the SQL text, in order of first appearance.
-    QStringList params() const;
+    QStringList params() const { return m_source.params(); }
     // Case-insensitive name; dates and booleans are converted for the engine.
-    void setParam(const QString &name, const QVariant &value);
-    QVariant param(const QString &name) const;
+    void setParam(const QString &name, const QVariant &value) { m_source.setParam(name, value); }
+    QVariant param(const QString &name) const { return m_source.param(name); }
 
     // A whole table, ordered by `orderBy` (a list of column names, each
     // optionally followed by DESC). The update table becomes this table with
     // its schema key, unless setUpdateTable says otherwise.
     void setTable(const QString &table, const QString &orderBy = QString());
-    QString tableName() const { return m_table; }
+    QString tableName() const { return m_source.table(); }
 
     // Detail rows follow the master's current row: masterFields' values become
     // the parameters (SQL source) or column conditions (table source) named by
@@ -99,8 +94,8 @@ public:
 
     // Writes go to this table, rows found by keyFields (original values).
     void setUpdateTable(const QString &table, const QStringList &keyFields);
-    QString updateTable() const { return m_updateTable; }
-    QStringList keyFields() const { return m_keyFields; }
+    QString updateTable() const { return m_rowWriter.table(); }
+    QStringList keyFields() const { return m_rowWriter.keyFields(); }
 
     // A read-only data set refuses edit, insert and delete.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
@@ -142,12 +137,12 @@ public:
     bool locate(const QStringList &fields, const QVariantList &values, bool partial = false);
 
     // --- Fields -------------------------------------------------------------
-    int fieldCount() const { return int(m_fields.size()); }
-    Field &field(int index) const { return *m_fields[size_t(index)]; }
+    int fieldCount() const { return m_fields.count(); }
+    Field &field(int index) const { return m_fields.at(index); }
     // Case-insensitive; nullptr when there is none.
-    Field *findField(const QString &name) const;
+    Field *findField(const QString &name) const { return m_fields.find(name); }
     // Case-insensitive; a missing name gives an inert null field (and a warning).
-    Field &fieldByName(const QString &name) const;
+    Field &fieldByName(const QString &name) const { return m_fields.byName(name); }
     QVariant value(const QString &name) const { return fieldByName(name).value(); }
 
     // Adds a lookup field (kind Text unless set later). Source may be open or
@@ -167,6 +162,13 @@ public:
     // converted copy of the whole result.
     QVariant peekAt(int row, int fieldIndex) const;
     QString textAt(int row, int fieldIndex) const;
+
+    // Calls `visit` for every row in the query's order, filter and sort
+    // aside, with the fields reading that row; stops when it returns false.
+    void forEachRow(const std::function<bool()> &visit) const;
+    // Moves on whenever the rows are read again, written or removed: for
+    // caches of what the rows hold.
+    quint64 generation() const { return m_generation; }
 
     // --- Editing ------------------------------------------------------------
     bool edit();
@@ -195,14 +197,14 @@ public:
     // --- Client filter and sort (no re-query) --------------------------------
     void setFilter(Predicate predicate);
     void setFiltered(bool on);
-    bool isFiltered() const { return m_filtered; }
+    bool isFiltered() const { return m_order.isFiltered(); }
     // Text sorts case-insensitively, nulls first (last when descending). An
     // empty list restores the query's order.
     void setSort(const QList<SortKey> &keys);
-    QList<SortKey> sort() const { return m_sort; }
+    QList<SortKey> sort() const { return m_order.sort(); }
     // "CatName", "CatName DESC", "A, B DESC".
-    void setSortText(const QString &text);
-    QString sortText() const;
+    void setSortText(const QString &text) { setSort(RowOrder::parseSortText(text)); }
+    QString sortText() const { return m_order.sortText(); }
 
 Q_SIGNALS:
     void stateChanged(DataSet::State state);
@@ -227,27 +229,20 @@ Q_SIGNALS:
     void currentRowChanged(int row);
 
 private:
+    // Reads and writes the current row for its fields.
     friend class Field;
-    friend class LookupFields;
-    friend class CalcRowGuard;
-    struct Row;
-
-    // How key and lookup values compare: text case-insensitively, null apart
-    // from every value.
-    static QString keyPart(const QVariant &value);
-    // Null first; text case-insensitively.
-    static int compareValues(const QVariant &a, const QVariant &b);
+    using Row = RowStore::Row;
+    class CalcRowGuard;
 
     QVariant fieldValue(const Field &field) const;
-    // A calculated field's value on a row not yet calculated, not kept.
-    QVariant peekCalculated(const Row &row, int slot) const;
     QVariant fieldOldValue(const Field &field) const;
     bool fieldModified(const Field &field) const;
     bool setFieldValue(Field &field, const QVariant &value);
-    bool setLookupValue(Field &field, const QVariant &value);
     const Row *activeRow() const;
     Row *currentRow() const;
-    Field &addField(Field::Role role, const QString &name);
+    // For the row store: every calculated value of `row`, and one of them.
+    void calculateRow(const Row &row) const;
+    QVariant calculateSlot(const Row &row, int slot) const;
 
     // The query's text and binds; false (lastError set) when the table source is not plain names.
     bool selectSql(QString &sql, QList<QVariant> &binds);
@@ -256,25 +251,13 @@ private:
     void resetView();
     bool leaveRow();
     bool refuseChange();
-    // The writer of the update table, read from the catalog on first use.
-    const TableWriter &writer();
-    TableWriter::ColumnValue columnValue(const Field &field, const Row &row) const;
-    // Every result column of `row`, as the writer finds a row as read.
-    QList<TableWriter::ColumnValue> originalRow(const Row &row) const;
-    bool runQuery(std::vector<std::shared_ptr<Row>> &rows);
-    void buildFields(const class QSqlRecord &record);
-    // Data slot `slot` of `row` as the program uses it, from the value as read.
-    QVariant convert(const Row &row, int slot) const;
-    // The value in `slot` (data or calculated), converted or calculated on first use.
-    QVariant slotValue(const Row &row, int slot) const;
-    // Every data value of `row` converted, as a row must be before it is changed or copied.
-    void complete(const Row &row) const;
-    void prepareForEdit(Row &row) const;
-    void calculate(const Row &row) const;
-    // Calculated fields are computed again when next read.
-    void calculateAll();
+    // Reads the rows in place of those held; false (lastError set) when refused.
+    bool runQuery();
+    RowStore::Layout buildFields(const class QSqlRecord &record);
     void rebuildView(const Row *keep);
     bool moveToIndex(int index);
+    // moveToIndex, then bof and eof as given.
+    bool scrollTo(int index, bool bof, bool eof);
     // Calculates the current row and tells views and detail sets it is current.
     void announceCurrentRow();
     // Takes the row at view position `pos` out; the one after it, or the new last, becomes current.
@@ -286,45 +269,24 @@ private:
     bool checkValues();
     bool writeUpdate();
     bool writeInsert();
-    QStringList keyValuesOf(const Row *row) const;
     bool failPost(const DbError &error);
-    DbError sqlError(const class QSqlQuery &query) const;
     void bumpGeneration() { ++m_generation; }
 
     QSqlDatabase m_db;
     const Dialect &m_dialect;
-    QString m_sql;
-    QString m_table;
-    QString m_orderBy;
-    QList<std::pair<QString, QVariant>> m_params;
+    QuerySource m_source;
     DataSet *m_master = nullptr;
     QStringList m_masterFields;
     QStringList m_detailFields;
     QList<DataSet *> m_details;
     QString m_lastMaster; // master link values of the last query
-    QString m_updateTable;
-    QStringList m_keyFields;
-    std::optional<TableWriter> m_writer; // for m_updateTable and m_keyFields; made again when they change
     bool m_readOnly = false;
 
     State m_state = State::Inactive;
-    std::vector<std::unique_ptr<Field>> m_fields;
-    mutable QHash<QString, Field *> m_fieldsByName;  // case-folded names; made again when the fields change
-    mutable QHash<QString, Field *> m_fieldsAsSpelt; // the same fields under their names as spelt
-    std::vector<std::unique_ptr<Field>> m_retired;   // dropped from the result, kept for pointers
-    std::unique_ptr<Field> m_nullField;
-    int m_dataSlots = 0;
-    int m_slots = 0;
-    struct Decode
-    {
-        FieldKind kind;
-        bool raw;
-    };
-    std::vector<Decode> m_decode; // per data slot, for the rows read last
-    mutable QHash<QByteArray, QVariant> m_packedDates;
-    mutable QHash<QString, QVariant> m_textDates;
-    std::vector<std::shared_ptr<Row>> m_rows; // query order
-    QList<Row *> m_view;                      // filtered and sorted
+    FieldList m_fields;
+    RowStore m_store; // query order
+    RowWriter m_rowWriter;
+    QList<Row *> m_view; // filtered and sorted
     int m_current = -1;
     bool m_bof = true;
     bool m_eof = true;
@@ -332,14 +294,10 @@ private:
     Row *m_editRow = nullptr;
     QList<bool> m_modified;
     mutable const Row *m_calcRow = nullptr; // set by CalcRowGuard
-    mutable int m_peeking = 0;              // inside peekAt: conversions are not kept
-    mutable bool m_peekingCalculation = false;
     DbError m_lastError;
     quint64 m_generation = 0;
 
-    Predicate m_filter;
-    bool m_filtered = false;
-    QList<SortKey> m_sort;
+    RowOrder m_order;
 
     std::unique_ptr<LookupFields> m_lookups;
 

@@ -2,6 +2,7 @@
 
 #include "core/common/Dates.h"
 #include "core/data/DataSet.h"
+#include "core/data/Dialect.h"
 
 #include <QLocale>
 
@@ -35,6 +36,90 @@ bool Field::isModified() const
 bool Field::setValue(const QVariant &value)
 {
     return m_dataSet && m_dataSet->setFieldValue(*this, value);
+}
+
+namespace {
+
+QString tooLong(const Field &field)
+{
+    return QStringLiteral("The value of %1 is longer than %2 characters.").arg(field.label()).arg(field.size());
+}
+
+} // namespace
+
+bool Field::convertEntered(const QVariant &entered, QVariant *value, DbError *error) const
+{
+    QVariant v;
+    if (!entered.isNull() && entered.isValid()) {
+        switch (m_kind) {
+        case FieldKind::Text:
+        case FieldKind::Memo:
+            v = entered.toString();
+            break;
+        case FieldKind::Long:
+        case FieldKind::Counter: {
+            if (entered.typeId() == QMetaType::QString && entered.toString().trimmed().isEmpty())
+                break;
+            bool ok = false;
+            const qint64 n = entered.typeId() == QMetaType::QString ? entered.toString().trimmed().toLongLong(&ok)
+                                                                    : entered.toLongLong(&ok);
+            if (!ok) {
+                *error = DbError::make(
+                    QStringLiteral("'%1' is not a valid integer value for %2.").arg(entered.toString(), label()));
+                return false;
+            }
+            v = n;
+            break;
+        }
+        case FieldKind::YesNo:
+            v = entered.toBool();
+            break;
+        case FieldKind::DateTime: {
+            QDateTime dt;
+            if (entered.typeId() == QMetaType::QDateTime)
+                dt = entered.toDateTime();
+            else if (entered.typeId() == QMetaType::QDate)
+                dt = QDateTime(entered.toDate(), QTime(0, 0));
+            else {
+                const QString s = entered.toString().trimmed();
+                if (s.isEmpty())
+                    break;
+                dt = QDateTime::fromString(s, Dialect::dateTimeFormat());
+                if (!dt.isValid())
+                    dt = QDateTime::fromString(s, Qt::ISODate);
+                if (!dt.isValid()) {
+                    const QDate d = Dates::parseEnteredDate(s);
+                    if (d.isValid())
+                        dt = QDateTime(d, QTime(0, 0));
+                }
+            }
+            if (!dt.isValid()) {
+                *error = DbError::make(
+                    QStringLiteral("'%1' is not a valid date for %2.").arg(entered.toString(), label()));
+                return false;
+            }
+            v = dt;
+            break;
+        }
+        }
+        if (m_raw)
+            v = entered;
+    }
+    if (m_kind == FieldKind::Text && m_size > 0 && v.toString().size() > m_size) {
+        *error = DbError::make(tooLong(*this));
+        return false;
+    }
+    *value = std::move(v);
+    return true;
+}
+
+DbError Field::postError(const QVariant &value) const
+{
+    if (m_required && value.isNull())
+        return DbError::make(QStringLiteral("Field '%1' must have a value.").arg(label()));
+    if (m_kind == FieldKind::Text && m_size > 0 && value.toString().size() > m_size)
+        return DbError::make(tooLong(*this));
+    return DbError();
 }
 
 QString Field::asString() const

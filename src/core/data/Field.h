@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/DbError.h"
 #include "core/data/Schema.h"
 
 #include <QString>
@@ -69,7 +70,17 @@ public:
     bool isCalculated() const { return m_role == Role::Calculated; }
     // A column the data set writes to its update table.
     bool isWritable() const;
+    // A result column of the update table; joined and computed columns are
+    // shown but never written.
+    bool isTableColumn() const { return m_inResult; }
+    // A result type no kind describes (e.g. a fraction): values are kept as read.
+    bool isRaw() const { return m_raw; }
+    // Where the data set's rows keep this field's value; -1 for lookups and
+    // for columns no longer in the result.
+    int slot() const { return m_slot; }
     const LookupDef *lookup() const { return m_lookup.get(); }
+    // Empty for fields that are not calculated.
+    const Calculation &calculation() const { return m_calculation; }
 
     // Value on the current row (null QVariant for null or when there is no row):
     // QString for text/memo, qint64 for long/counter, bool for yes/no, QDateTime for dates.
@@ -93,8 +104,19 @@ public:
     bool setValue(const QVariant &value);
     bool clear() { return setValue(QVariant()); }
 
+    // The rules of a value set on this field. `entered` as the field keeps it:
+    // text for text and memo, a whole number from a number or its text, a
+    // yes/no, a date-time from a date, a date-time or a text (stored form, ISO
+    // or as typed); null for null and for empty texts other than text/memo; a
+    // raw field keeps it as given. False with *error set when it does not
+    // convert or is longer than size().
+    bool convertEntered(const QVariant &entered, QVariant *value, DbError *error) const;
+    // What stops `value` being posted (invalid when nothing does): a required
+    // field without a value, a text longer than size().
+    DbError postError(const QVariant &value) const;
+
 private:
-    friend class DataSet;
+    friend class FieldList;
     Field(DataSet *dataSet, Role role, const QString &name);
 
     DataSet *m_dataSet;

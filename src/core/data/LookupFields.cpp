@@ -1,7 +1,7 @@
 #include "core/data/LookupFields.h"
 
-#include "core/data/CalcRowGuard.h"
 #include "core/data/DataSet.h"
+#include "core/data/ValueCompare.h"
 
 #include <QHash>
 #include <QPointer>
@@ -49,7 +49,7 @@ const LookupFields::Cache &LookupFields::cacheOf(const Field &field) const
     if (!cache)
         cache = std::make_unique<Cache>();
     DataSet *src = def.source;
-    const quint64 generation = src ? src->m_generation : 0;
+    const quint64 generation = src ? src->generation() : 0;
     if (cache->source == src && cache->generation == generation)
         return *cache;
     cache->source = src;
@@ -63,16 +63,15 @@ const LookupFields::Cache &LookupFields::cacheOf(const Field &field) const
     const Field *result = src->findField(def.resultField);
     if (!result || keys.contains(nullptr))
         return *cache;
-    CalcRowGuard on(*src);
-    for (const auto &r : src->m_rows) {
-        on.set(r.get());
+    src->forEachRow([&] {
         QStringList parts;
         for (const Field *k : std::as_const(keys))
-            parts << DataSet::keyPart(k->value());
+            parts << ValueCompare::keyPart(k->value());
         const QString key = parts.join(QChar(0x1f));
         if (!cache->results.contains(key))
             cache->results.insert(key, result->value());
-    }
+        return true;
+    });
     return *cache;
 }
 
@@ -90,7 +89,7 @@ QVariant LookupFields::value(const Field &field) const
         // A lookup keyed by another lookup has no stored key to match.
         if (!f || f->isLookup())
             return QVariant();
-        parts << DataSet::keyPart(f->value());
+        parts << ValueCompare::keyPart(f->value());
     }
     return cache.results.value(parts.join(QChar(0x1f)));
 }
@@ -103,15 +102,41 @@ std::optional<QVariantList> LookupFields::sourceKeys(const Field::LookupDef &def
     const Field *result = src->findField(def.resultField);
     if (!result)
         return std::nullopt;
-    CalcRowGuard on(*src);
-    for (const auto &r : src->m_rows) {
-        on.set(r.get());
-        if (DataSet::compareValues(result->value(), shown) == 0) {
-            QVariantList keys;
-            for (const QString &k : def.sourceKeyFields)
-                keys << src->fieldByName(k).value();
-            return keys;
-        }
+    std::optional<QVariantList> keys;
+    src->forEachRow([&] {
+        if (ValueCompare::compare(result->value(), shown) != 0)
+            return true;
+        keys.emplace();
+        for (const QString &k : def.sourceKeyFields)
+            *keys << src->fieldByName(k).value();
+        return false;
+    });
+    return keys;
+}
+
+bool LookupFields::setValue(Field &field, const QVariant &shown, DbError *error) const
+{
+    const Field::LookupDef *def = field.lookup();
+    const DataSet *src = def ? def->source : nullptr;
+    if (!src || !src->isActive())
+        return false;
+    QList<Field *> targets;
+    for (const QString &k : def->keyFields)
+        targets << m_owner.findField(k);
+    if (targets.contains(nullptr))
+        return false;
+    QVariantList keys;
+    if (shown.isNull() || shown.toString().isEmpty()) {
+        for (qsizetype i = 0; i < targets.size(); ++i)
+            keys << QVariant();
+    } else if (const std::optional<QVariantList> found = sourceKeys(*def, shown)) {
+        keys = *found;
+    } else {
+        *error = DbError::make(QStringLiteral("'%1' is not in the list of %2.").arg(shown.toString(), field.label()));
+        return false;
     }
-    return std::nullopt;
+    for (qsizetype i = 0; i < targets.size(); ++i)
+        if (!targets[i]->setValue(keys.value(i)))
+            return false;
+    return true;
 }

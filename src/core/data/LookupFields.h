@@ -34,6 +34,11 @@ public:
     // The values of `def`'s source key fields on the first source row whose
     // result field equals `shown` (text case-insensitively); nullopt when none does.
     std::optional<QVariantList> sourceKeys(const Field::LookupDef &def, const QVariant &shown) const;
+    // Sets the owner's key fields of a lookup field to the keys of the source
+    // row that shows `shown` (nulls for an empty one). False when the source
+    // is closed, a key field is missing, a key is refused, or (*error set) no
+    // source row shows it.
+    bool setValue(Field &field, const QVariant &shown, DbError *error) const;
 
 private:
     struct Cache;

@@ -53,8 +53,7 @@ int SetSmtpPasswordCommand::run(const QString &iniPath, SecretStore &store, QTex
         err << QStringLiteral("No password was given on standard input; nothing was changed.") << Qt::endl;
         return NoPassword;
     }
-    TIniParams ini(iniPath);
-    ini.setSecretStore(&store);
+    TIniParams ini(store, iniPath);
     ini.load();
     // Whatever load() said about an unreadable old password is replaced now.
     ini.takeNotice();

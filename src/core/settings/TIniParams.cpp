@@ -134,7 +134,7 @@ bool TIniParams::storePassword(const QString &password, QString *error)
     m_rememberPassword = true;
     m_smtpPassword = password;
     m_storeFailed = false;
-    if (!m_secrets || !m_secrets->write(secretKey(), password, error)) {
+    if (!m_secrets.write(secretKey(), password, error)) {
         m_storeFailed = true;
         return false;
     }

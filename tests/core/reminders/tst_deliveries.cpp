@@ -8,6 +8,7 @@
 #include "core/mail/SmtpClient.h"
 #include "core/reminders/UnattendedMessageBoxes.h"
 #include "core/reminders/UnattendedRun.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 
 #include <QElapsedTimer>
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<ReminderFixture> m_fx;
     std::unique_ptr<SmtpTestServer> m_server;
     QTemporaryDir m_dir;
+    MemorySecretStore m_secrets;
     std::unique_ptr<TIniParams> m_ini;
     FixedClock m_clock{QDateTime(today, QTime(6, 0))};
     UnattendedMessageBoxes m_boxes;
@@ -71,7 +73,7 @@ private:
 void TestDeliveries::init()
 {
     m_fx = std::make_unique<ReminderFixture>(ReminderFixture::Engine::SQLite);
-    m_ini = std::make_unique<TIniParams>(m_dir.filePath("medics.ini"));
+    m_ini = std::make_unique<TIniParams>(m_secrets, m_dir.filePath("medics.ini"));
     m_ini->setFirstName("Pat");
     m_ini->setLastName("Clerk");
     m_ini->setTitle("Training Officer");

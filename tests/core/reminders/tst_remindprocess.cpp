@@ -5,6 +5,7 @@
 #include "ReminderFixture.h"
 #include "SmtpTestServer.h"
 #include "core/reminders/RemindCommand.h"
+#include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
 
 #include <QDeadlineTimer>
@@ -120,7 +121,8 @@ void TestRemindProcess::writeSettings(int port, bool login)
 {
     // Where the window of a package installation writes them.
     QDir().mkpath(m_config + "/Vantrel");
-    TIniParams ini(m_config + "/Vantrel/medics.ini");
+    MemorySecretStore secrets;
+    TIniParams ini(secrets, m_config + "/Vantrel/medics.ini");
     ini.setFirstName("Pat");
     ini.setLastName("Clerk");
     ini.setEmail("pat@example.org");
