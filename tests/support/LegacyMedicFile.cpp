@@ -120,6 +120,11 @@ void LegacyMedicFile::changeColumn(const QString &table, const JetWriter::Column
             c = column;
 }
 
+void LegacyMedicFile::addColumn(const QString &table, const JetWriter::Column &column)
+{
+    find(table)->columns << column;
+}
+
 void LegacyMedicFile::addTable(const QString &table, const QList<JetWriter::Column> &columns)
 {
     m_tables << Table{table, columns, int(columns.size())};

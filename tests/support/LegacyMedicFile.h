@@ -22,6 +22,8 @@ public:
     // Gives a column another size or type than the Windows version's, as a
     // file that someone changed by hand has.
     void changeColumn(const QString &table, const JetWriter::Column &column);
+    // A column someone added to a table by hand, after the others.
+    void addColumn(const QString &table, const JetWriter::Column &column);
     // A table the program knows nothing of.
     void addTable(const QString &table, const QList<JetWriter::Column> &columns);
 
