@@ -58,6 +58,11 @@ QStringList section(const QString &title, const QStringList &items)
     return lines;
 }
 
+QString rows(qint64 n)
+{
+    return ImportReport::number(n) + (n == 1 ? QStringLiteral(" row") : QStringLiteral(" rows"));
+}
+
 QString checksumText(quint64 sum)
 {
     return QStringLiteral("%1").arg(sum, 16, 16, QLatin1Char('0'));
@@ -114,11 +119,11 @@ QString ImportReport::text() const
         for (const TableLine &t : tables) {
             if (!t.inFile)
                 continue;
-            QString line = QStringLiteral("  %1: %2 rows, checksum %3")
-                               .arg(t.table, number(t.written), checksumText(t.checksum));
+            QString line
+                = QStringLiteral("  %1: %2, checksum %3").arg(t.table, rows(t.written), checksumText(t.checksum));
             if (t.setAside > 0)
-                line += QStringLiteral("; %1_orphans: %2 rows, checksum %3")
-                            .arg(t.table, number(t.setAside), checksumText(t.orphansChecksum));
+                line += QStringLiteral("; %1_orphans: %2, checksum %3")
+                            .arg(t.table, rows(t.setAside), checksumText(t.orphansChecksum));
             line += t.verified ? QStringLiteral(" - equal to the old file") : QStringLiteral(" - NOT VERIFIED");
             lines << line;
         }

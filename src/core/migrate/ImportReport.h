@@ -35,6 +35,7 @@ public:
     QStringList leftBehind; // what of the old file has no place in Vantrel
     QStringList unreadable; // rows and tables the file would not give up
     QString failure;        // why nothing was brought over; empty when the rows were
+    QString savedAs;        // where the report file was written, if it was
 
     // 0: every row came over; 1: some were set aside or something stayed
     // behind; 2: the file, or part of it, could not be read (or nothing
