@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace {
@@ -94,6 +95,9 @@ FolderImport::Result importInto(const QString &source, const Staging &staging, c
             report->failure = dm.openError();
             return FolderImport::Result::Failed;
         }
+        // A new file that nobody else has open yet: the import's pages may all
+        // stay in memory until it commits.
+        QSqlQuery(dm.ADOConnection()).exec(QStringLiteral("PRAGMA cache_size = -65536"));
         JetImport import(reader, dm.ADOConnection());
         import.setProgressHandler(progress);
         result = import.run(report);

@@ -4,6 +4,7 @@
 #include "core/data/Schema.h"
 #include "core/data/WriteTransaction.h"
 #include "core/migrate/JetReader.h"
+#include "core/migrate/RowWriter.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -157,55 +159,6 @@ bool convert(const QVariant &in, const ColumnDef &column, QVariant *out, QString
     return false;
 }
 
-// One value in the form the checksum is taken over, the same whether it
-// comes from the old file (as converted) or back from the new database.
-void canonical(QByteArray &out, FieldKind kind, const QVariant &v)
-{
-    out.append('\x1f');
-    if (v.isNull()) {
-        out.append('\x01');
-        return;
-    }
-    switch (kind) {
-    case FieldKind::Text:
-    case FieldKind::Memo:
-        out.append('T');
-        out.append(v.toString().toUtf8());
-        return;
-    case FieldKind::Long:
-    case FieldKind::Counter:
-        out.append('L');
-        out.append(QByteArray::number(v.toLongLong()));
-        return;
-    case FieldKind::YesNo:
-        out.append('B');
-        out.append(v.typeId() == QMetaType::Bool ? (v.toBool() ? '1' : '0') : (v.toLongLong() != 0 ? '1' : '0'));
-        return;
-    case FieldKind::DateTime:
-        out.append('D');
-        out.append(v.typeId() == QMetaType::QDateTime ? storedDate(v.toDateTime()).toLatin1()
-                                                      : v.toString().toLatin1());
-        return;
-    }
-}
-
-// The sum of each row's FNV-1a hash: the same for the same rows in any order.
-struct Checksum
-{
-    quint64 sum = 0;
-    qint64 rows = 0;
-    void add(const QByteArray &row)
-    {
-        quint64 h = 14695981039346656037ull;
-        for (const char c : row) {
-            h ^= static_cast<unsigned char>(c);
-            h *= 1099511628211ull;
-        }
-        sum += h;
-        ++rows;
-    }
-};
-
 QString counted(qint64 n, const QString &what)
 {
     return ImportReport::number(n) + QLatin1Char(' ') + what + (n == 1 ? QString() : QStringLiteral("s"));
@@ -288,7 +241,7 @@ private:
     bool importTable(const TableDef &def, ImportReport::TableLine &line);
     bool continueCounter(const Target &t, qint64 highest, qint64 lastAutoNumber);
     bool verify(ImportReport::TableLine &line);
-    bool readBack(const QString &table, const TableDef &def, Checksum *sum);
+    bool readBack(const QString &table, const TableDef &def, RowChecksum *sum);
 
     JetReader &m_reader;
     QSqlDatabase m_db;
@@ -299,8 +252,10 @@ private:
     bool m_stopped = false;
     qint64 m_done = 0;
     qint64 m_total = 0;
-    QHash<QString, QSet<QString>> m_keys; // the key values written, folded, of columns other tables link to
-    QHash<QString, Checksum> m_written;   // per table and per _orphans table
+    // The key values written, folded, of columns other tables link to; a
+    // map keeps its values in place, so pointers to them stay good.
+    std::map<QString, QSet<QString>> m_keys;
+    std::map<QString, RowChecksum> m_written; // per table and per _orphans table
 };
 
 Target Run::target(const TableDef &def, const JetReader::Table &old)
@@ -358,29 +313,41 @@ bool Run::importTable(const TableDef &def, ImportReport::TableLine &line)
         return true;
     }
     Target t = target(def, old);
-    const Dialect &dialect = Dialect::forDatabase(m_db);
-    QStringList names;
-    for (const ColumnDef &c : def.columns)
-        names << c.name;
-    const QString columns = names.join(QStringLiteral(", "));
-    const QString marks = QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "));
-    QSqlQuery insert(m_db);
-    if (!insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(def.name, columns, marks)))
-        return fail(QStringLiteral("%1: %2").arg(def.name, insert.lastError().text()));
+    RowWriter insert(m_db, def.name, def.columns);
+    if (!insert.prepare(&error))
+        return fail(error);
     const QString orphans = def.name + QStringLiteral("_orphans");
-    QSqlQuery aside(m_db);
+    RowWriter aside(m_db, orphans, def.columns);
     bool asidePrepared = false;
 
     QSet<QString> keys;
     QList<std::pair<int, QSet<QString> *>> kept;
     for (int i : std::as_const(t.keptKeys))
         kept.append({i, &m_keys[keyName(def.name, def.columns.at(i).name)]});
-    Checksum &written = m_written[def.name];
-    Checksum &setAside = m_written[orphans];
+    RowChecksum &written = m_written[def.name];
+    RowChecksum &setAside = m_written[orphans];
     qint64 highest = 0;
     qint64 ordinal = 0;
     QVariantList values(def.columns.size());
     QByteArray canon;
+    QList<bool> needed;
+    for (const ColumnDef &c : def.columns)
+        needed << (c.required || def.primaryKey.contains(c.name));
+    struct Link
+    {
+        int column;
+        const QSet<QString> *targets;
+        bool clears; // the new database clears the link when its target goes
+        const ForeignKeyDef *fk;
+    };
+    QList<Link> links;
+    for (const ForeignKeyDef &fk : def.foreignKeys) {
+        const int i = int(std::find_if(def.columns.cbegin(), def.columns.cend(),
+                                       [&fk](const ColumnDef &c) { return c.name == fk.column; })
+                          - def.columns.cbegin());
+        links.append({i, &m_keys[keyName(fk.refTable, fk.refColumn)],
+                      fk.onDelete == ForeignKeyDef::Action::SetNull && !def.columns.at(i).required, &fk});
+    }
 
     const auto identify = [&](const QVariantList &row) {
         if (t.keyColumns.isEmpty())
@@ -390,14 +357,9 @@ bool Run::importTable(const TableDef &def, ImportReport::TableLine &line)
             parts << QStringLiteral("%1 %2").arg(def.columns.at(i).name, shown(row.at(i)));
         return QStringLiteral("%1 row with %2").arg(def.name, parts.join(QStringLiteral(", ")));
     };
-    const auto bindAndRun = [&](QSqlQuery &q, const QString &into) {
-        canon.clear();
-        for (int i = 0; i < values.size(); ++i) {
-            const ColumnDef &c = def.columns.at(i);
-            q.bindValue(i, c.kind == FieldKind::YesNo ? dialect.toDb(values.at(i), FieldKind::YesNo) : values.at(i));
-            canonical(canon, c.kind, values.at(i));
-        }
-        return exec(q, into);
+    const auto writeRow = [&](RowWriter &writer) {
+        QString why;
+        return writer.write(values, &canon, &why) || fail(why);
     };
 
     const JetReader::RowHandler handle = [&](const QVariantList &row) {
@@ -413,7 +375,7 @@ bool Run::importTable(const TableDef &def, ImportReport::TableLine &line)
             if (!convert(in, c, &values[i], &why)) {
                 reasons << why;
                 values[i] = QVariant();
-            } else if (values.at(i).isNull() && (c.required || def.primaryKey.contains(c.name))) {
+            } else if (values.at(i).isNull() && needed.at(i)) {
                 reasons << QStringLiteral("%1 is empty").arg(c.name);
             }
             if (c.kind == FieldKind::Counter && t.source.at(i) >= 0 && in.typeId() == QMetaType::LongLong)
@@ -434,16 +396,14 @@ bool Run::importTable(const TableDef &def, ImportReport::TableLine &line)
                                       .arg(def.columns.at(t.keyColumns.first()).name)
                                 : QStringLiteral("an earlier row has the same key (letters compared without case)"));
         }
-        for (const ForeignKeyDef &fk : def.foreignKeys) {
-            const int i = int(std::find_if(def.columns.cbegin(), def.columns.cend(),
-                                           [&fk](const ColumnDef &c) { return c.name == fk.column; })
-                              - def.columns.cbegin());
-            if (values.at(i).isNull()
-                || m_keys.value(keyName(fk.refTable, fk.refColumn)).contains(folded(values.at(i))))
+        for (const Link &l : std::as_const(links)) {
+            const int i = l.column;
+            if (values.at(i).isNull() || l.targets->contains(folded(values.at(i))))
                 continue;
+            const ForeignKeyDef &fk = *l.fk;
             const QString link
                 = QStringLiteral("%1 %2 links to no row of %3").arg(fk.column, shown(values.at(i)), fk.refTable);
-            if (fk.onDelete == ForeignKeyDef::Action::SetNull && !def.columns.at(i).required) {
+            if (l.clears) {
                 clearedLinks << link;
                 values[i] = QVariant();
             } else {
@@ -451,7 +411,7 @@ bool Run::importTable(const TableDef &def, ImportReport::TableLine &line)
             }
         }
         if (reasons.isEmpty()) {
-            if (!bindAndRun(insert, def.name))
+            if (!writeRow(insert))
                 return false;
             written.add(canon);
             ++line.written;
@@ -474,8 +434,9 @@ bool Run::importTable(const TableDef &def, ImportReport::TableLine &line)
                         && !execSql(QStringLiteral("ALTER TABLE %1 OWNER TO %2").arg(orphans, quotedRole(m_ownerRole))))
                         return false;
                 }
-                if (!aside.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(orphans, columns, marks)))
-                    return fail(QStringLiteral("%1: %2").arg(orphans, aside.lastError().text()));
+                QString why;
+                if (!aside.prepare(&why))
+                    return fail(why);
                 asidePrepared = true;
             }
             // The row whole, as read; a value the column cannot take stays
@@ -491,7 +452,7 @@ bool Run::importTable(const TableDef &def, ImportReport::TableLine &line)
                         values[i] = QVariant();
                 }
             }
-            if (!bindAndRun(aside, orphans))
+            if (!writeRow(aside))
                 return false;
             setAside.add(canon);
             ++line.setAside;
@@ -515,42 +476,27 @@ bool Run::importTable(const TableDef &def, ImportReport::TableLine &line)
     return continueCounter(t, highest, old.lastAutoNumber);
 }
 
-bool Run::readBack(const QString &table, const TableDef &def, Checksum *sum)
+bool Run::readBack(const QString &table, const TableDef &def, RowChecksum *sum)
 {
-    QStringList names;
-    for (const ColumnDef &c : def.columns)
-        names << c.name;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), table)))
-        return fail(QStringLiteral("%1 could not be read back: %2").arg(table, q.lastError().text()));
-    QByteArray canon;
-    while (q.next()) {
-        canon.clear();
-        for (int i = 0; i < def.columns.size(); ++i)
-            canonical(canon, def.columns.at(i).kind, q.value(i));
-        sum->add(canon);
-    }
-    if (q.lastError().isValid())
-        return fail(QStringLiteral("%1 could not be read back: %2").arg(table, q.lastError().text()));
-    return true;
+    QString why;
+    return RowWriter::readBack(m_db, table, def.columns, sum, &why) || fail(why);
 }
 
 bool Run::verify(ImportReport::TableLine &line)
 {
     const TableDef &def = *Schema::table(line.table);
-    Checksum table;
+    RowChecksum table;
     if (!readBack(def.name, def, &table))
         return false;
-    const Checksum &written = m_written.value(def.name);
+    const RowChecksum &written = m_written[def.name];
     line.checksum = table.sum;
     bool same = table.rows == line.written && table.rows == written.rows && table.sum == written.sum;
     if (line.setAside > 0) {
-        Checksum orphans;
+        RowChecksum orphans;
         const QString name = def.name + QStringLiteral("_orphans");
         if (!readBack(name, def, &orphans))
             return false;
-        const Checksum &aside = m_written.value(name);
+        const RowChecksum &aside = m_written[name];
         line.orphansChecksum = orphans.sum;
         same = same && orphans.rows == line.setAside && orphans.rows == aside.rows && orphans.sum == aside.sum;
     }

@@ -59,7 +59,10 @@ QVariant jetDate(double days)
     }
     if (!date.isValid() || date.year() < 100 || date.year() > 9999)
         return days;
-    return QDateTime(date, QTime(0, 0).addSecs(static_cast<int>(seconds)));
+    // A wall-clock time as Jet keeps it, in no time zone: in local time a
+    // time that a clock change skipped would move, and every value would
+    // cost a look at the zone.
+    return QDateTime(date, QTime(0, 0).addSecs(static_cast<int>(seconds)), Qt::UTC);
 }
 
 // UCS-2, or the compressed form: 0xFF 0xFE, then one byte per character

@@ -55,7 +55,8 @@ public:
 
     // One value per column: null; bool for yes/no (never null); qint64 for
     // the integer types; double for the others; QDateTime for a date in the
-    // range 100-9999, rounded to the second; the day count itself (a double)
+    // range 100-9999, rounded to the second, its wall-clock time as stored
+    // (Qt::UTC stands for no zone at all); the day count itself (a double)
     // for a date outside it; QString for texts and memos, exactly as stored;
     // QByteArray for binary data.
     using RowHandler = std::function<bool(const QVariantList &values)>;

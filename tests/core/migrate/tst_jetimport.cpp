@@ -162,9 +162,13 @@ void TestJetImport::compareTables(const LegacyMedicFile &file, const QStringList
             if (!skipKeys.contains(name + ':' + key.join('|')))
                 expected.insert(key.join('|').toCaseFolded(), values);
         }
+        // Dates as the stored text: the driver's local time would move a
+        // time that a clock change skipped.
         QStringList names;
         for (const ColumnDef &c : def->columns)
-            names << c.name;
+            names << (c.kind == FieldKind::DateTime && EngineTest::isPostgres()
+                          ? QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(c.name)
+                          : c.name);
         QSqlQuery q(db);
         QVERIFY2(q.exec(QStringLiteral("SELECT %1 FROM %2").arg(names.join(", "), name)), qPrintable(name));
         int seen = 0;
@@ -174,7 +178,10 @@ void TestJetImport::compareTables(const LegacyMedicFile &file, const QStringList
             QStringList key;
             for (int i = 0; i < def->columns.size(); ++i) {
                 const ColumnDef &c = def->columns.at(i);
-                values << normal(c.kind, Dialect::forDatabase(db).fromDb(q.value(i), c.kind));
+                const QVariant v = q.value(i);
+                values << (c.kind == FieldKind::DateTime && !v.isNull()
+                               ? v.toString()
+                               : normal(c.kind, Dialect::forDatabase(db).fromDb(v, c.kind)));
                 if (def->primaryKey.contains(c.name))
                     key << values.last().toCaseFolded();
             }
@@ -234,6 +241,8 @@ void TestJetImport::everyRowComesOverValueForValue()
                                 {"Issued", at(1999, 2, 28, 8, 15)},
                                 {"Expires", at(2004, 2, 29)}});
         file.add("MedicCEUs", {{"MedicCEUID", 9}, {"MedicNum", "E-2"}});
+        // A time that New York's clocks skipped on the change to summer time.
+        file.add("Medics", {{"MedicNum", "E-6"}, {"DOB", QDateTime(QDate(2004, 4, 4), QTime(2, 30), Qt::UTC)}});
     }
     const ImportReport report = import(file);
     QCOMPARE(report.failure, QString());
@@ -244,7 +253,7 @@ void TestJetImport::everyRowComesOverValueForValue()
     compareTables(file);
     const QStringList lines = report.tableLines();
     QCOMPARE(lines.first(),
-             edgeRows ? QStringLiteral("Medics: 7 read, 7 written") : QStringLiteral("Medics: 3 read, 3 written"));
+             edgeRows ? QStringLiteral("Medics: 8 read, 8 written") : QStringLiteral("Medics: 3 read, 3 written"));
     QCOMPARE(lines.size(), JetImport::tableNames().size());
 }
 

@@ -33,7 +33,10 @@ QVariant asRead(const JetWriter::Column &column, const QVariant &given)
     case T::DateTime:
         if (given.typeId() == QMetaType::Double)
             return given;
-        return given.typeId() == QMetaType::QDate ? given.toDate().startOfDay() : given.toDateTime();
+        // The wall-clock time as stored, in no zone.
+        return given.typeId() == QMetaType::QDate
+                   ? QDateTime(given.toDate(), QTime(0, 0), Qt::UTC)
+                   : QDateTime(given.toDateTime().date(), given.toDateTime().time(), Qt::UTC);
     case T::Text:
     case T::Memo:
     case T::Bool:
