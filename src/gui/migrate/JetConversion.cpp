@@ -16,6 +16,12 @@ JetConversion::Outcome JetConversion::offer(AppContext &context, const QString &
     const QDir dir(folder);
     const auto login = TDM::workgroupLogin(context.ini().workgroupKey());
     MessageBoxes &boxes = context.boxes();
+    // Beside a workgroup file that names a server, medic.mdb only stands in
+    // for the database the rights test looks for, whatever file it is.
+    WorkgroupFile workgroup;
+    const QString mdw = dir.filePath(WorkgroupFile::fileName());
+    if (!JetFile::isJet(mdw) && workgroup.load(mdw, nullptr) && workgroup.hasServer())
+        return Outcome::NothingToDo;
     if (!JetFile::isJet(dir.filePath(TDM::databaseFileName()))) {
         bool moved = false;
         QString error;

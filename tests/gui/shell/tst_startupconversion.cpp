@@ -68,6 +68,7 @@ private Q_SLOTS:
     void whatCannotBeConvertedIsRefusedUnchanged_data();
     void whatCannotBeConvertedIsRefusedUnchanged();
     void aWindowsWorkgroupFileBesideAConvertedDatabaseGoesAside();
+    void aWindowsFileStandingInForAServerDatabaseIsLeftAlone();
 
 private:
     Startup::StandIns services();
@@ -237,6 +238,23 @@ void TestStartupConversion::aWindowsWorkgroupFileBesideAConvertedDatabaseGoesAsi
                          "medic.mdw takes its place."});
     QCOMPARE(digest(db.path("medic.mdw.jet")), jet);
     QVERIFY(startup.context().dm().isOpen());
+}
+
+void TestStartupConversion::aWindowsFileStandingInForAServerDatabaseIsLeftAlone()
+{
+    QVERIFY(windowsFolder(m_folder->path()));
+    // A workgroup file of Vantrel's that leads to a server nobody runs here.
+    QVERIFY(QFile::remove(m_folder->filePath("medic.mdw")));
+    QVERIFY(writeFile(m_folder->filePath("medic.mdw"),
+                      "[Server]\nhost=127.0.0.1\nport=1\ndatabase=vantrel\nsslmode=disable\n"));
+    const QMap<QString, QByteArray> before = snapshot();
+    Startup startup(m_folder->path(), services());
+    QCOMPARE(startup.prepare(), Startup::Outcome::OpenFailed);
+    // No question: the server's connection failure is what the user sees.
+    QCOMPARE(m_services->boxes.shown().size(), 1);
+    QCOMPARE(m_services->boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
+    QVERIFY2(m_services->boxes.lastText().contains("127.0.0.1:1"), qPrintable(m_services->boxes.lastText()));
+    QCOMPARE(snapshot(), before);
 }
 
 QTEST_MAIN(TestStartupConversion)
