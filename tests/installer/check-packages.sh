@@ -12,7 +12,7 @@ fail() { printf 'check-packages: %s\n' "$*" >&2; exit 1; }
 
 dpkg-deb -x "$deb" "$tmp/deb"
 program=opt/Dorvale/Vantrel
-for f in $program/medic $program/vantrel $program/vantrel-sample $program/medic.qch $program/license.txt \
+for f in $program/medic $program/vantrel $program/vantrel-sample $program/vantrel-import $program/medic.qch $program/license.txt \
   $program/nologo.bmp $program/seed/medic.mdb $program/seed/medic.mdw $program/seed/medics.ini \
   usr/share/applications/com.dorvale.Vantrel.desktop usr/share/metainfo/com.dorvale.Vantrel.metainfo.xml \
   usr/share/icons/hicolor/48x48/apps/vantrel.png usr/share/icons/hicolor/scalable/apps/vantrel.svg \
@@ -27,8 +27,9 @@ done
 grep -q "^Exec=/$program/vantrel$" "$tmp/deb/usr/share/applications/com.dorvale.Vantrel.desktop" \
   || fail "the desktop entry does not start the launcher"
 depends="$(dpkg-deb -f "$deb" Depends)"
-# medic reads select results on the SQLite handle of Qt's own connection.
-for d in libqt6core6 libqt6widgets6 libqt6sql6-sqlite libsqlite3-0 qt6-qpa-plugins; do
+# medic reads select results on the SQLite handle of Qt's own connection, and
+# the Windows version's medic.mdb through mdbtools' library.
+for d in libqt6core6 libqt6widgets6 libqt6sql6-sqlite libsqlite3-0 libmdb3 qt6-qpa-plugins; do
   grep -q "$d" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
 

@@ -2,6 +2,7 @@
 // or the empty seed database the installer ships, or creates the schema on a
 // PostgreSQL server.
 
+#include "../common/ServerOptions.h"
 #include "SampleData.h"
 #include "StagingFolder.h"
 
@@ -62,57 +63,20 @@ void report(const SampleData::Counts &c)
                         << c.certifications << " certifications, " << c.ceuRecords << " CEU records" << Qt::endl;
 }
 
-// "host=... port=... dbname=... user=... sslmode=..." as libpq writes it; only
-// plain key=value words, so nothing else can reach the connection string.
-bool parseServer(const QString &text, QMap<QString, QString> *settings, QString *error)
-{
-    static const QStringList known = {QStringLiteral("host"), QStringLiteral("port"), QStringLiteral("dbname"),
-                                      QStringLiteral("user"), QStringLiteral("sslmode")};
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const qsizetype eq = word.indexOf(QLatin1Char('='));
-        const QString key = word.left(eq);
-        if (eq <= 0 || !known.contains(key)) {
-            *error
-                = QStringLiteral("--server: \"%1\" is not one of %2=...").arg(word, known.join(QStringLiteral("=, ")));
-            return false;
-        }
-        settings->insert(key, word.mid(eq + 1));
-    }
-    if (!settings->contains(QStringLiteral("host")) || !settings->contains(QStringLiteral("dbname"))) {
-        *error = QStringLiteral("--server needs at least host=... and dbname=...");
-        return false;
-    }
-    // As in medic.mdw: the server's certificate is checked unless the admin says otherwise.
-    const QString sslmode = settings->value(QStringLiteral("sslmode"), QStringLiteral("verify-full"));
-    if (!QStringList{"disable", "allow", "prefer", "require", "verify-ca", "verify-full"}.contains(sslmode)) {
-        *error = QStringLiteral("--server: unknown sslmode \"%1\"").arg(sslmode);
-        return false;
-    }
-    return true;
-}
-
 int runServer(const QString &conninfo, const std::pair<QString, QString> &login, bool empty, const QDate &today,
               int medics)
 {
     QMap<QString, QString> settings;
     QString error;
-    if (!parseServer(conninfo, &settings, &error))
+    if (!ServerOptions::parse(conninfo, &settings, &error))
         return failWith(error);
     const QString connection = QStringLiteral("vantrel_sample_server");
     int rc = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        db.setHostName(settings.value(QStringLiteral("host")));
-        db.setPort(settings.value(QStringLiteral("port"), QStringLiteral("5432")).toInt());
-        db.setDatabaseName(settings.value(QStringLiteral("dbname")));
-        // Without user=, the tool logs in as the program will. An admin user's
-        // password comes from PGPASSWORD or ~/.pgpass, never from the command line.
-        const bool asAdmin = settings.contains(QStringLiteral("user"));
-        db.setUserName(asAdmin ? settings.value(QStringLiteral("user")) : login.first);
-        if (!asAdmin)
-            db.setPassword(login.second);
-        db.setConnectOptions(QStringLiteral("connect_timeout=30;sslmode=%1")
-                                 .arg(settings.value(QStringLiteral("sslmode"), QStringLiteral("verify-full"))));
+        // Without user=, the tool logs in as the program will.
+        ServerOptions::configure(db, settings, login);
+        const bool asAdmin = ServerOptions::asAdmin(settings);
         if (!db.open()) {
             rc = failWith(QStringLiteral("cannot connect to the server: %1").arg(db.lastError().text().trimmed()));
         } else if (asAdmin && !ServerAccount::ensureRole(db, login.first, login.second, &error)) {

@@ -13,6 +13,7 @@
 #include "gui/common/QtDesktop.h"
 #include "gui/common/QtFileDialogs.h"
 #include "gui/common/QtMessageBoxes.h"
+#include "gui/migrate/JetConversion.h"
 #include "gui/reports/QtPrinting.h"
 #include "gui/reports/ReportPreview.h"
 #include "gui/shell/QtHelpViewer.h"
@@ -141,6 +142,20 @@ Startup::Outcome Startup::prepare()
 
     own.dm = std::make_unique<TDM>();
     m_context.setDm(*own.dm);
+
+    // The Windows version's files are converted first, when the user agrees.
+    switch (JetConversion::offer(m_context, m_folder, own.window.get())) {
+    case JetConversion::Outcome::Declined:
+    case JetConversion::Outcome::Cancelled:
+        m_exitCode = 0;
+        return Outcome::NotOpen;
+    case JetConversion::Outcome::Failed:
+        m_exitCode = 1;
+        return Outcome::OpenFailed;
+    case JetConversion::Outcome::NothingToDo:
+    case JetConversion::Outcome::Converted:
+        break;
+    }
 
     const auto [user, password] = TDM::workgroupLogin(m_context.ini().workgroupKey());
     if (!own.dm->open(user, password, m_folder)) {
