@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 // What differs between the two engines. Statements themselves are written once
 // in SQL both accept; values always travel as bound parameters converted here.
@@ -85,6 +86,17 @@ public:
     // The name of a table of this connection's own (CREATE TEMP TABLE), so a
     // table of the same name in the database never answers for it.
     virtual QString temporaryTable(const QString &name) const = 0;
+    // Statements, each with its values, after which the table's counter column
+    // hands out numbers after `last`.
+    virtual QList<std::pair<QString, QVariantList>> continueCounterSql(const QString &table, const QString &column,
+                                                                       qint64 last) const = 0;
+    // Hands a table to `quotedRole`; empty where tables have no owners.
+    virtual QString tableOwnerSql(const QString &table, const QString &quotedRole) const
+    {
+        Q_UNUSED(table);
+        Q_UNUSED(quotedRole);
+        return {};
+    }
 
     // --- Errors ---------------------------------------------------------------
     // The source a provider error names ("SQLite", "PostgreSQL").

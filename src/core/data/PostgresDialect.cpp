@@ -57,6 +57,18 @@ QString PostgresDialect::temporaryTable(const QString &name) const
     return QStringLiteral("pg_temp.") + name;
 }
 
+QList<std::pair<QString, QVariantList>> PostgresDialect::continueCounterSql(const QString &table, const QString &column,
+                                                                            qint64 last) const
+{
+    return {
+        {QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?, true)"), {table, catalogName(column), last}}};
+}
+
+QString PostgresDialect::tableOwnerSql(const QString &table, const QString &quotedRole) const
+{
+    return QStringLiteral("ALTER TABLE %1 OWNER TO %2").arg(table, quotedRole);
+}
+
 QString PostgresDialect::errorSource() const
 {
     return QStringLiteral("PostgreSQL");

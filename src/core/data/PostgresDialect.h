@@ -22,6 +22,9 @@ public:
     QString rowKeyColumn() const override;
     QString rowKeyCondition(const QString &placeholder) const override;
     QString temporaryTable(const QString &name) const override;
+    QList<std::pair<QString, QVariantList>> continueCounterSql(const QString &table, const QString &column,
+                                                               qint64 last) const override;
+    QString tableOwnerSql(const QString &table, const QString &quotedRole) const override;
 
     QString errorSource() const override;
     bool isDuplicateKey(const QString &nativeCode, const QString &text) const override;

@@ -47,6 +47,13 @@ QString SqliteDialect::temporaryTable(const QString &name) const
     return QStringLiteral("temp.") + name;
 }
 
+QList<std::pair<QString, QVariantList>> SqliteDialect::continueCounterSql(const QString &table, const QString &,
+                                                                          qint64 last) const
+{
+    return {{QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table}},
+            {QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, last}}};
+}
+
 QString SqliteDialect::errorSource() const
 {
     return QStringLiteral("SQLite");

@@ -3,8 +3,8 @@
 #include "core/data/Dialect.h"
 #include "core/data/Schema.h"
 #include "core/data/WriteTransaction.h"
+#include "core/migrate/ImportRowWriter.h"
 #include "core/migrate/JetReader.h"
-#include "core/migrate/RowWriter.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -197,7 +197,7 @@ public:
     Run(JetReader &reader, const QSqlDatabase &db, const JetImport::ProgressHandler &progress, const QString &ownerRole,
         ImportReport *report)
         : m_reader(reader), m_db(db), m_progress(progress), m_ownerRole(ownerRole), m_report(report),
-          m_sqlite(Dialect::forDatabase(db).isSQLite())
+          m_dialect(Dialect::forDatabase(db))
     {}
 
     JetImport::Result run();
@@ -248,7 +248,7 @@ private:
     const JetImport::ProgressHandler &m_progress;
     QString m_ownerRole;
     ImportReport *m_report;
-    bool m_sqlite;
+    const Dialect &m_dialect;
     bool m_stopped = false;
     qint64 m_done = 0;
     qint64 m_total = 0;
@@ -297,11 +297,10 @@ bool Run::continueCounter(const Target &t, qint64 highest, qint64 lastAutoNumber
     const QString column = t.def->columns.at(t.counter).name;
     // New rows are numbered after every number the old file handed out,
     // also those of rows deleted there or set aside here.
-    if (m_sqlite)
-        return execSql(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table})
-               && execSql(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, last});
-    return execSql(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?, true)"),
-                   {table, Dialect::forDatabase(m_db).catalogName(column), last});
+    for (const auto &[sql, binds] : m_dialect.continueCounterSql(table, column, last))
+        if (!execSql(sql, binds))
+            return false;
+    return true;
 }
 
 bool Run::importTable(const TableDef &def, ImportReport::TableLine &line)
@@ -313,11 +312,11 @@ bool Run::importTable(const TableDef &def, ImportReport::TableLine &line)
         return true;
     }
     Target t = target(def, old);
-    RowWriter insert(m_db, def.name, def.columns);
+    ImportRowWriter insert(m_db, def.name, def.columns);
     if (!insert.prepare(&error))
         return fail(error);
     const QString orphans = def.name + QStringLiteral("_orphans");
-    RowWriter aside(m_db, orphans, def.columns);
+    ImportRowWriter aside(m_db, orphans, def.columns);
     bool asidePrepared = false;
 
     QSet<QString> keys;
@@ -357,7 +356,7 @@ bool Run::importTable(const TableDef &def, ImportReport::TableLine &line)
             parts << QStringLiteral("%1 %2").arg(def.columns.at(i).name, shown(row.at(i)));
         return QStringLiteral("%1 row with %2").arg(def.name, parts.join(QStringLiteral(", ")));
     };
-    const auto writeRow = [&](RowWriter &writer) {
+    const auto writeRow = [&](ImportRowWriter &writer) {
         QString why;
         return writer.write(values, &canon, &why) || fail(why);
     };
@@ -427,11 +426,11 @@ bool Run::importTable(const TableDef &def, ImportReport::TableLine &line)
                 if (!execSql(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 AS SELECT * FROM %2 WHERE 1 = 0")
                                  .arg(orphans, def.name)))
                     return false;
-                if (!m_sqlite && !m_ownerRole.isEmpty()) {
+                if (const QString owner = m_dialect.tableOwnerSql(orphans, quotedRole(m_ownerRole));
+                    !owner.isEmpty() && !m_ownerRole.isEmpty()) {
                     QSqlQuery who(m_db);
                     if (who.exec(QStringLiteral("SELECT current_user")) && who.next()
-                        && who.value(0).toString() != m_ownerRole
-                        && !execSql(QStringLiteral("ALTER TABLE %1 OWNER TO %2").arg(orphans, quotedRole(m_ownerRole))))
+                        && who.value(0).toString() != m_ownerRole && !execSql(owner))
                         return false;
                 }
                 QString why;
@@ -479,7 +478,7 @@ bool Run::importTable(const TableDef &def, ImportReport::TableLine &line)
 bool Run::readBack(const QString &table, const TableDef &def, RowChecksum *sum)
 {
     QString why;
-    return RowWriter::readBack(m_db, table, def.columns, sum, &why) || fail(why);
+    return ImportRowWriter::readBack(m_db, table, def.columns, sum, &why) || fail(why);
 }
 
 bool Run::verify(ImportReport::TableLine &line)

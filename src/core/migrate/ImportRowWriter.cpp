@@ -1,4 +1,4 @@
-#include "core/migrate/RowWriter.h"
+#include "core/migrate/ImportRowWriter.h"
 
 #include "core/data/Dialect.h"
 
@@ -12,7 +12,8 @@ namespace {
 
 sqlite3 *handleOf(const QSqlDatabase &db)
 {
-    if (db.driverName() != QLatin1String("QSQLITE") || !db.driver())
+    // Only QSQLITE's handle has this type; on any other connection rows go through Qt.
+    if (!db.driver())
         return nullptr;
     const QVariant v = db.driver()->handle();
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
@@ -64,7 +65,7 @@ void RowChecksum::add(const QByteArray &canonical)
     ++rows;
 }
 
-void RowWriter::appendCanonical(QByteArray &out, FieldKind kind, const QVariant &v)
+void ImportRowWriter::appendCanonical(QByteArray &out, FieldKind kind, const QVariant &v)
 {
     out.append('\x1f');
     if (v.isNull()) {
@@ -90,17 +91,17 @@ void RowWriter::appendCanonical(QByteArray &out, FieldKind kind, const QVariant 
     }
 }
 
-RowWriter::RowWriter(const QSqlDatabase &db, const QString &table, const QList<ColumnDef> &columns)
+ImportRowWriter::ImportRowWriter(const QSqlDatabase &db, const QString &table, const QList<ColumnDef> &columns)
     : m_db(db), m_table(table), m_columns(columns), m_handle(handleOf(db)), m_texts(columns.size()), m_query(db)
 {}
 
-RowWriter::~RowWriter()
+ImportRowWriter::~ImportRowWriter()
 {
     if (m_statement)
         sqlite3_finalize(m_statement);
 }
 
-bool RowWriter::prepare(QString *error)
+bool ImportRowWriter::prepare(QString *error)
 {
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(m_table, columnList(m_columns),
@@ -118,7 +119,7 @@ bool RowWriter::prepare(QString *error)
     return false;
 }
 
-bool RowWriter::write(const QVariantList &values, QByteArray *canonical, QString *error)
+bool ImportRowWriter::write(const QVariantList &values, QByteArray *canonical, QString *error)
 {
     canonical->clear();
     if (!m_handle) {
@@ -177,8 +178,8 @@ bool RowWriter::write(const QVariantList &values, QByteArray *canonical, QString
     return false;
 }
 
-bool RowWriter::readBack(const QSqlDatabase &db, const QString &table, const QList<ColumnDef> &columns,
-                         RowChecksum *sum, QString *error)
+bool ImportRowWriter::readBack(const QSqlDatabase &db, const QString &table, const QList<ColumnDef> &columns,
+                               RowChecksum *sum, QString *error)
 {
     QByteArray canonical;
     if (sqlite3 *handle = handleOf(db)) {

@@ -29,13 +29,13 @@ struct RowChecksum
 // binding costs more than the insert itself. Values come converted for
 // their columns: texts and dates (as stored date text) as QString, numbers
 // as qint64, yes/no as bool, and null.
-class RowWriter
+class ImportRowWriter
 {
 public:
-    RowWriter(const QSqlDatabase &db, const QString &table, const QList<ColumnDef> &columns);
-    ~RowWriter();
-    RowWriter(const RowWriter &) = delete;
-    RowWriter &operator=(const RowWriter &) = delete;
+    ImportRowWriter(const QSqlDatabase &db, const QString &table, const QList<ColumnDef> &columns);
+    ~ImportRowWriter();
+    ImportRowWriter(const ImportRowWriter &) = delete;
+    ImportRowWriter &operator=(const ImportRowWriter &) = delete;
 
     bool prepare(QString *error);
     // Writes one row; *canonical gets the form its checksum is taken over.
