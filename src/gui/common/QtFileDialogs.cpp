@@ -10,7 +10,9 @@ QString QtFileDialogs::openPicture(const QString &startPath)
 
 QString QtFileDialogs::saveFile(const QString &caption, const QString &startPath, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(m_parent, caption, startPath, filter);
+    const QString chosen = QFileDialog::getSaveFileName(m_parent, caption, m_saveFolder.startPath(startPath), filter);
+    m_saveFolder.chosen(chosen);
+    return chosen;
 }
 
 QString QtFileDialogs::chooseFolder(const QString &caption, const QString &startPath)
