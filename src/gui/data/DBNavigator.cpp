@@ -146,8 +146,8 @@ DBNavigator::DBNavigator(MessageBoxes &boxes, QWidget *parent)
     for (Button b : allButtons) {
         auto *button = new QToolButton(this);
         button->setObjectName(objectNameOf(b));
-        // Tab reaches the buttons; a click leaves the focus in the field being typed into.
-        button->setFocusPolicy(Qt::TabFocus);
+        // Keys press the buttons (keysOf); a click leaves the focus in the field being typed into.
+        button->setFocusPolicy(Qt::NoFocus);
         button->setIcon(style()->standardIcon(symbolOf(b)));
         button->setText(caption(b));
         button->setToolTip(toolTipOf(b));

@@ -15,8 +15,8 @@ class QKeySequence;
 class QToolButton;
 
 // The record navigator: First, Prior, Next, Last, Insert, Delete, Edit, Save
-// and Cancel over one data set. A click leaves the focus in the field (and Save
-// first commits that field's pending entry); Tab reaches the buttons. Keys
+// and Cancel over one data set. Buttons take no focus (the focused field keeps
+// it, and Save first commits that field's pending entry). Keys
 // that reach the navigator's parent unused (a field or grid that wants the key
 // keeps it) press the buttons: Ctrl+Home, Ctrl+PgUp, Ctrl+PgDn, Ctrl+End,
 // Insert or Ctrl+Enter, Ctrl+Del, F2, Ctrl+S, Esc; the tooltips show them.

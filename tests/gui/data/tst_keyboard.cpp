@@ -69,7 +69,7 @@ class TestKeyboard : public QObject
 private Q_SLOTS:
     void navigatorKeys();
     void keyAFieldWantsStaysInTheField();
-    void tabReachesTheNavigator();
+    void clickKeepsTheFocusInTheField();
     void tabLeavesTheGrid_data();
     void tabLeavesTheGrid();
 };
@@ -122,18 +122,14 @@ void TestKeyboard::keyAFieldWantsStaysInTheField()
     QCOMPARE(fx.sites->recordCount(), 2);
 }
 
-void TestKeyboard::tabReachesTheNavigator()
+// A click keeps the focus where the typing is.
+void TestKeyboard::clickKeepsTheFocusInTheField()
 {
     SiteKeys fx;
     QVERIFY(fx.open());
-    fx.after->setFocus();
-    fx.key(Qt::Key_Tab);
-    auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget());
-    QVERIFY(button);
-    QCOMPARE(button->parentWidget(), fx.navigator);
-    // A click keeps the focus where the typing is.
     QTest::mouseClick(fx.name, Qt::LeftButton);
     QTest::mouseClick(fx.navigator->button(DBNavigator::Button::Next), Qt::LeftButton);
+    QCOMPARE(fx.sites->value(QStringLiteral("Site")).toString(), QString("S2"));
     QCOMPARE(QApplication::focusWidget(), fx.name);
 }
 
