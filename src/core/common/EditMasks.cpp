@@ -1,5 +1,7 @@
 #include "core/common/EditMasks.h"
 
+#include "core/common/Dates.h"
+
 #include <QStringList>
 
 #include <array>
@@ -32,7 +34,7 @@ QString maskText(MaskKind kind)
         return QStringLiteral("{?,#,.,-,_}[*{?,.,-,_,#}];@{?,#,-,_}[*{?,#,-,_}].{?,#,-,_}[*{?,#,-,_}]"
                               "[*{.{?,#,-,_}[*{?,#,-,_}]}]");
     case MaskKind::Date:
-        return QStringLiteral("#[#]/#[#]/##[##]");
+        return Dates::entryPicture();
     }
     return QString();
 }
@@ -62,19 +64,29 @@ QString maskMessage(MaskKind kind)
                       QStringLiteral("The following formats are accepted:"), QStringLiteral("* 08022"),
                       QStringLiteral("* 08022-1234"), escape});
     case MaskKind::Date:
-        return QStringLiteral("Date format is not valid! Enter dates in the following format \"02/04/2002\" or "
-                              "\"2/4/02\"");
+        return QStringLiteral("Date format is not valid! Enter dates in the following format \"%1\" or \"%2\"")
+            .arg(Dates::longExample(), Dates::shortExample());
     }
     return standardMaskMessage();
 }
 
-const PictureMask &mask(MaskKind kind)
+PictureMask mask(MaskKind kind)
 {
-    static const std::array<PictureMask, 6> masks{
+    static const std::array<PictureMask, 5> masks{
         PictureMask(maskText(MaskKind::Phone)), PictureMask(maskText(MaskKind::Pager)),
         PictureMask(maskText(MaskKind::State)), PictureMask(maskText(MaskKind::Zip)),
-        PictureMask(maskText(MaskKind::Email)), PictureMask(maskText(MaskKind::Date))};
-    return masks.at(std::size_t(kind));
+        PictureMask(maskText(MaskKind::Email))};
+    if (kind != MaskKind::Date)
+        return masks.at(std::size_t(kind));
+    // The date's picture follows the locale, which tests and settings change.
+    thread_local QString picture;
+    thread_local PictureMask date;
+    const QString wanted = maskText(MaskKind::Date);
+    if (wanted != picture) {
+        picture = wanted;
+        date = PictureMask(picture);
+    }
+    return date;
 }
 
 QString standardMaskMessage()

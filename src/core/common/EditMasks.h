@@ -12,7 +12,8 @@ enum class MaskKind { Phone, Pager, State, Zip, Email, Date };
 QString maskText(MaskKind kind);
 // Lines are separated by CR LF.
 QString maskMessage(MaskKind kind);
-const PictureMask &mask(MaskKind kind);
+// The date mask and its message follow the default locale's short date.
+PictureMask mask(MaskKind kind);
 
 // For a masked field that has no message of its own.
 QString standardMaskMessage();

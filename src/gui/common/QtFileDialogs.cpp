@@ -11,8 +11,11 @@ QString QtFileDialogs::openPicture(const QString &startPath)
 QString QtFileDialogs::saveFile(const QString &caption, const QString &startPath, const QString &filter,
                                 bool askReplace)
 {
-    return QFileDialog::getSaveFileName(m_parent, caption, startPath, filter, nullptr,
-                                        askReplace ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+    const QString chosen
+        = QFileDialog::getSaveFileName(m_parent, caption, m_saveFolder.startPath(startPath), filter, nullptr,
+                                       askReplace ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+    m_saveFolder.chosen(chosen);
+    return chosen;
 }
 
 QString QtFileDialogs::chooseFolder(const QString &caption, const QString &startPath)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/common/FileDialogs.h"
+#include "core/common/SaveFolder.h"
 
 class QWidget;
 
+// Save dialogs start where SaveFolder says, whatever folder the suggestion names.
 class QtFileDialogs final : public FileDialogs
 {
 public:
@@ -17,4 +19,5 @@ public:
 
 private:
     QWidget *m_parent;
+    SaveFolder m_saveFolder;
 };

@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 DBDateEdit::DBDateEdit(MessageBoxes &boxes, QWidget *parent)
@@ -53,6 +54,21 @@ void DBDateEdit::pick(QDate picked)
         return;
     refresh(true);
     setModified(true);
+}
+
+void DBDateEdit::showEvent(QShowEvent *event)
+{
+    DBEdit::showEvent(event);
+    // The button a screen reader reaches is named after its field: "DOB calendar".
+    QString name = accessibleName();
+    if (name.isEmpty() && field())
+        name = field()->label();
+    name = name.isEmpty() ? QStringLiteral("Calendar button") : name + QStringLiteral(" calendar");
+    m_dropDown->setText(name);
+    for (QToolButton *button : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+        if (button->defaultAction() == m_dropDown || button->actions().contains(m_dropDown))
+            button->setAccessibleName(name);
+    }
 }
 
 void DBDateEdit::keyPressEvent(QKeyEvent *event)

@@ -199,6 +199,10 @@ bool DBGridDelegate::eventFilter(QObject *object, QEvent *event)
         case Qt::Key_Backtab:
             if (!validate())
                 return true;
+            if (m_grid->tabLeaves(key)) {
+                m_grid->leave(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+                return true;
+            }
             return QStyledItemDelegate::eventFilter(object, event);
         case Qt::Key_Up:
         case Qt::Key_Down:
@@ -630,13 +634,66 @@ bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
         if (!(m_dataSet->edit() && m_dataSet->isEditing()))
             return false;
     }
-    return QTableView::edit(index, trigger, event);
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    // Typing after a click or F2 replaces the cell; a typed key has already started a new text.
+    if (trigger != AnyKeyPressed) {
+        if (auto *line = qobject_cast<QLineEdit *>(m_delegate->editor()))
+            line->selectAll();
+    }
+    return true;
+}
+
+bool DBGrid::tabLeaves(const QKeyEvent &event) const
+{
+    if (event.key() != Qt::Key_Tab && event.key() != Qt::Key_Backtab)
+        return false;
+    if (event.modifiers() & Qt::ControlModifier)
+        return true;
+    const bool next = event.key() == Qt::Key_Tab && !(event.modifiers() & Qt::ShiftModifier);
+    return atEnd(next);
+}
+
+bool DBGrid::atEnd(bool next) const
+{
+    if (!m_model || m_model->rowCount() == 0)
+        return true;
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return true;
+    int first = 0;
+    while (first < m_model->columnCount() && isColumnHidden(first))
+        ++first;
+    return next ? current.row() == m_model->rowCount() - 1 && current.column() >= lastColumn()
+                : current.row() == 0 && current.column() <= first;
+}
+
+void DBGrid::leave(bool next)
+{
+    if (!commitPendingEdit())
+        return;
+    setFocus(Qt::TabFocusReason);
+    QWidget::focusNextPrevChild(next);
+}
+
+bool DBGrid::focusNextPrevChild(bool next)
+{
+    // Tab walks the cells, and out of the grid from its last one.
+    if (hasFocus() && atEnd(next))
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
 }
 
 void DBGrid::keyPressEvent(QKeyEvent *event)
 {
     if (previewKey(*event))
         return;
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the grid, as in every widget that uses Tab itself.
+    if (tabLeaves(*event)) {
+        leave(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        event->accept();
+        return;
+    }
     if (isEnter(*event) && m_enterConvention) {
         handleEnter();
         event->accept();

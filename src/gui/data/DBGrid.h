@@ -32,6 +32,8 @@ class DBGridDelegate;
 // then, with the Enter convention on, Enter starts editing (insert when empty),
 // moves to the next column, and on the last column writes the pending text,
 // asks "Would you like to save changes?" and runs the window's continuation.
+// Tab walks the cells and leaves the grid after its last cell; Ctrl+Tab and
+// Ctrl+Shift+Tab leave it from any cell.
 // Insert starts a new row, Ctrl+Delete deletes the current row after "Delete
 // record?", Esc cancels the record's changes.
 class DBGrid : public QTableView
@@ -111,6 +113,7 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
@@ -135,6 +138,10 @@ private:
     int lastColumn() const;
     int nextColumn(int column) const;
     bool previewKey(QKeyEvent &event);
+    // Ctrl+Tab, or Tab past the last cell (Shift+Tab before the first), goes to the window's next control.
+    bool tabLeaves(const QKeyEvent &event) const;
+    bool atEnd(bool next) const;
+    void leave(bool next);
     void refuse(const QString &message);
 
     QPointer<DataSet> m_dataSet;

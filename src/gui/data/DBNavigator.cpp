@@ -6,6 +6,8 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QStyle>
 #include <QToolButton>
 
@@ -93,6 +95,44 @@ QString DBNavigator::hint(Button button)
     return QString();
 }
 
+QList<QKeySequence> DBNavigator::keysOf(Button button)
+{
+    switch (button) {
+    case Button::First:
+        return {QKeySequence(Qt::CTRL | Qt::Key_Home)};
+    case Button::Prior:
+        return {QKeySequence(Qt::CTRL | Qt::Key_PageUp)};
+    case Button::Next:
+        return {QKeySequence(Qt::CTRL | Qt::Key_PageDown)};
+    case Button::Last:
+        return {QKeySequence(Qt::CTRL | Qt::Key_End)};
+    case Button::Insert:
+        return {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::Key_Return),
+                QKeySequence(Qt::CTRL | Qt::Key_Enter)};
+    case Button::Delete:
+        return {QKeySequence(Qt::CTRL | Qt::Key_Delete)};
+    case Button::Edit:
+        return {QKeySequence(Qt::Key_F2)};
+    case Button::Save:
+        return {QKeySequence(Qt::CTRL | Qt::Key_S)};
+    case Button::Cancel:
+        return {QKeySequence(Qt::Key_Escape)};
+    }
+    return {};
+}
+
+QString DBNavigator::toolTipOf(Button button)
+{
+    QList<QKeySequence> keys = keysOf(button);
+    // The keypad's Enter says nothing a reader of the tooltip needs.
+    if (button == Button::Insert)
+        keys.removeLast();
+    QStringList shown;
+    for (const QKeySequence &k : std::as_const(keys))
+        shown << k.toString(QKeySequence::NativeText);
+    return QStringLiteral("%1 (%2)").arg(hint(button), shown.join(QStringLiteral(", ")));
+}
+
 QString DBNavigator::objectNameOf(Button button)
 {
     return QStringLiteral("nb") + caption(button);
@@ -106,10 +146,11 @@ DBNavigator::DBNavigator(MessageBoxes &boxes, QWidget *parent)
     for (Button b : allButtons) {
         auto *button = new QToolButton(this);
         button->setObjectName(objectNameOf(b));
+        // Keys press the buttons (keysOf); a click leaves the focus in the field being typed into.
         button->setFocusPolicy(Qt::NoFocus);
         button->setIcon(style()->standardIcon(symbolOf(b)));
         button->setText(caption(b));
-        button->setToolTip(hint(b));
+        button->setToolTip(toolTipOf(b));
         button->setAccessibleName(caption(b));
         button->setAccessibleDescription(hint(b));
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -172,8 +213,46 @@ void DBNavigator::changeEvent(QEvent *event)
         fitCaptions();
 }
 
+void DBNavigator::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The keys belong to the part of the window the navigator serves: its parent.
+    QWidget *scope = parentWidget();
+    if (scope == m_keyScope)
+        return;
+    if (m_keyScope)
+        m_keyScope->removeEventFilter(this);
+    m_keyScope = scope;
+    if (scope)
+        scope->installEventFilter(this);
+}
+
+bool DBNavigator::pressByKey(const QKeyEvent &event)
+{
+    const QKeySequence typed(event.keyCombination());
+    for (Button b : allButtons) {
+        if (!keysOf(b).contains(typed))
+            continue;
+        QToolButton *shown = button(b);
+        // A hidden or disabled button has no key either; the key goes on to the window.
+        if (shown->isHidden() || !shown->isEnabled())
+            return false;
+        press(b);
+        return true;
+    }
+    return false;
+}
+
 bool DBNavigator::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_keyScope && event->type() == QEvent::KeyPress && isVisible() && isEnabled()) {
+        auto &key = static_cast<QKeyEvent &>(*event);
+        if (pressByKey(key)) {
+            key.accept();
+            return true;
+        }
+        return false;
+    }
     if (event->type() == QEvent::Resize && watched->parent() == this)
         fitCaptions();
     return QWidget::eventFilter(watched, event);

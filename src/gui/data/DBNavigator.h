@@ -10,11 +10,17 @@
 
 class MessageBoxes;
 class QHBoxLayout;
+class QKeyEvent;
+class QKeySequence;
 class QToolButton;
 
 // The record navigator: First, Prior, Next, Last, Insert, Delete, Edit, Save
 // and Cancel over one data set. Buttons take no focus (the focused field keeps
-// it, and Save first commits that field's pending entry). Enabled states follow
+// it, and Save first commits that field's pending entry). Keys
+// that reach the navigator's parent unused (a field or grid that wants the key
+// keeps it) press the buttons: Ctrl+Home, Ctrl+PgUp, Ctrl+PgDn, Ctrl+End,
+// Insert or Ctrl+Enter, Ctrl+Del, F2, Ctrl+S, Esc; the tooltips show them.
+// Enabled states follow
 // the data set: moves where there is somewhere to go, Insert/Delete/Edit when
 // the data set can be changed, Save and Cancel only while editing.
 //
@@ -55,6 +61,9 @@ public:
 
     static QString caption(Button button);
     static QString hint(Button button);
+    // The keys that press the button, as the tooltip shows them.
+    static QList<QKeySequence> keysOf(Button button);
+    static QString toolTipOf(Button button);
     static QString objectNameOf(Button button);
 
 Q_SIGNALS:
@@ -63,12 +72,14 @@ Q_SIGNALS:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fitCaptions();
     void updateButtons();
     bool act(Button button);
+    bool pressByKey(const QKeyEvent &event);
 
     QPointer<DataSet> m_dataSet;
     MessageBoxes &m_boxes;
@@ -77,4 +88,5 @@ private:
     std::array<BeforeAction, ButtonCount> m_before;
     bool m_captions = false;
     bool m_fitting = false;
+    QPointer<QWidget> m_keyScope;
 };

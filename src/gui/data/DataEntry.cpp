@@ -93,7 +93,7 @@ void setupNavigator(DBNavigator *navigator)
         const auto b = DBNavigator::Button(i);
         QToolButton *button = navigator->button(b);
         button->setText(DBNavigator::caption(b));
-        button->setToolTip(DBNavigator::hint(b));
+        button->setToolTip(DBNavigator::toolTipOf(b));
         button->setFixedSize(36, 30);
         navigator->setButtonVisible(b, true);
     }

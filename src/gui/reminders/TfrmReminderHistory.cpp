@@ -84,8 +84,7 @@ void TfrmReminderHistory::btnPrintClick()
 
 void TfrmReminderHistory::btnPdfClick()
 {
-    const QString suggested
-        = QDir::current().absoluteFilePath(QStringLiteral("Reminder history %1.pdf").arg(m_medicNum));
+    const QString suggested = QStringLiteral("Reminder history %1.pdf").arg(m_medicNum);
     const QString file
         = m_context.files().saveFile(QStringLiteral("Save as PDF"), suggested, QStringLiteral("PDF files (*.pdf)"));
     if (file.isEmpty())

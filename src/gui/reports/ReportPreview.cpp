@@ -3,6 +3,7 @@
 #include "core/common/FileDialogs.h"
 #include "core/common/MessageBoxes.h"
 #include "core/reports/ReportRenderer.h"
+#include "gui/common/AccessibleRoles.h"
 #include "gui/reports/QtPrinting.h"
 #include "gui/reports/ReportPageView.h"
 
@@ -23,6 +24,7 @@
 ReportPreview::ReportPreview(ReportDocument document, FileDialogs &files, MessageBoxes &boxes, QWidget *parent)
     : QWidget(parent, Qt::Window), m_document(std::move(document)), m_files(files), m_boxes(boxes)
 {
+    AccessibleRoles::install();
     setObjectName(QStringLiteral("ReportPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(m_document.title.isEmpty() ? QStringLiteral("Preview") : m_document.title);
@@ -156,9 +158,8 @@ void ReportPreview::updatePageControls()
 
 void ReportPreview::savePdf()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = QDir(folder).filePath(
-        (m_document.title.isEmpty() ? QStringLiteral("Report") : m_document.title) + QStringLiteral(".pdf"));
+    const QString suggested
+        = (m_document.title.isEmpty() ? QStringLiteral("Report") : m_document.title) + QStringLiteral(".pdf");
     QString fileName = m_files.saveFile(QStringLiteral("Save as PDF"), suggested, QStringLiteral("PDF files (*.pdf)"));
     if (fileName.isEmpty())
         return;

@@ -57,7 +57,8 @@ void TfrmReport::buildUi()
         edit->setEnabled(false);
         return edit;
     };
-    FromDateTimePicker = dateEdit("FromDateTimePicker", QStringLiteral("M/d/yyyy"));
+    // Both bounds are typed as every other date is shown.
+    FromDateTimePicker = dateEdit("FromDateTimePicker", Dates::shortDateFormat());
     ToDateTimePicker = dateEdit("ToDateTimePicker", Dates::shortDateFormat());
     lblFrom = new QLabel(QStringLiteral("From:"), rdoDates);
     lblFrom->setObjectName(QStringLiteral("lblFrom"));
@@ -80,6 +81,7 @@ void TfrmReport::buildUi()
     cbCerts->setObjectName(QStringLiteral("cbCerts"));
     cbCerts->setAccessibleName(QStringLiteral("Certification"));
     cbCerts->setEditable(true);
+    cbCerts->lineEdit()->setAccessibleName(QStringLiteral("Certification"));
     cbCerts->setInsertPolicy(QComboBox::NoInsert);
     cbCerts->addItem(ReportSql::AllCerts);
     QString error;

@@ -1,9 +1,13 @@
 #include "gui/shell/HelpWindow.h"
 
 #include "core/common/Desktop.h"
+#include "gui/common/AccessibleRoles.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHelpEngineCore>
+#include <QMainWindow>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,10 +43,28 @@ private:
 HelpWindow::HelpWindow(QHelpEngineCore &engine, Desktop &desktop, QWidget *parent)
     : QWidget(parent, Qt::Window), m_engine(engine), m_desktop(desktop)
 {
+    AccessibleRoles::install();
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Vantrel Help"));
     buildUi();
     resize(720, 560);
+    for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        auto *shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
+}
+
+void HelpWindow::placeOverWorkArea()
+{
+    // Over the main window's work area, so the tool bar stays in sight.
+    auto *main = qobject_cast<QMainWindow *>(QApplication::activeWindow());
+    if (!main || !main->centralWidget())
+        return;
+    const QWidget *area = main->centralWidget();
+    const QRect work(area->mapToGlobal(QPoint(0, 0)), area->size());
+    resize(std::min(width(), work.width()), std::min(height(), work.height()));
+    move(work.topLeft());
+    m_placed = true;
 }
 
 void HelpWindow::buildUi()
@@ -92,6 +114,8 @@ void HelpWindow::buildUi()
 void HelpWindow::showUrl(const QUrl &url)
 {
     m_browser->setSource(url);
+    if (!m_placed && !isVisible())
+        placeOverWorkArea();
     show();
     raise();
     activateWindow();

@@ -9,6 +9,7 @@ class QTextBrowser;
 class QToolButton;
 
 // The program's help window: pages of the help file, with back and forward.
+// Esc and Ctrl+W close it; it first opens over the main window's work area.
 class HelpWindow : public QWidget
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
 private:
     void buildUi();
     void followLink(const QUrl &link);
+    void placeOverWorkArea();
 
     QHelpEngineCore &m_engine;
     Desktop &m_desktop;
@@ -29,4 +31,5 @@ private:
     QToolButton *m_back = nullptr;
     QToolButton *m_forward = nullptr;
     QToolButton *m_home = nullptr;
+    bool m_placed = false;
 };

@@ -5,6 +5,7 @@
 #include "core/common/MessageBoxes.h"
 #include "core/data/TDM.h"
 #include "core/settings/TIniParams.h"
+#include "gui/common/AccessibleRoles.h"
 #include "gui/common/WindowHelp.h"
 #include "gui/shell/ApplicationEvents.h"
 #include "gui/shell/HelpWindow.h"
@@ -23,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -70,6 +72,7 @@ QIcon toolIcon(const QString &name)
 
 TfrmSwitchboard::TfrmSwitchboard(AppContext &context, QWidget *parent) : QMainWindow(parent), m_context(context)
 {
+    AccessibleRoles::install();
     setObjectName(QStringLiteral("frmSwitchboard"));
     m_context.setSwitchboard(*this);
     setWindowTitle(QStringLiteral("Vantrel") + QStringLiteral(" - version ") + m_verInfo.shortVersion());
@@ -117,7 +120,7 @@ void TfrmSwitchboard::buildUi()
 
     ToolButton7 = new QFrame(ToolBar1);
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
-    ToolButton7->setAccessibleName(QStringLiteral("Separator"));
+    // A screen reader hears a separator by its role (see AccessibleRoles), not a window named so.
     ToolButton7->setFrameShape(QFrame::VLine);
     ToolButton7->setFrameShadow(QFrame::Sunken);
     ToolButton7->setFixedSize(61, 36);
@@ -139,6 +142,12 @@ void TfrmSwitchboard::buildUi()
         connect(button, &QToolButton::clicked, this, [this, k] { openWindow(k); });
     }
     connect(tbtnHelp, &QToolButton::clicked, this, &TfrmSwitchboard::tbtnHelpClick);
+    // The inner window goes through its own close rules, questions included.
+    auto *closeInner = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    connect(closeInner, &QShortcut::activated, this, [this] {
+        if (QMdiSubWindow *active = m_mdiArea->activeSubWindow())
+            active->close();
+    });
     connect(ToolButton5, &QToolButton::clicked, this, &TfrmSwitchboard::ToolButton5Click);
     connect(ToolButQuit, &QToolButton::clicked, this, &QWidget::close);
 

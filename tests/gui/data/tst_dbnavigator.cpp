@@ -36,24 +36,34 @@ void TestDBNavigator::setupGivesCaptionsHintsAndSizes_data()
     QTest::addColumn<Button>("button");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
+    QTest::addColumn<QString>("keys");
     QTest::newRow("First") << Button::First << "First"
-                           << "Move to first record";
+                           << "Move to first record"
+                           << "Ctrl+Home";
     QTest::newRow("Prior") << Button::Prior << "Prior"
-                           << "Move to prior record";
+                           << "Move to prior record"
+                           << "Ctrl+PgUp";
     QTest::newRow("Next") << Button::Next << "Next"
-                          << "Move to next record";
+                          << "Move to next record"
+                          << "Ctrl+PgDown";
     QTest::newRow("Last") << Button::Last << "Last"
-                          << "Move to last record";
+                          << "Move to last record"
+                          << "Ctrl+End";
     QTest::newRow("Insert") << Button::Insert << "Insert"
-                            << "Insert new record";
+                            << "Insert new record"
+                            << "Ins, Ctrl+Return";
     QTest::newRow("Delete") << Button::Delete << "Delete"
-                            << "Delete current record";
+                            << "Delete current record"
+                            << "Ctrl+Del";
     QTest::newRow("Edit") << Button::Edit << "Edit"
-                          << "Edit current record";
+                          << "Edit current record"
+                          << "F2";
     QTest::newRow("Save") << Button::Save << "Save"
-                          << "Post changes of current record";
+                          << "Post changes of current record"
+                          << "Ctrl+S";
     QTest::newRow("Cancel") << Button::Cancel << "Cancel"
-                            << "Cancel changes made to current record";
+                            << "Cancel changes made to current record"
+                            << "Esc";
 }
 
 void TestDBNavigator::setupGivesCaptionsHintsAndSizes()
@@ -63,6 +73,7 @@ void TestDBNavigator::setupGivesCaptionsHintsAndSizes()
     QFETCH(Button, button);
     QFETCH(QString, caption);
     QFETCH(QString, hint);
+    QFETCH(QString, keys);
     ScriptedMessageBoxes boxes;
     QWidget window;
     auto *nav = new DBNavigator(boxes, &window);
@@ -74,7 +85,8 @@ void TestDBNavigator::setupGivesCaptionsHintsAndSizes()
     QToolButton *b = nav->button(button);
     QVERIFY(b->isVisible());
     QCOMPARE(b->text(), caption);
-    QCOMPARE(b->toolTip(), hint);
+    QCOMPARE(b->toolTip(), hint + " (" + keys + ")");
+    QCOMPARE(b->accessibleDescription(), hint);
     QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextOnly);
     QCOMPARE(b->size(), QSize(36, 30));
     QCOMPARE(nav->width(), 400);

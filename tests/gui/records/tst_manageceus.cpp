@@ -169,8 +169,9 @@ void TestManageCEUs::showsTheMedicsRows()
     for (QToolButton *b : fx.find<DBNavigator>("wwDBNavigator1")->findChildren<QToolButton *>())
         if (b->isVisibleTo(b->parentWidget()))
             shown << b->text() + "|" + b->toolTip();
-    QCOMPARE(shown, QStringList({"Insert|Insert new record", "Delete|Delete current record",
-                                 "Cancel|Cancel changes made to current record"}));
+    QCOMPARE(shown,
+             QStringList({"Insert|Insert new record (Ins, Ctrl+Return)", "Delete|Delete current record (Ctrl+Del)",
+                          "Cancel|Cancel changes made to current record (Esc)"}));
     QCOMPARE(fx.find<QPushButton>("ButtonClose")->text(), QString("Close"));
     QCOMPARE(fx.find<QStatusBar>("StatusBar1")->findChild<QLabel *>("recordCounter")->text(),
              QString("Record 1 of 2 "));

@@ -406,8 +406,9 @@ void TestMedicSites::sitesNavigatorShowsThreeButtons()
     for (QToolButton *b : navigator->findChildren<QToolButton *>())
         if (b->isVisibleTo(navigator))
             shown << b->text() + "|" + b->toolTip();
-    QCOMPARE(shown, QStringList({"Insert|Insert new record", "Delete|Delete current record",
-                                 "Cancel|Cancel changes made to current record"}));
+    QCOMPARE(shown,
+             QStringList({"Insert|Insert new record (Ins, Ctrl+Return)", "Delete|Delete current record (Ctrl+Del)",
+                          "Cancel|Cancel changes made to current record (Esc)"}));
     // Usable only while the medic is edited.
     QVERIFY(!navigator->button(Button::Insert)->isEnabled());
     fx.press(Button::Edit);

@@ -19,6 +19,8 @@
 #include "AccessibleLabels.h"
 #include "ShellFixture.h"
 
+#include <QAccessible>
+#include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
 #include <QSqlError>
@@ -65,6 +67,8 @@ private Q_SLOTS:
     void labelsAreHeardAsShown_data();
     void labelsAreHeardAsShown();
     void valueLabelsAreHeardWithTheirValue();
+    void controlsAreNamedAndWindowsAreWindows_data() { labelsAreHeardAsShown_data(); }
+    void controlsAreNamedAndWindowsAreWindows();
 
 private:
     QWidget *open(const QString &window);
@@ -185,6 +189,52 @@ void TestAccessibleLabels::labelsAreHeardAsShown()
     QVERIFY(QTest::qWaitForWindowExposed(root));
     const QStringList misread = AccessibleLabels::misread(root);
     QVERIFY2(misread.isEmpty(), qPrintable(misread.join(QStringLiteral("\n"))));
+}
+
+namespace {
+
+// Every focusable control a screen reader reaches without a name, as "role: object path".
+void unnamedFocusable(QAccessibleInterface *node, QStringList &found, int depth = 0)
+{
+    if (!node || !node->isValid() || depth > 40 || node->state().invisible)
+        return;
+    const QAccessible::State state = node->state();
+    // A button is pressed from the reader's list of buttons, focusable or not (a field's calendar button).
+    const bool operable = state.focusable || node->role() == QAccessible::Button;
+    if (operable && node->text(QAccessible::Name).trimmed().isEmpty()) {
+        QString path;
+        for (QObject *o = node->object(); o; o = o->parent())
+            path.prepend(QLatin1Char('/')
+                         + (o->objectName().isEmpty() ? o->metaObject()->className() : o->objectName()));
+        found << QStringLiteral("%1: %2").arg(int(node->role())).arg(path);
+    }
+    // Rows of a list or table are named by their cells' texts; an empty cell has none to give.
+    if (node->role() == QAccessible::Table || node->role() == QAccessible::List || node->role() == QAccessible::Tree)
+        return;
+    for (int i = 0; i < node->childCount(); ++i)
+        unnamedFocusable(node->child(i), found, depth + 1);
+}
+
+} // namespace
+
+void TestAccessibleLabels::controlsAreNamedAndWindowsAreWindows()
+{
+    QFETCH(QString, window);
+    QWidget *root = open(window);
+    QVERIFY(root);
+    QVERIFY(QTest::qWaitForWindowExposed(root));
+    QAccessibleInterface *top = QAccessible::queryAccessibleInterface(root);
+    QVERIFY(top);
+    QVERIFY2(top->role() == QAccessible::Window || top->role() == QAccessible::Dialog,
+             qPrintable(QStringLiteral("%1 is role %2").arg(window).arg(int(top->role()))));
+    QStringList unnamed;
+    unnamedFocusable(top, unnamed);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("\n"))));
+    for (QFrame *line : root->findChildren<QFrame *>()) {
+        if (line->metaObject() == &QFrame::staticMetaObject
+            && (line->frameShape() == QFrame::VLine || line->frameShape() == QFrame::HLine))
+            QCOMPARE(QAccessible::queryAccessibleInterface(line)->role(), QAccessible::Separator);
+    }
 }
 
 // The values themselves, where a name used to replace them.
