@@ -54,6 +54,8 @@ private Q_SLOTS:
     void masksShowTheirMessages();
     void escGoesBackToTheValueBeforeTheEntry_data();
     void escGoesBackToTheValueBeforeTheEntry();
+    void dobCheckReadsTheStoredDay_data();
+    void dobCheckReadsTheStoredDay();
     void tabOrderAndEnter();
     void emptyEntriesAndBadDobInOneMessage();
     void changedIdToUsedNumberReverts();
@@ -546,6 +548,56 @@ void TestMedicWindow::escGoesBackToTheValueBeforeTheEntry()
         fx.count(QStringLiteral("SELECT COUNT(*) FROM Medics WHERE MedicNum = 'M1' AND %1 = ?").arg(field),
                  {fx.medic()->fieldByName(field).kind() == FieldKind::DateTime ? fx.db.date(before.toDate()) : before}),
         1);
+}
+
+void TestMedicWindow::dobCheckReadsTheStoredDay_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QDate>("dob");
+    QTest::addColumn<bool>("accepted");
+    const QDate today = MedicWindowFixture::today;
+    const QList<std::pair<const char *, QLocale>> locales{{"en_US", QLocale(QLocale::English, QLocale::UnitedStates)},
+                                                          {"en_GB", QLocale(QLocale::English, QLocale::UnitedKingdom)},
+                                                          {"de_DE", QLocale(QLocale::German, QLocale::Germany)},
+                                                          {"C", QLocale::c()}};
+    for (const auto &[name, locale] : locales) {
+        // A day above 12 cannot be read as a month; 100 years back to the day is the edge.
+        QTest::addRow("%s, 28 Feb 1990", name) << locale << QDate(1990, 2, 28) << true;
+        QTest::addRow("%s, 100 years ago", name) << locale << today.addYears(-100) << true;
+        QTest::addRow("%s, a day before that", name) << locale << today.addYears(-100).addDays(-1) << false;
+        QTest::addRow("%s, today", name) << locale << today << false;
+    }
+}
+
+// The shown date follows the locale; the check before a save takes the stored day.
+void TestMedicWindow::dobCheckReadsTheStoredDay()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(QLocale, locale);
+    QFETCH(QDate, dob);
+    QFETCH(bool, accepted);
+    const QLocale previous;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QVERIFY(fx.db.run("UPDATE Medics SET DOB = ? WHERE MedicNum = 'M1'", {fx.db.date(dob)}));
+    QVERIFY(fx.open());
+    fx.press(Button::Edit);
+    fx.type("wwDBEditCity", "Camden");
+    fx.press(Button::Save);
+    if (accepted) {
+        QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
+        QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
+        QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE MedicNum = 'M1' AND CITY = 'Camden' AND DOB = ?",
+                          {fx.db.date(dob)}),
+                 1);
+    } else {
+        QCOMPARE(fx.boxes.texts(), QStringList{"Date of birth should be within last 100 years."});
+        QCOMPARE(fx.focused(), fx.find("wwDBEditDOB"));
+        QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+    }
 }
 
 void TestMedicWindow::tabOrderAndEnter()
