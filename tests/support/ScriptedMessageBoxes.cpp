@@ -10,9 +10,16 @@ QStringList ScriptedMessageBoxes::texts() const
     return out;
 }
 
-MessageBoxes::Answer ScriptedMessageBoxes::next(Kind kind, const QString &text, Answer fallback)
+void ScriptedMessageBoxes::show(Kind kind, const QString &text)
 {
     m_shown.append({kind, text});
+    if (m_whileShown)
+        m_whileShown();
+}
+
+MessageBoxes::Answer ScriptedMessageBoxes::next(Kind kind, const QString &text, Answer fallback)
+{
+    show(kind, text);
     if (m_answers.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("Unexpected question: ") + text), __FILE__, __LINE__);
         return fallback;

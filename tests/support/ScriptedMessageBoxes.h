@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Answers questions from a queue and records every text shown. A question with
 // no scripted answer fails the running test (and answers No / Cancel).
 class ScriptedMessageBoxes final : public MessageBoxes
@@ -37,9 +39,12 @@ public:
         m_answers.clear();
     }
 
-    void inform(const QString &text) override { m_shown.append({Kind::Inform, text}); }
-    void warn(const QString &text) override { m_shown.append({Kind::Warn, text}); }
-    void error(const QString &text) override { m_shown.append({Kind::Error, text}); }
+    // Run while each box is up: a window that takes the focus away as a real box does.
+    void setWhileShown(std::function<void()> run) { m_whileShown = std::move(run); }
+
+    void inform(const QString &text) override { show(Kind::Inform, text); }
+    void warn(const QString &text) override { show(Kind::Warn, text); }
+    void error(const QString &text) override { show(Kind::Error, text); }
     bool confirm(const QString &text) override;
     Answer ask(const QString &text) override;
     bool okCancel(const QString &text) override;
@@ -52,8 +57,10 @@ public:
     }
 
 private:
+    void show(Kind kind, const QString &text);
     Answer next(Kind kind, const QString &text, Answer fallback);
 
     QQueue<Answer> m_answers;
     QList<Shown> m_shown;
+    std::function<void()> m_whileShown;
 };

@@ -1,6 +1,5 @@
 #include "core/records/MedicRules.h"
 
-#include "core/common/Dates.h"
 #include "core/data/DataRules.h"
 
 #include <QStringList>
@@ -39,7 +38,7 @@ SaveCheck checkBeforeSave(const SaveInput &input)
     if (!missing.isEmpty())
         lines << DataRules::mandatoryMessage(missing.join(QStringLiteral(", ")));
 
-    if (!input.dobText.isEmpty() && !isDobInRange(Dates::parseEnteredDate(input.dobText, input.today), input.today)) {
+    if (input.dob.isValid() && !isDobInRange(input.dob, input.today)) {
         lines << QStringLiteral("Date of birth should be within last 100 years.");
         if (check.focus == SaveCheck::Focus::None)
             check.focus = SaveCheck::Focus::Dob;

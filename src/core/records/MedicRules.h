@@ -25,7 +25,7 @@ struct SaveInput
         QString text;  // the edit's text
     };
     QList<Entry> mandatory; // in the order they are tested
-    QString dobText;
+    QDate dob;              // as stored; invalid when there is none
     QDate today;
     bool postBySave = false;
     bool sitesCheckSuppressed = false;

@@ -1,8 +1,10 @@
 #include "core/reminders/ReminderSql.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -131,4 +133,16 @@ double ReminderSql::daysLeft(const QDateTime &expires, const QDate &today)
     // Calendar days plus the time of day as a fraction, as the original's
     // serial dates count: daylight-saving changes do not shift a bound.
     return double(today.daysTo(expires.date())) + expires.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QString ReminderSql::daysText(double days)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const double tenths = std::round(days * 10);
+    if (tenths == 0)
+        return locale.toString(0);
+    if (std::fmod(tenths, 10) == 0)
+        return locale.toString(qint64(tenths / 10));
+    return locale.toString(tenths / 10, 'f', 1);
 }

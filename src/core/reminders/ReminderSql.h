@@ -48,6 +48,9 @@ public:
 
     // Expires minus today in days; fractional when Expires has a time of day.
     static double daysLeft(const QDateTime &expires, const QDate &today);
+    // Days left as a person reads them: one decimal at most, none when whole
+    // ("60", "0.5"); a value that rounds to zero shows "0", never "-0".
+    static QString daysText(double days);
     // -1 when the category holds, else 0 (the original's True / False).
     static int overDue(double days) { return days <= 0 ? -1 : 0; }
     static int betw0130(double days) { return days >= 1 && days <= 30 ? -1 : 0; }

@@ -50,6 +50,7 @@ void DBDateEdit::pick(QDate picked)
 {
     m_popup->hide();
     setFocus(Qt::PopupFocusReason);
+    beginEntry();
     if (!link().write(QDateTime(picked, QTime(0, 0))))
         return;
     refresh(true);

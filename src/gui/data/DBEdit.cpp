@@ -13,7 +13,7 @@
 #include <QTimer>
 
 DBEdit::DBEdit(MessageBoxes &boxes, QWidget *parent)
-    : QLineEdit(parent), m_link(new FieldLink(this, [this] { refresh(); })), m_boxes(boxes),
+    : QLineEdit(parent), m_link(new FieldLink(this, [this] { linkChanged(); })), m_boxes(boxes),
       m_fieldMaxLength(maxLength())
 {
     connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
@@ -80,10 +80,19 @@ void DBEdit::refresh(bool force)
     setReadOnly(!m_link->canEdit());
 }
 
+void DBEdit::linkChanged()
+{
+    // Saved, cancelled or another record: what Esc goes back to is taken afresh.
+    if (const DataSet *ds = m_link->dataSet(); !ds || !ds->isEditing())
+        m_entryOpen = false;
+    refresh();
+}
+
 void DBEdit::onTextEdited(const QString &typed)
 {
     if (!m_link->field())
         return;
+    beginEntry();
     if (!m_link->startEdit()) {
         refresh(true);
         return;
@@ -154,10 +163,19 @@ bool DBEdit::commit()
     return true;
 }
 
+void DBEdit::beginEntry()
+{
+    if (m_entryOpen)
+        return;
+    const Field *f = m_link->storageField();
+    m_entryValue = f ? f->value() : QVariant();
+    m_entryOpen = true;
+}
+
 void DBEdit::abandon()
 {
     Field *f = m_link->storageField();
-    if (f && m_link->dataSet()->isEditing() && f->value() != m_entryValue)
+    if (f && m_entryOpen && m_link->dataSet()->isEditing() && f->value() != m_entryValue)
         m_link->write(m_entryValue);
     refresh(true);
     selectAll();
@@ -173,12 +191,14 @@ bool DBEdit::focusNextPrevChild(bool next)
 
 void DBEdit::focusInEvent(QFocusEvent *event)
 {
-    // Coming back after a refused leave is the same entry.
-    if (m_returning) {
-        m_returning = false;
-    } else if (!m_refusing) {
-        const Field *f = m_link->storageField();
-        m_entryValue = f ? f->value() : QVariant();
+    // Coming back after a refused leave, or from a message box or another
+    // window, is the same entry: by then a text field already holds the typing.
+    const bool sameEntry = m_returning || m_refusing || event->reason() == Qt::ActiveWindowFocusReason
+                           || event->reason() == Qt::PopupFocusReason;
+    m_returning = false;
+    if (!sameEntry) {
+        m_entryOpen = false;
+        beginEntry();
     }
     QLineEdit::focusInEvent(event);
 }
@@ -199,7 +219,7 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         const Field *f = m_link->storageField();
-        if (m_pending || !fitsMask() || (f && f->value() != m_entryValue)) {
+        if (m_pending || !fitsMask() || (f && m_entryOpen && f->value() != m_entryValue)) {
             abandon();
             event->accept();
             return;

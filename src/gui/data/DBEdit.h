@@ -79,12 +79,15 @@ protected:
 
     // For subclasses that change the field other than by typing.
     FieldLink &link() const { return *m_link; }
+    // Notes the value Esc goes back to, unless an entry is already under way.
+    void beginEntry();
     // Shows the field's value; `force` also drops a pending typed text.
     void refresh(bool force = false);
     void refuse(const QString &message);
     bool isTextField() const;
 
 private:
+    void linkChanged();
     void onTextEdited(const QString &text);
     std::optional<QVariant> convertedText(QString *problem) const;
 
@@ -93,10 +96,11 @@ private:
     std::optional<PictureMask> m_mask;
     QString m_maskMessage;
     MaskErrorHook m_maskErrorHook;
-    QVariant m_entryValue;
+    QVariant m_entryValue;  // what Esc goes back to, while m_entryOpen
     QString m_acceptedText; // a misfit the mask-error hook let through
     int m_fieldMaxLength;   // the limit refresh() last took from the field (QLineEdit's default at first)
     bool m_pending = false;
     bool m_refusing = false;
     bool m_returning = false;
+    bool m_entryOpen = false;
 };

@@ -208,11 +208,24 @@ QString DataSetModel::displayText(const QVariant &value)
     return value.toString();
 }
 
+QString DataSetModel::shownText(int column, const QVariant &value) const
+{
+    const Column &c = m_columns.at(column);
+    return c.display ? c.display(value) : displayText(value);
+}
+
 QStringList DataSetModel::shownTexts(int column) const
 {
     const Field *f = field(column);
     if (!f || isCheckColumn(column))
         return rowCount() > 0 ? QStringList{QString()} : QStringList();
+    if (const auto &display = m_columns.at(column).display) {
+        QSet<QString> texts;
+        for (int r = 0; r < rowCount(); ++r)
+            if (const int source = sourceRow(r); source >= 0)
+                texts.insert(display(valueAt(source, *f, Read::Peek)));
+        return texts.values();
+    }
     // Grouped by value first, so a date is written out once however many rows
     // hold it (by its day: a time is not shown, and hashing a time is costly).
     QSet<QString> texts;
@@ -286,7 +299,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     const bool check = isCheckColumn(index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return check ? QVariant() : QVariant(displayText(valueAt(row, *f)));
+        return check ? QVariant() : QVariant(shownText(index.column(), valueAt(row, *f)));
     case Qt::EditRole:
         return valueAt(row, *f);
     case Qt::CheckStateRole: {
@@ -308,7 +321,7 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
             const QVariant v = valueAt(row, *f);
             return (!v.isNull() && v.toBool()) ? QStringLiteral("Yes") : QStringLiteral("No");
         }
-        return displayText(valueAt(row, *f));
+        return shownText(index.column(), valueAt(row, *f));
     default:
         return {};
     }

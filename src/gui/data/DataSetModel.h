@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 // A table model over the rows a DataSet holds in memory, for grids and
 // drop-down lists. Reading a cell never touches the database, so a grid over
 // many rows scrolls at the speed of the snapshot.
@@ -39,6 +41,9 @@ public:
         // Shown as a check box (ticked when the value is true or non-zero).
         // Yes/no fields always are.
         bool checkBox = false;
+        // How a value is shown, where displayText() will not do; the edit and
+        // sort role keep the value itself.
+        std::function<QString(const QVariant &)> display;
         // Unset (0 / invalid): the model's defaults below.
         Qt::Alignment titleAlignment = {};
         // The cells' alignment; unset: by the field's kind.
@@ -68,6 +73,8 @@ public:
 
     // Text shown for a value (dates in the short date format).
     static QString displayText(const QVariant &value);
+    // The text a value shows in the column: the column's display, or displayText().
+    QString shownText(int column, const QVariant &value) const;
     // Every text the column shows over all rows, each once: a column fitted to
     // its widest text measures each distinct text once, not every row.
     QStringList shownTexts(int column) const;

@@ -502,7 +502,8 @@ bool TfrmMedic::medicBeforePost()
     MedicRules::SaveInput input;
     for (DBEdit *edit : mandatory)
         input.mandatory.append({edit->field() ? edit->field()->label() : edit->accessibleName(), edit->text()});
-    input.dobText = wwDBEditDOB->text();
+    // The stored day, not the shown text: that follows the locale.
+    input.dob = m_data->ADOQueryMedic->value(QStringLiteral("DOB")).toDate();
     input.today = m_context.clock().today();
     input.siteCount = m_data->siteCount();
     const MedicRules::SaveCheck check = m_workflow.checkBeforeSave(input);

@@ -55,17 +55,22 @@ void TfrmReminders::buildUi()
     // One line a row: a text too long for its cell ends in an ellipsis.
     wwDBGrid1->setTextWrap(false);
     wwDBGrid1->setTitlesClickable(true);
-    wwDBGrid1->setDataSet(&m_query->qReminder(), {{QStringLiteral("MedicNum"), QStringLiteral("Medic #"), 7},
-                                                  {QStringLiteral("LASTNAME"), QStringLiteral("Last Name"), 10},
-                                                  {QStringLiteral("CertName"), QStringLiteral("Cert"), 5},
-                                                  {QStringLiteral("Instructor"), QStringLiteral("Instr"), 3, true},
-                                                  {QStringLiteral("Expires"), QStringLiteral("Expires"), 12},
-                                                  {QStringLiteral("Issued"), QStringLiteral("Issued"), 12},
-                                                  {QStringLiteral("Days"), QStringLiteral("Days left"), 6},
-                                                  {QStringLiteral("OverDue"), QStringLiteral("OD"), 2, true},
-                                                  {QStringLiteral("betw0130"), QStringLiteral("30"), 2, true},
-                                                  {QStringLiteral("betw3160"), QStringLiteral("60"), 2, true},
-                                                  {QStringLiteral("betw6190"), QStringLiteral("90"), 2, true}});
+    QList<DataSetModel::Column> columns{{QStringLiteral("MedicNum"), QStringLiteral("Medic #"), 7},
+                                        {QStringLiteral("LASTNAME"), QStringLiteral("Last Name"), 10},
+                                        {QStringLiteral("CertName"), QStringLiteral("Cert"), 5},
+                                        {QStringLiteral("Instructor"), QStringLiteral("Instr"), 3, true},
+                                        {QStringLiteral("Expires"), QStringLiteral("Expires"), 12},
+                                        {QStringLiteral("Issued"), QStringLiteral("Issued"), 12},
+                                        {QStringLiteral("Days"), QStringLiteral("Days left"), 6},
+                                        {QStringLiteral("OverDue"), QStringLiteral("OD"), 2, true},
+                                        {QStringLiteral("betw0130"), QStringLiteral("30"), 2, true},
+                                        {QStringLiteral("betw3160"), QStringLiteral("60"), 2, true},
+                                        {QStringLiteral("betw6190"), QStringLiteral("90"), 2, true}};
+    // The value keeps its fraction for the category flags; a person reads days.
+    columns[6].display = [](const QVariant &days) {
+        return days.isNull() ? QString() : ReminderSql::daysText(days.toDouble());
+    };
+    wwDBGrid1->setDataSet(&m_query->qReminder(), columns);
     // Titles of two words may take two lines, so that all eleven columns fit the window.
     wwDBGrid1->setTitleAlignment(Qt::AlignLeft | Qt::AlignVCenter | Qt::Alignment::fromInt(Qt::TextWordWrap));
     QHeaderView *titles = wwDBGrid1->horizontalHeader();

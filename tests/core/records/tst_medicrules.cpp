@@ -67,7 +67,7 @@ void TestMedicRules::dobRange()
 void TestMedicRules::saveChecks_data()
 {
     QTest::addColumn<QString>("emptied"); // label of the entry left empty, "" for none
-    QTest::addColumn<QString>("dob");
+    QTest::addColumn<QDate>("dob");       // as stored
     QTest::addColumn<bool>("postBySave");
     QTest::addColumn<bool>("suppressed");
     QTest::addColumn<int>("sites");
@@ -80,36 +80,27 @@ void TestMedicRules::saveChecks_data()
     const QString badDob = "Date of birth should be within last 100 years.";
     const QString noSite = "You should assign at least one site to this medic.";
 
-    QTest::newRow("all well") << ""
-                              << "3/4/1980" << true << false << 1 << QStringList() << none << false;
-    QTest::newRow("blanks are text") << ""
-                                     << "" << false << false << 1 << QStringList() << none << false;
-    QTest::newRow("city missing") << "City"
-                                  << "" << false << false << 1 << QStringList{"Field(s): City are mandatory!"}
-                                  << mandatory << false;
-    QTest::newRow("dob today") << ""
-                               << "1/15/2026" << false << false << 1 << QStringList{badDob} << dob << false;
-    QTest::newRow("missing and bad dob") << "Zip"
-                                         << "1/15/2026" << false << false << 1
+    QTest::newRow("all well") << "" << QDate(1980, 3, 4) << true << false << 1 << QStringList() << none << false;
+    QTest::newRow("blanks are text") << "" << QDate() << false << false << 1 << QStringList() << none << false;
+    QTest::newRow("city missing") << "City" << QDate() << false << false << 1
+                                  << QStringList{"Field(s): City are mandatory!"} << mandatory << false;
+    QTest::newRow("dob today") << "" << QDate(2026, 1, 15) << false << false << 1 << QStringList{badDob} << dob
+                               << false;
+    QTest::newRow("missing and bad dob") << "Zip" << QDate(2026, 1, 15) << false << false << 1
                                          << QStringList{"Field(s): Zip are mandatory!", badDob} << mandatory << false;
-    QTest::newRow("no site on Save") << ""
-                                     << "" << true << false << 0 << QStringList{noSite} << sites << true;
+    QTest::newRow("no site on Save") << "" << QDate() << true << false << 0 << QStringList{noSite} << sites << true;
     QTest::newRow("bad dob, sites check suppressed")
-        << ""
-        << "1/1/1900" << true << true << 0 << QStringList{badDob} << dob << true;
+        << "" << QDate(1900, 1, 1) << true << true << 0 << QStringList{badDob} << dob << true;
     QTest::newRow("no site, bad dob first")
-        << ""
-        << "1/1/1900" << true << false << 0 << QStringList{badDob, noSite} << dob << false;
-    QTest::newRow("no site, not by Save") << ""
-                                          << "" << false << false << 0 << QStringList() << none << false;
-    QTest::newRow("no site, suppressed") << ""
-                                         << "" << true << true << 0 << QStringList() << none << true;
+        << "" << QDate(1900, 1, 1) << true << false << 0 << QStringList{badDob, noSite} << dob << false;
+    QTest::newRow("no site, not by Save") << "" << QDate() << false << false << 0 << QStringList() << none << false;
+    QTest::newRow("no site, suppressed") << "" << QDate() << true << true << 0 << QStringList() << none << true;
 }
 
 void TestMedicRules::saveChecks()
 {
     QFETCH(QString, emptied);
-    QFETCH(QString, dob);
+    QFETCH(QDate, dob);
     QFETCH(bool, postBySave);
     QFETCH(bool, suppressed);
     QFETCH(int, sites);
@@ -123,7 +114,7 @@ void TestMedicRules::saveChecks()
     for (auto &e : in.mandatory)
         if (e.label == emptied)
             e.text.clear();
-    in.dobText = dob;
+    in.dob = dob;
     in.postBySave = postBySave;
     in.sitesCheckSuppressed = suppressed;
     in.siteCount = sites;

@@ -3,7 +3,9 @@
 #include "core/common/Clock.h"
 #include "core/reminders/ReminderQuery.h"
 
+#include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,6 +41,8 @@ private Q_SLOTS:
     void sortKeptAcrossInstances();
     void refreshSeesNewRowsAndNewDay();
     void daysCountFromTheQueryDay();
+    void daysText_data();
+    void daysText();
 };
 
 void TestReminderQuery::categories_data()
@@ -277,6 +281,38 @@ void TestReminderQuery::daysCountFromTheQueryDay()
     }
     QVERIFY(query.refresh());
     QCOMPARE(rows.valueAt(0, days->index()).toDouble(), 29.0);
+}
+
+void TestReminderQuery::daysText_data()
+{
+    QTest::addColumn<double>("days");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const double minute = 1.0 / 1440, second = 1.0 / 86400;
+    QTest::newRow("whole") << 60.0 << us << "60";
+    QTest::newRow("a second past a whole day") << 60.0 + second << us << "60";
+    QTest::newRow("a minute short of today, not -0") << -1.0 + (1439 * minute) << us << "0";
+    QTest::newRow("zero") << 0.0 << us << "0";
+    QTest::newRow("noon") << 0.5 << us << "0.5";
+    QTest::newRow("a minute to midnight rounds up") << 1.0 - minute << us << "1";
+    QTest::newRow("overdue by a fraction") << -0.25 << us << "-0.3";
+    QTest::newRow("long overdue, no group separator") << -1234.0 << us << "-1234";
+    QTest::newRow("decimal comma") << 30.75 << QLocale(QLocale::German, QLocale::Germany) << "30,8";
+    QTest::newRow("C") << 30.75 << QLocale::c() << "30.8";
+}
+
+void TestReminderQuery::daysText()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(double, days);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    const QLocale previous;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+    QCOMPARE(ReminderSql::daysText(days), text);
 }
 
 QTEST_GUILESS_MAIN(TestReminderQuery)

@@ -6,16 +6,19 @@
 #include "gui/data/DBRadioGroup.h"
 #include "gui/data/DBRichEdit.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 using Button = DBNavigator::Button;
 using Engine = MedicFixture::Engine;
@@ -49,6 +52,10 @@ private Q_SLOTS:
     void dateOfBirthRange();
     void masksShowTheirMessages_data();
     void masksShowTheirMessages();
+    void escGoesBackToTheValueBeforeTheEntry_data();
+    void escGoesBackToTheValueBeforeTheEntry();
+    void dobCheckReadsTheStoredDay_data();
+    void dobCheckReadsTheStoredDay();
     void tabOrderAndEnter();
     void emptyEntriesAndBadDobInOneMessage();
     void changedIdToUsedNumberReverts();
@@ -461,6 +468,136 @@ void TestMedicWindow::masksShowTheirMessages()
     fx.press(Button::Save);
     QCOMPARE(fx.boxes.shown().size(), 1);
     QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
+}
+
+void TestMedicWindow::escGoesBackToTheValueBeforeTheEntry_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("leaveFirst"); // Tab before Esc: the mask's message is shown
+    QTest::addColumn<bool>("emptyAfter"); // the text is cleared after the message
+
+    const QList<std::tuple<const char *, const char *, const char *>> fields{
+        {"zip", "wwDBEditZip", "123"},        {"email", "wwDBEditEmail", "a b@x"},
+        {"pager", "wwDBEditPagerNum", "555"}, {"home phone", "wwDBEditHomephone", "609-12"},
+        {"dob", "wwDBEditDOB", "3/10"},
+    };
+    for (const auto &[what, control, typed] : fields) {
+        QTest::addRow("%s, no message", what) << QByteArray(control) << QString(typed) << false << false;
+        QTest::addRow("%s, after the message", what) << QByteArray(control) << QString(typed) << true << false;
+        QTest::addRow("%s, emptied after the message", what) << QByteArray(control) << QString(typed) << true << true;
+    }
+    QTest::newRow("pager emptied") << QByteArray("wwDBEditPagerNum") << QString() << false << false;
+    QTest::newRow("first name, no mask") << QByteArray("wwDBEditFirstName") << "Zed" << false << false;
+}
+
+// A real message box takes the focus while it is up and gives it back after
+// it has closed; the edit must then still know the value from before the entry.
+void TestMedicWindow::escGoesBackToTheValueBeforeTheEntry()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(QByteArray, control);
+    QFETCH(QString, typed);
+    QFETCH(bool, leaveFirst);
+    QFETCH(bool, emptyAfter);
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QVERIFY(fx.db.run("UPDATE Medics SET PagerNum = '609-555-0150', Homephone = '(609) 555-0100', DOB = ? "
+                      "WHERE MedicNum = 'M1'",
+                      {fx.db.date(QDate(1980, 2, 28))}));
+    QVERIFY(fx.open());
+    fx.boxes.setWhileShown([&fx] {
+        QDialog box(fx.window.get());
+        QTimer::singleShot(0, &box, [&box] {
+            QVERIFY(QTest::qWaitForWindowActive(&box));
+            box.accept();
+        });
+        box.exec();
+        // The window system gives the window back its activation once the box has gone.
+        QTimer::singleShot(0, fx.window.get(), [&fx] { QApplication::setActiveWindow(fx.window.get()); });
+    });
+    const auto unhook = qScopeGuard([&fx] { fx.boxes.setWhileShown({}); });
+    auto *edit = fx.find<DBEdit>(control.constData());
+    const QString field = edit->field()->name();
+    const QString shownBefore = edit->text();
+    const QVariant before = fx.medic()->value(field);
+    QVERIFY(!before.isNull());
+
+    fx.press(Button::Edit);
+    fx.type(control.constData(), typed);
+    if (leaveFirst) {
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCOMPARE(fx.boxes.shown().size(), 1);
+        QTRY_VERIFY(fx.window->isActiveWindow());
+        QTRY_COMPARE(fx.focused(), static_cast<QWidget *>(edit));
+        if (emptyAfter)
+            fx.type(control.constData(), QString());
+    }
+    QTest::keyClick(edit, Qt::Key_Escape);
+    QCOMPARE(edit->text(), shownBefore);
+    QCOMPARE(fx.medic()->value(field), before);
+    // The entry is over: the field lets go, and saving keeps the old value.
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(fx.focused() != edit);
+    const int messages = int(fx.boxes.shown().size());
+    fx.press(Button::Save);
+    QVERIFY2(fx.boxes.shown().size() == messages, qPrintable(fx.boxes.texts().join('|')));
+    QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
+    QCOMPARE(
+        fx.count(QStringLiteral("SELECT COUNT(*) FROM Medics WHERE MedicNum = 'M1' AND %1 = ?").arg(field),
+                 {fx.medic()->fieldByName(field).kind() == FieldKind::DateTime ? fx.db.date(before.toDate()) : before}),
+        1);
+}
+
+void TestMedicWindow::dobCheckReadsTheStoredDay_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QDate>("dob");
+    QTest::addColumn<bool>("accepted");
+    const QDate today = MedicWindowFixture::today;
+    const QList<std::pair<const char *, QLocale>> locales{{"en_US", QLocale(QLocale::English, QLocale::UnitedStates)},
+                                                          {"en_GB", QLocale(QLocale::English, QLocale::UnitedKingdom)},
+                                                          {"de_DE", QLocale(QLocale::German, QLocale::Germany)},
+                                                          {"C", QLocale::c()}};
+    for (const auto &[name, locale] : locales) {
+        // A day above 12 cannot be read as a month; 100 years back to the day is the edge.
+        QTest::addRow("%s, 28 Feb 1990", name) << locale << QDate(1990, 2, 28) << true;
+        QTest::addRow("%s, 100 years ago", name) << locale << today.addYears(-100) << true;
+        QTest::addRow("%s, a day before that", name) << locale << today.addYears(-100).addDays(-1) << false;
+        QTest::addRow("%s, today", name) << locale << today << false;
+    }
+}
+
+// The shown date follows the locale; the check before a save takes the stored day.
+void TestMedicWindow::dobCheckReadsTheStoredDay()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(QLocale, locale);
+    QFETCH(QDate, dob);
+    QFETCH(bool, accepted);
+    const QLocale previous;
+    QLocale::setDefault(locale);
+    const auto restore = qScopeGuard([&previous] { QLocale::setDefault(previous); });
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QVERIFY(fx.db.run("UPDATE Medics SET DOB = ? WHERE MedicNum = 'M1'", {fx.db.date(dob)}));
+    QVERIFY(fx.open());
+    fx.press(Button::Edit);
+    fx.type("wwDBEditCity", "Camden");
+    fx.press(Button::Save);
+    if (accepted) {
+        QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
+        QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
+        QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE MedicNum = 'M1' AND CITY = 'Camden' AND DOB = ?",
+                          {fx.db.date(dob)}),
+                 1);
+    } else {
+        QCOMPARE(fx.boxes.texts(), QStringList{"Date of birth should be within last 100 years."});
+        QCOMPARE(fx.focused(), fx.find("wwDBEditDOB"));
+        QCOMPARE(fx.medic()->state(), DataSet::State::Edit);
+    }
 }
 
 void TestMedicWindow::tabOrderAndEnter()

@@ -106,6 +106,9 @@ private Q_SLOTS:
     void layoutAndNames();
     void gridFitsTheWindowOnOneLine_data();
     void gridFitsTheWindowOnOneLine();
+    void daysShownAsAPersonReadsThem_data();
+    void daysShownAsAPersonReadsThem();
+    void firstOpenFitsTheColumnsAsARequery();
     void radioFilters();
     void titleSortKeptAcrossReopen();
     void doubleClickShowsTitle();
@@ -318,6 +321,91 @@ void TestTfrmReminders::gridFitsTheWindowOnOneLine()
     QVERIFY(!grid->wordWrap());
     for (int r = 0; r < model->rowCount(); ++r)
         QVERIFY(grid->rowHeight(r) < 2 * cellFont.lineSpacing());
+}
+
+void TestTfrmReminders::daysShownAsAPersonReadsThem_data()
+{
+    QTest::addColumn<QDateTime>("expires");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("flag"); // the title of the one ticked category, "" for none
+    const QTime second(0, 0, 1), noon(12, 0), lastMinute(23, 59);
+    QTest::newRow("today 00:00") << QDateTime(today, QTime(0, 0)) << "0"
+                                 << "OD";
+    QTest::newRow("today 00:00:01") << QDateTime(today, second) << "0"
+                                    << "";
+    QTest::newRow("today 12:00") << QDateTime(today, noon) << "0.5"
+                                 << "";
+    QTest::newRow("today 23:59") << QDateTime(today, lastMinute) << "1"
+                                 << "";
+    QTest::newRow("tomorrow 00:00") << QDateTime(today.addDays(1), QTime(0, 0)) << "1"
+                                    << "30";
+    QTest::newRow("tomorrow 00:00:01") << QDateTime(today.addDays(1), second) << "1"
+                                       << "30";
+    QTest::newRow("tomorrow 12:00") << QDateTime(today.addDays(1), noon) << "1.5"
+                                    << "30";
+    QTest::newRow("tomorrow 23:59") << QDateTime(today.addDays(1), lastMinute) << "2"
+                                    << "30";
+    QTest::newRow("yesterday 23:59") << QDateTime(today.addDays(-1), lastMinute) << "0"
+                                     << "OD";
+    QTest::newRow("in 60 days and a second") << QDateTime(today.addDays(60), second) << "60"
+                                             << "";
+}
+
+// The cell shows days as a person reads them; the value and the flags keep the fraction.
+void TestTfrmReminders::daysShownAsAPersonReadsThem()
+{
+    QFETCH(QDateTime, expires);
+    QFETCH(QString, shown);
+    QFETCH(QString, flag);
+    m_fx->addMedic("T1", "Tess", QVariant(), "Todd");
+    m_fx->holds("T1", m_fx->addCert("PALS"), expires);
+    TfrmReminders *w = openWindow();
+    const QAbstractItemModel *model = w->wwDBGrid1->model();
+    int row = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (model->index(r, columnOf("Medic #")).data().toString() == "T1")
+            row = r;
+    QVERIFY(row >= 0);
+    const QModelIndex days = model->index(row, columnOf("Days left"));
+    QCOMPARE(days.data().toString(), shown);
+    QCOMPARE(days.data(Qt::AccessibleTextRole).toString(), shown);
+    QCOMPARE(days.data(Qt::EditRole).toDouble(), ReminderSql::daysLeft(expires, today));
+    for (const char *band : {"OD", "30", "60", "90"}) {
+        const QVariant state = model->index(row, columnOf(band)).data(Qt::CheckStateRole);
+        QCOMPARE(state.value<Qt::CheckState>(), flag == QLatin1String(band) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+// Days with a time of day once showed long fractions that widened their column
+// on the first open and pushed the category columns out of view.
+void TestTfrmReminders::firstOpenFitsTheColumnsAsARequery()
+{
+    const int pals = m_fx->addCert("PALS");
+    m_fx->addMedic("T1", "Tess", QVariant(), "Todd");
+    m_fx->holds("T1", pals, QDateTime(today.addDays(-1), QTime(23, 59)));
+    m_fx->addMedic("T2", "Tom", QVariant(), "Tate");
+    m_fx->holds("T2", pals, QDateTime(today.addDays(60), QTime(0, 0, 1)));
+    TfrmReminders *w = openWindow();
+    DBGrid *grid = w->wwDBGrid1;
+    QVERIFY(QTest::qWaitForWindowExposed(grid));
+    QCoreApplication::processEvents();
+    const auto widths = [grid] {
+        QList<int> out;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            out << grid->columnWidth(c);
+        return out;
+    };
+    const QList<int> first = widths();
+    QHeaderView *header = grid->horizontalHeader();
+    const int last = grid->model()->columnCount() - 1;
+    QVERIFY(header->sectionPosition(last) + header->sectionSize(last) <= grid->viewport()->width());
+
+    QVERIFY(w->query().refresh());
+    QCoreApplication::processEvents();
+    QCOMPARE(widths(), first);
+    w->RadioGroup1->button(0)->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(widths(), first);
 }
 
 void TestTfrmReminders::radioFilters()
