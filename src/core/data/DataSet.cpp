@@ -3,6 +3,7 @@
 #include "core/common/Dates.h"
 #include "core/data/BoundSql.h"
 #include "core/data/CalcRowGuard.h"
+#include "core/data/ChangeLog.h"
 #include "core/data/LookupFields.h"
 #include "core/data/SqliteRowReader.h"
 
@@ -1229,15 +1230,17 @@ bool DataSet::writeUpdate()
     for (const auto &f : m_fields)
         if (f->isWritable() && m_modified.value(f->m_index))
             changed << columnValue(*f, *m_editRow);
-    const TableWriter::Statement statement = writer().update(changed, originalRow(*m_backup));
+    const QList<TableWriter::ColumnValue> original = originalRow(*m_backup);
+    const TableWriter::Statement statement = writer().update(changed, original);
     if (!statement.error.isEmpty())
         return failPost(DbError::make(statement.error));
     if (statement.sql.isEmpty())
         return true;
-    QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, statement.sql, statement.binds))
-        return failPost(sqlError(q));
-    if (q.numRowsAffected() == 0)
+    const ChangeLog::Outcome done
+        = ChangeLog::write(m_db, writer(), statement, ChangeLog::Action::Update, changed, original);
+    if (done.error.isValid())
+        return failPost(done.error);
+    if (done.rowsAffected == 0)
         return failPost(DbError::make(QStringLiteral(
             "Row cannot be located for updating. Some values may have been changed since it was last read.")));
     return true;
@@ -1258,18 +1261,14 @@ bool DataSet::writeInsert()
         if (f->isWritable())
             values << columnValue(*f, *m_editRow);
     }
-    const TableWriter::Statement statement = writer().insert(values, counter ? counter->m_columnName : QString());
-    QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, statement.sql, statement.binds))
-        return failPost(sqlError(q));
-    if (counter) {
-        QVariant id;
-        if (q.next())
-            id = q.value(0);
-        else
-            id = q.lastInsertId();
-        m_editRow->values[counter->m_slot] = m_dialect.fromDb(id, FieldKind::Counter);
-    }
+    const QString counterColumn = counter ? counter->m_columnName : QString();
+    const TableWriter::Statement statement = writer().insert(values, counterColumn);
+    const ChangeLog::Outcome done
+        = ChangeLog::write(m_db, writer(), statement, ChangeLog::Action::Insert, values, {}, counterColumn);
+    if (done.error.isValid())
+        return failPost(done.error);
+    if (counter)
+        m_editRow->values[counter->m_slot] = m_dialect.fromDb(done.counter, FieldKind::Counter);
     return true;
 }
 
@@ -1347,13 +1346,15 @@ bool DataSet::remove()
         Q_EMIT deleteError(e);
         return false;
     };
-    const TableWriter::Statement statement = writer().remove(originalRow(original));
+    const QList<TableWriter::ColumnValue> originalValues = originalRow(original);
+    const TableWriter::Statement statement = writer().remove(originalValues);
     if (!statement.error.isEmpty())
         return fail(DbError::make(statement.error));
-    QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, statement.sql, statement.binds))
-        return fail(sqlError(q));
-    if (q.numRowsAffected() == 0)
+    const ChangeLog::Outcome done
+        = ChangeLog::write(m_db, writer(), statement, ChangeLog::Action::Delete, {}, originalValues);
+    if (done.error.isValid())
+        return fail(done.error);
+    if (done.rowsAffected == 0)
         return fail(DbError::make(QStringLiteral(
             "Row cannot be located for deleting. Some values may have been changed since it was last read.")));
     m_lastError = DbError();

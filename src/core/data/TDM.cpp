@@ -1,6 +1,7 @@
 #include "core/data/TDM.h"
 
 #include "core/data/BoundSql.h"
+#include "core/data/ChangeLog.h"
 #include "core/data/SchemaBuilder.h"
 #include "core/data/WorkgroupFile.h"
 
@@ -293,6 +294,7 @@ bool TDM::isOpen() const
 
 void TDM::close()
 {
+    ChangeLog::forget(m_connectionName);
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     QSqlDatabase::database(m_connectionName, false).close();
