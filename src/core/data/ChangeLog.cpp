@@ -91,6 +91,9 @@ void wholeRow(const TableDef &table, const QString &action, const QString &rowKe
 {
     const QVariant medic = table.column(medicNumColumn) ? valueOf(medicNumColumn) : QVariant();
     for (const ColumnDef &column : table.columns) {
+        // A counter is the row's key, already in RowKey.
+        if (column.kind == FieldKind::Counter)
+            continue;
         const QVariant text = ChangeLog::valueText(valueOf(column.name), column.kind);
         if (isEmptyValue(text))
             continue;
@@ -411,6 +414,8 @@ ChangeLog::Outcome ChangeLog::write(const QSqlDatabase &db, const TableWriter &w
     if (!counterColumn.isEmpty())
         out.counter = q.next() ? q.value(0) : q.lastInsertId();
     out.rowsAffected = q.numRowsAffected();
+    // SQLite commits nothing while a statement is still being read.
+    q.finish();
     if (!logged)
         return out;
     if (out.rowsAffected == 0) {

@@ -139,7 +139,8 @@ bool ChangeHistory::fail(const QSqlQuery &query)
 
 bool ChangeHistory::medicNumbers(const QString &medicNum, QList<std::pair<QString, qint64>> &numbers)
 {
-    numbers = {{medicNum, std::numeric_limits<qint64>::max()}};
+    // The log's counter is a 32-bit integer on PostgreSQL.
+    numbers = {{medicNum, std::numeric_limits<qint32>::max()}};
     QSet<QString> seen{medicNum};
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
