@@ -413,7 +413,9 @@ ChangeLog::Outcome ChangeLog::write(const QSqlDatabase &db, const TableWriter &w
         return failed(DbError::fromSqlError(q.lastError(), db));
     if (!counterColumn.isEmpty())
         out.counter = q.next() ? q.value(0) : q.lastInsertId();
-    out.rowsAffected = q.numRowsAffected();
+    // An insert that ran added its row; SQLite counts the rows of one that
+    // returns a value only once it is read to the end.
+    out.rowsAffected = action == Action::Insert ? 1 : q.numRowsAffected();
     // SQLite commits nothing while a statement is still being read.
     q.finish();
     if (!logged)
