@@ -198,7 +198,9 @@ QList<TableDef> build()
                        col("NewValue", FieldKind::Memo),
                        text("MedicNum", 50)};
     changes.primaryKey = {"ChangeID"};
-    changes.indexes = {{"MedicNum"}, {"TableName", "RowKey"}};
+    // One index only: each costs every save a page; a certification's
+    // cycles are found among its medic's rows.
+    changes.indexes = {{"MedicNum"}};
     changes.createdByStep = 15;
     t << changes;
     return t;

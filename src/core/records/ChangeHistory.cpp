@@ -225,8 +225,10 @@ bool ChangeHistory::loadCycles(const QString &medicNum, qint64 certId, const QVa
         return false;
     QList<Change> rows;
     for (const auto &[number, upto] : std::as_const(numbers))
-        if (!readChanges(QStringLiteral("TableName = 'MedicXCert' AND RowKey = :key AND ChangeID <= :upto"),
-                         {{QStringLiteral("key"), QStringLiteral("%1/%2").arg(number).arg(certId)},
+        if (!readChanges(QStringLiteral("MedicNum = :medic AND TableName = 'MedicXCert' AND RowKey = :key AND "
+                                        "ChangeID <= :upto"),
+                         {{QStringLiteral("medic"), number},
+                          {QStringLiteral("key"), QStringLiteral("%1/%2").arg(number).arg(certId)},
                           {QStringLiteral("upto"), upto}},
                          rows))
             return false;
