@@ -1,6 +1,6 @@
 #include "core/data/RowWriter.h"
 
-#include "core/data/BoundSql.h"
+#include "core/data/ChangeLog.h"
 #include "core/data/FieldList.h"
 #include "core/data/ValueCompare.h"
 
@@ -42,14 +42,16 @@ QList<TableWriter::ColumnValue> RowWriter::originalRow(const RowStore::Row &row)
     return columns;
 }
 
-DbError RowWriter::run(const TableWriter::Statement &statement, const QString &notFound)
+DbError RowWriter::run(const TableWriter::Statement &statement, ChangeLog::Action action,
+                       const QList<TableWriter::ColumnValue> &values, const QList<TableWriter::ColumnValue> &original,
+                       const QString &notFound)
 {
     if (!statement.error.isEmpty())
         return DbError::make(statement.error);
-    QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, statement.sql, statement.binds))
-        return DbError::fromSqlError(q.lastError(), m_db);
-    if (q.numRowsAffected() == 0)
+    const ChangeLog::Outcome done = ChangeLog::write(m_db, writer(), statement, action, values, original);
+    if (done.error.isValid())
+        return done.error;
+    if (done.rowsAffected == 0)
         return DbError::make(notFound);
     return DbError();
 }
@@ -60,11 +62,13 @@ DbError RowWriter::update(const RowStore::Row &edited, const RowStore::Row &orig
     for (const auto &f : m_fields)
         if (f->isWritable() && modified.value(f->index()))
             changed << columnValue(*f, edited);
-    const TableWriter::Statement statement = writer().update(changed, originalRow(original));
+    const QList<TableWriter::ColumnValue> before = originalRow(original);
+    const TableWriter::Statement statement = writer().update(changed, before);
     if (statement.error.isEmpty() && statement.sql.isEmpty())
         return DbError();
-    return run(statement, QStringLiteral("Row cannot be located for updating. Some values may have been changed "
-                                         "since it was last read."));
+    return run(statement, ChangeLog::Action::Update, changed, before,
+               QStringLiteral("Row cannot be located for updating. Some values may have been changed "
+                              "since it was last read."));
 }
 
 DbError RowWriter::insert(const RowStore::Row &row, const Field **counter, QVariant *id)
@@ -82,18 +86,21 @@ DbError RowWriter::insert(const RowStore::Row &row, const Field **counter, QVari
         if (f->isWritable())
             values << columnValue(*f, row);
     }
-    const TableWriter::Statement statement = writer().insert(values, *counter ? (*counter)->columnName() : QString());
-    QSqlQuery q(m_db);
-    if (!BoundSql::exec(q, statement.sql, statement.binds))
-        return DbError::fromSqlError(q.lastError(), m_db);
+    const QString counterColumn = *counter ? (*counter)->columnName() : QString();
+    const TableWriter::Statement statement = writer().insert(values, counterColumn);
+    const ChangeLog::Outcome done
+        = ChangeLog::write(m_db, writer(), statement, ChangeLog::Action::Insert, values, {}, counterColumn);
+    if (done.error.isValid())
+        return done.error;
     if (*counter)
-        *id = q.next() ? q.value(0) : q.lastInsertId();
+        *id = done.counter;
     return DbError();
 }
 
 DbError RowWriter::remove(const RowStore::Row &original)
 {
-    return run(writer().remove(originalRow(original)),
+    const QList<TableWriter::ColumnValue> before = originalRow(original);
+    return run(writer().remove(before), ChangeLog::Action::Delete, {}, before,
                QStringLiteral("Row cannot be located for deleting. Some values may have been changed since it was "
                               "last read."));
 }

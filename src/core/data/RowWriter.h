@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/ChangeLog.h"
 #include "core/data/DbError.h"
 #include "core/data/RowStore.h"
 #include "core/data/TableWriter.h"
@@ -46,7 +47,10 @@ private:
     TableWriter::ColumnValue columnValue(const Field &field, const RowStore::Row &row) const;
     // Every result column of `row`, as the writer finds a row as read.
     QList<TableWriter::ColumnValue> originalRow(const RowStore::Row &row) const;
-    DbError run(const TableWriter::Statement &statement, const QString &notFound);
+    // Runs the statement with its change-log rows in one transaction.
+    DbError run(const TableWriter::Statement &statement, ChangeLog::Action action,
+                const QList<TableWriter::ColumnValue> &values, const QList<TableWriter::ColumnValue> &original,
+                const QString &notFound);
 
     QSqlDatabase m_db;
     const FieldList &m_fields;

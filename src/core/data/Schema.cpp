@@ -181,6 +181,28 @@ QList<TableDef> build()
     log.indexes = {{"MedicNum", "CertID"}};
     log.createdByStep = 12;
     t << log;
+
+    // Who changed which record; no link to the logged tables, so the history
+    // of a deleted medic stays. MedicNum names the medic a row belongs to, so
+    // the medic window finds its history by index whatever the table's key.
+    TableDef changes;
+    changes.name = "ChangeLog";
+    changes.columns = {col("ChangeID", FieldKind::Counter, true),
+                       col("ChangedAt", FieldKind::DateTime, true),
+                       text("ChangedBy", 255),
+                       text("TableName", 50, true),
+                       text("RowKey", 255),
+                       text("Action", 10, true),
+                       text("ColumnName", 64),
+                       col("OldValue", FieldKind::Memo),
+                       col("NewValue", FieldKind::Memo),
+                       text("MedicNum", 50)};
+    changes.primaryKey = {"ChangeID"};
+    // One index only: each costs every save a page; a certification's
+    // cycles are found among its medic's rows.
+    changes.indexes = {{"MedicNum"}};
+    changes.createdByStep = 15;
+    t << changes;
     return t;
 }
 

@@ -1,6 +1,7 @@
 #include "core/data/SchemaBuilder.h"
 
 #include "core/data/BoundSql.h"
+#include "core/data/ChangeLog.h"
 #include "core/data/Dialect.h"
 #include "core/data/WriteTransaction.h"
 
@@ -225,6 +226,7 @@ QStringList SchemaBuilder::upgrade(const QSqlDatabase &db, const QList<UpgradeSt
             failures << QStringLiteral("Recording the schema version failed: %1")
                             .arg(base.error().isValid() ? base.error().description : why);
     }
+    int stepsRun = 0;
     for (const UpgradeStep &step : steps) {
         if (!failures.isEmpty())
             break;
@@ -237,6 +239,7 @@ QStringList SchemaBuilder::upgrade(const QSqlDatabase &db, const QList<UpgradeSt
         if (savepoint.isActive() && step.migrate(db, &stepNotices, &why) && record(step.version)
             && savepoint.commit()) {
             done << stepNotices;
+            ++stepsRun;
             continue;
         }
         recorded = before;
@@ -244,6 +247,20 @@ QStringList SchemaBuilder::upgrade(const QSqlDatabase &db, const QList<UpgradeSt
             why = savepoint.error().description;
         failures
             << QStringLiteral("Upgrade step %1 (%2) failed and was undone: %3").arg(step.version).arg(step.what, why);
+    }
+    // One row for the whole upgrade, not one per value it moved.
+    if (failures.isEmpty() && (stepsRun > 0 || !missing.isEmpty()) && ChangeLog::available(db)) {
+        DbError logError;
+        const QString counts
+            = QStringLiteral("version %1 to %2: %3, %4")
+                  .arg(seen)
+                  .arg(recorded)
+                  .arg(stepsRun == 1 ? QStringLiteral("1 upgrade step")
+                                     : QStringLiteral("%1 upgrade steps").arg(stepsRun))
+                  .arg(missing.isEmpty() ? QStringLiteral("no table or column added")
+                                         : QStringLiteral("%1 tables or columns added").arg(missing.size()));
+        if (!ChangeLog::recordSummary(db, QStringLiteral("upgrade"), versionTable, counts, &logError))
+            failures << QStringLiteral("Recording the upgrade in the change log failed: %1").arg(logError.description);
     }
     if (!txn.commit()) {
         failures << QStringLiteral("The database upgrade could not be saved: %1").arg(txn.error().description);

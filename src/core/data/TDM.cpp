@@ -2,6 +2,7 @@
 
 #include "core/common/PrivateFile.h"
 #include "core/data/BoundSql.h"
+#include "core/data/ChangeLog.h"
 #include "core/data/Schema.h"
 #include "core/data/SchemaBuilder.h"
 #include "core/data/WorkgroupFile.h"
@@ -353,6 +354,7 @@ bool TDM::isOpen() const
 
 void TDM::close()
 {
+    ChangeLog::forget(m_connectionName);
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     QSqlDatabase::database(m_connectionName, false).close();

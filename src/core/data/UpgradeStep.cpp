@@ -1,5 +1,6 @@
 #include "core/data/UpgradeStep.h"
 
+#include "core/data/ChangeLog.h"
 #include "core/data/Dialect.h"
 #include "core/data/Schema.h"
 
@@ -152,19 +153,34 @@ bool newDatabaseRules(const QSqlDatabase &db, QStringList *notices, QString *err
     return true;
 }
 
-// The record of every reminder that went out.
-bool reminderLog(const QSqlDatabase &db, QStringList *, QString *error)
+// A table of a later version with its indexes, unless the database has it.
+bool createTable(const QSqlDatabase &db, const QString &name, QString *error)
 {
     const Dialect &dialect = Dialect::forDatabase(db);
     QStringList tables;
     if (!dialect.tableNames(db, &tables, error))
         return false;
-    const TableDef *log = Schema::table(QStringLiteral("ReminderLog"));
-    if (!tables.contains(log->name, Qt::CaseInsensitive) && !run(db, dialect.createTableSql(*log), error))
+    const TableDef *table = Schema::table(name);
+    if (!tables.contains(table->name, Qt::CaseInsensitive) && !run(db, dialect.createTableSql(*table), error))
         return false;
-    for (const QString &sql : Schema::indexSql(*log))
+    for (const QString &sql : Schema::indexSql(*table))
         if (!run(db, sql, error))
             return false;
+    return true;
+}
+
+// The record of every reminder that went out.
+bool reminderLog(const QSqlDatabase &db, QStringList *, QString *error)
+{
+    return createTable(db, QStringLiteral("ReminderLog"), error);
+}
+
+// Who changed which record, and when.
+bool changeLog(const QSqlDatabase &db, QStringList *, QString *error)
+{
+    if (!createTable(db, QStringLiteral("ChangeLog"), error))
+        return false;
+    ChangeLog::tableCreated(db);
     return true;
 }
 
@@ -176,6 +192,7 @@ const QList<UpgradeStep> &UpgradeStep::all()
         {11, QStringLiteral("Adding the relationships and case-insensitive texts of a new database"), newDatabaseRules,
          true},
         {12, QStringLiteral("Adding the reminder log"), reminderLog, false},
+        {15, QStringLiteral("Adding the change log"), changeLog, false},
     };
     return steps;
 }

@@ -1,6 +1,7 @@
 #include "core/records/MedicData.h"
 
 #include "core/common/Clock.h"
+#include "core/data/ChangeLog.h"
 #include "core/data/TDM.h"
 #include "core/data/WriteTransaction.h"
 
@@ -232,11 +233,11 @@ bool MedicData::makeCurrentSiteMain(DbError *error)
     if (!sites->post())
         return failed(sites->lastError());
     DbError updateError;
-    if (!m_dm.execute(MedicSql::clearOtherMainSites(),
-                      {{QStringLiteral("no"), m_dm.dialect().toDb(false, FieldKind::YesNo)},
-                       {QStringLiteral("MedicNum"), params.value(QStringLiteral("MedicNum"))},
-                       {QStringLiteral("SiteID"), params.value(QStringLiteral("SiteID"))}},
-                      &updateError)) {
+    if (!ChangeLog::execute(m_dm.ADOConnection(), QStringLiteral("MedicXSite"), MedicSql::clearOtherMainSites(),
+                            {{QStringLiteral("no"), m_dm.dialect().toDb(false, FieldKind::YesNo)},
+                             {QStringLiteral("MedicNum"), params.value(QStringLiteral("MedicNum"))},
+                             {QStringLiteral("SiteID"), params.value(QStringLiteral("SiteID"))}},
+                            MedicSql::otherSitesOfMedic(), &updateError)) {
         failed(updateError);
         requerySites();
         return false;

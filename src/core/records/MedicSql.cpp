@@ -53,9 +53,14 @@ QString classesQuery()
         "ORDER BY Classes.ClassTitle");
 }
 
+QString otherSitesOfMedic()
+{
+    return QStringLiteral("SiteID <> :SiteID AND MedicNum = :MedicNum");
+}
+
 QString clearOtherMainSites()
 {
-    return QStringLiteral("UPDATE MedicXSite SET main = :no WHERE SiteID <> :SiteID AND MedicNum = :MedicNum");
+    return QStringLiteral("UPDATE MedicXSite SET main = :no WHERE ") + otherSitesOfMedic();
 }
 
 } // namespace MedicSql

@@ -21,5 +21,7 @@ QString categorySummaryQuery();
 QString classesQuery();
 // Clears every other main flag of a medic: :MedicNum, :SiteID, :no (false).
 QString clearOtherMainSites();
+// The rows clearOtherMainSites changes (its WHERE).
+QString otherSitesOfMedic();
 
 } // namespace MedicSql

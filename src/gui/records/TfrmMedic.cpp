@@ -25,6 +25,7 @@
 #include "gui/records/MedicLayout.h"
 #include "gui/records/MedicSitesPanel.h"
 #include "gui/records/TFormManageCEUs.h"
+#include "gui/records/TfrmHistory.h"
 #include "gui/records/TfrmMedic_Cert.h"
 #include "gui/reminders/TfrmReminderHistory.h"
 #include "gui/reports/TfrmStatusReportOptions.h"
@@ -119,11 +120,14 @@ void TfrmMedic::buildUi()
     ButtonGenerateStatus->setToolTip(QStringLiteral("Print or Email Current Cert. Status"));
     ButtonDetailReport = named(new QPushButton(QStringLiteral("Detail Report"), this), "ButtonDetailReport",
                                QStringLiteral("Detail Report"));
+    btnHistory = named(new QPushButton(QStringLiteral("History"), this), "btnHistory", QStringLiteral("History"));
+    btnHistory->setToolTip(QStringLiteral("Who changed this medic's records, and when"));
     wwDBNavigator1
         = named(new DBNavigator(m_context.boxes(), this), "wwDBNavigator1", QStringLiteral("Medic navigator"));
     bottom->addWidget(Button1);
     bottom->addWidget(ButtonGenerateStatus);
     bottom->addWidget(ButtonDetailReport);
+    bottom->addWidget(btnHistory);
     bottom->addStretch(1);
     bottom->addWidget(wwDBNavigator1);
     outer->addLayout(bottom);
@@ -304,7 +308,7 @@ void TfrmMedic::setTabOrder()
     PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
     order << PageControl1->tabBar() << GroupBoxCerts->showChoice()->button(0) << GroupBoxCerts->showChoice()->button(1)
           << m_ceusPage->manageButton() << m_ceusPage->lastStateRecertDate() << DBRichEditNotes << ButtonGenerateStatus
-          << ButtonDetailReport;
+          << ButtonDetailReport << btnHistory;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -381,6 +385,7 @@ void TfrmMedic::bindControls()
     connect(Button1, &QPushButton::clicked, this, &TfrmMedic::Button1Click);
     connect(ButtonGenerateStatus, &QPushButton::clicked, this, &TfrmMedic::ButtonGenerateStatusClick);
     connect(ButtonDetailReport, &QPushButton::clicked, this, &TfrmMedic::ButtonDetailReportClick);
+    connect(btnHistory, &QPushButton::clicked, this, &TfrmMedic::openChangeHistory);
 
     eMedicNumber->setFocusHooks([this] { numberFieldEntered(); }, [this] { numberFieldLeft(eMedicNumber); });
     MedicHookedEdit<DBDateEdit> *recertDate = m_ceusPage->lastStateRecertDate();
@@ -719,6 +724,21 @@ void TfrmMedic::openReminderHistory()
                                                        medic->value(QStringLiteral("Middle")),
                                                        medic->value(QStringLiteral("LASTNAME"))),
                                 window());
+    if (history.load())
+        history.exec();
+}
+
+void TfrmMedic::openChangeHistory()
+{
+    const DataSet *medic = m_data->ADOQueryMedic;
+    const QString number = medic->value(QStringLiteral("MedicNum")).toString();
+    if (number.isEmpty())
+        return;
+    TfrmHistory history(m_context, m_context.dm().ADOConnection(), number,
+                        OutputSource::fullName(medic->value(QStringLiteral("FIRSTNAME")),
+                                               medic->value(QStringLiteral("Middle")),
+                                               medic->value(QStringLiteral("LASTNAME"))),
+                        window());
     if (history.load())
         history.exec();
 }

@@ -61,6 +61,7 @@ public:
     // window; true when the window would open.
     bool openCertEditor();
     void openReminderHistory();
+    void openChangeHistory();
     bool openCEURecords();
 
 protected:
@@ -149,6 +150,7 @@ private:
     QPushButton *Button1 = nullptr;
     QPushButton *ButtonGenerateStatus = nullptr;
     QPushButton *ButtonDetailReport = nullptr;
+    QPushButton *btnHistory = nullptr;
     DBNavigator *wwDBNavigator1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "gui/data/DBNavigator.h"
 #include "gui/data/DataEntry.h"
 #include "gui/records/MedicLayout.h"
+#include "gui/records/TfrmCertCycles.h"
 #include "gui/records/TfrmCerts.h"
 #include "gui/records/TfrmMedic.h"
 
@@ -97,8 +98,12 @@ void TfrmMedic_Cert::buildUi()
         = named(new DBNavigator(m_context.boxes(), this), "wwDBNavigator1", QStringLiteral("Certifications navigator"));
     Button1 = named(new QPushButton(QStringLiteral("&Close"), this), "Button1", QStringLiteral("Close"));
     Button1->setAutoDefault(false);
+    btnEarlierCycles = named(new QPushButton(QStringLiteral("Earlier cycles"), this), "btnEarlierCycles",
+                             QStringLiteral("Earlier cycles"));
+    btnEarlierCycles->setAutoDefault(false);
     bottom->addWidget(wwDBNavigator1);
     bottom->addStretch(1);
+    bottom->addWidget(btnEarlierCycles);
     bottom->addWidget(Button1);
     outer->addLayout(bottom);
 
@@ -156,6 +161,7 @@ void TfrmMedic_Cert::bindControls()
     wwDBNavigator1->setFixedWidth(3 * 36 + 8);
 
     connect(Button1, &QPushButton::clicked, this, &TfrmMedic_Cert::Button1Click);
+    connect(btnEarlierCycles, &QPushButton::clicked, this, &TfrmMedic_Cert::btnEarlierCyclesClick);
 }
 
 void TfrmMedic_Cert::wireCertifications()
@@ -333,6 +339,16 @@ std::optional<QVariant> TfrmMedic_Cert::certNotInList(const QString &name)
 }
 
 // --- Closing --------------------------------------------------------------------
+
+void TfrmMedic_Cert::btnEarlierCyclesClick()
+{
+    const auto cert = TfrmCertCycles::current(*m_data->ADOQueryCertifications, *m_medicWindow.currentMedic());
+    if (cert.certId == 0)
+        return;
+    TfrmCertCycles cycles(m_context, m_context.dm().ADOConnection(), cert, this);
+    if (cycles.load())
+        cycles.exec();
+}
 
 void TfrmMedic_Cert::Button1Click()
 {

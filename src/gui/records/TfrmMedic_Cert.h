@@ -51,6 +51,7 @@ private:
     std::optional<QVariant> certNotInList(const QString &name);
 
     void Button1Click();
+    void btnEarlierCyclesClick();
 
     AppContext &m_context;
     TfrmMedic &m_medicWindow;
@@ -65,5 +66,6 @@ private:
     DBGrid *wwDBGridCertifications = nullptr;
     DBNavigator *wwDBNavigator1 = nullptr;
     QPushButton *Button1 = nullptr;
+    QPushButton *btnEarlierCycles = nullptr;
     QStatusBar *StatusBar1 = nullptr;
 };

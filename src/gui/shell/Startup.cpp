@@ -1,6 +1,7 @@
 #include "gui/shell/Startup.h"
 
 #include "core/common/Clock.h"
+#include "core/data/ChangeLog.h"
 #include "core/data/TDM.h"
 #include "core/mail/SmtpClient.h"
 #include "core/settings/FileSecretStore.h"
@@ -168,6 +169,10 @@ Startup::Outcome Startup::prepare()
         m_exitCode = 1;
         return Outcome::OpenFailed;
     }
+    // Asked at each change: the Utilities window may change the name meanwhile.
+    ChangeLog::setSource(
+        own.dm->ADOConnection(), [this] { return m_context.ini().userFullName(); },
+        [this] { return m_context.clock().now(); });
     m_exitCode = 0;
     return Outcome::Ready;
 }

@@ -353,10 +353,13 @@ void TestUpgrade::legacyDatabaseGainsTheRulesOfANewOne()
     QCOMPARE(SchemaBuilder::upgrade(db, &notices), QStringList());
     QCOMPARE(notices, QStringList());
     QCOMPARE(SchemaBuilder::version(db), Schema::currentVersion());
-    // Every row is still there; tables the upgrade created are empty.
+    // Every row is still there; tables the upgrade created are empty but for
+    // the change log's one row for the upgrade.
     const QMap<QString, QString> after = rowCounts(db);
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        QCOMPARE(after.value(it.key()), it.value().startsWith("error") ? QString("0") : it.value());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QString created = it.key().compare("ChangeLog", Qt::CaseInsensitive) == 0 ? "1" : "0";
+        QCOMPARE(after.value(it.key()), it.value().startsWith("error") ? created : it.value());
+    }
     if (engine == Engine::SQLite)
         QCOMPARE(value(db, "PRAGMA foreign_keys"), QString("1"));
 
@@ -612,14 +615,14 @@ void TestUpgrade::reminderLogArrivesWithItsStep()
     QString error;
     const QSqlDatabase db = tdb.db();
     QVERIFY2(SchemaBuilder::create(db, &error), qPrintable(error));
-    QCOMPARE(SchemaBuilder::version(db), 12);
+    QCOMPARE(SchemaBuilder::version(db), Schema::currentVersion());
     QCOMPARE(columnsOf(db, "ReminderLog"), schemaColumnsOf("ReminderLog"));
     QVERIFY(tdb.exec("UPDATE SchemaVersion SET Version = 11"));
     if (!tableThere)
         QVERIFY(tdb.exec("DROP TABLE ReminderLog"));
 
     QCOMPARE(SchemaBuilder::upgrade(db), QStringList());
-    QCOMPARE(SchemaBuilder::version(db), 12);
+    QCOMPARE(SchemaBuilder::version(db), Schema::currentVersion());
     verifyCurrent(db);
     // The lookup by certification is indexed.
     QCOMPARE(value(db, db.driverName() == "QSQLITE"

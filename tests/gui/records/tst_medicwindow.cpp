@@ -648,10 +648,11 @@ void TestMedicWindow::tabOrderAndEnter()
                                "PageControl1",
                                "RadioGroup2",
                                "ButtonGenerateStatus",
-                               "ButtonDetailReport"};
+                               "ButtonDetailReport",
+                               "btnHistory"};
     QCOMPARE(chain, expected);
     // Tab goes round from the last control to the first.
-    QWidget *last = fx.find("ButtonDetailReport");
+    QWidget *last = fx.find("btnHistory");
     last->setFocus(Qt::TabFocusReason);
     QTest::keyClick(last, Qt::Key_Tab);
     QCOMPARE(fx.focused(), start);
