@@ -136,6 +136,25 @@ bool reminderLog(const QSqlDatabase &db, QStringList *, QString *error)
     return true;
 }
 
+// The continuing-education requirement tables, empty.
+bool ceRequirements(const QSqlDatabase &db, QStringList *, QString *error)
+{
+    const Dialect &dialect = Dialect::forDatabase(db);
+    QStringList tables;
+    if (!dialect.tableNames(db, &tables, error))
+        return false;
+    for (const TableDef &table : Schema::tables()) {
+        if (table.createdByStep != 14)
+            continue;
+        if (!tables.contains(table.name, Qt::CaseInsensitive) && !run(db, dialect.createTableSql(table), error))
+            return false;
+        for (const QString &sql : Schema::indexSql(table))
+            if (!run(db, sql, error))
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const QList<UpgradeStep> &UpgradeStep::all()
@@ -144,6 +163,7 @@ const QList<UpgradeStep> &UpgradeStep::all()
         {11, QStringLiteral("Adding the relationships and case-insensitive texts of a new database"), newDatabaseRules,
          true},
         {12, QStringLiteral("Adding the reminder log"), reminderLog, false},
+        {14, QStringLiteral("Adding the continuing-education requirements"), ceRequirements, false},
     };
     return steps;
 }
