@@ -151,6 +151,17 @@ bool save(const QSqlDatabase &db, const CERequirement &requirement, QString *err
     return true;
 }
 
+bool categories(const QSqlDatabase &db, QList<QPair<int, QString>> *out, QString *error)
+{
+    out->clear();
+    QSqlQuery q(db);
+    if (!exec(q, QStringLiteral("SELECT CategoryID, CatName FROM Categories ORDER BY CatName"), {}, error))
+        return false;
+    while (q.next())
+        out->append({q.value(0).toInt(), q.value(1).toString()});
+    return true;
+}
+
 bool remove(const QSqlDatabase &db, int certId, QString *error)
 {
     WriteTransaction txn(db);

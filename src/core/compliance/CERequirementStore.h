@@ -15,6 +15,8 @@ bool loadAll(const QSqlDatabase &db, QHash<int, CERequirement> *out, QString *er
 bool load(const QSqlDatabase &db, int certId, CERequirement *out, bool *found, QString *error);
 // Replaces the type's requirement by `requirement` in one write transaction.
 bool save(const QSqlDatabase &db, const CERequirement &requirement, QString *error);
+// Every CEU category as (CategoryID, CatName), by name.
+bool categories(const QSqlDatabase &db, QList<QPair<int, QString>> *out, QString *error);
 // The type has no requirement any more.
 bool remove(const QSqlDatabase &db, int certId, QString *error);
 
