@@ -48,11 +48,12 @@ bool CEProgress::met() const
 
 QString CEProgress::text(const QString &certName) const
 {
-    QString line = QStringLiteral("%1: %2 of %3 h").arg(certName, CEHours::text(doneTenths), CEHours::text(requiredTenths));
+    QString line
+        = QStringLiteral("%1: %2 of %3 h").arg(certName, CEHours::text(doneTenths), CEHours::text(requiredTenths));
     QStringList shown;
     for (const CEPartProgress &part : parts)
-        shown << QStringLiteral("%1 %2/%3").arg(part.name, CEHours::text(part.doneTenths),
-                                                CEHours::text(part.requiredTenths));
+        shown << QStringLiteral("%1 %2/%3")
+                     .arg(part.name, CEHours::text(part.doneTenths), CEHours::text(part.requiredTenths));
     if (!shown.isEmpty())
         line += QStringLiteral(" \u2014 ") + shown.join(QStringLiteral(", "));
     return line;

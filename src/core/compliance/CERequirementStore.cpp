@@ -112,9 +112,9 @@ bool save(const QSqlDatabase &db, const CERequirement &requirement, QString *err
                    {QStringLiteral("tenths"), part.tenths},
                    {QStringLiteral("order"), i}},
                   error)
-            || !exec(q,
-                     QStringLiteral("SELECT PartID FROM CERequirementParts WHERE CertID = :cert AND PartOrder = :order"),
-                     {{QStringLiteral("cert"), requirement.certId}, {QStringLiteral("order"), i}}, error))
+            || !exec(
+                q, QStringLiteral("SELECT PartID FROM CERequirementParts WHERE CertID = :cert AND PartOrder = :order"),
+                {{QStringLiteral("cert"), requirement.certId}, {QStringLiteral("order"), i}}, error))
             return false;
         if (!q.next()) {
             *error = QStringLiteral("The part %1 was not saved.").arg(part.name);
@@ -137,10 +137,10 @@ bool save(const QSqlDatabase &db, const CERequirement &requirement, QString *err
                                  "VALUES (:cert, :category, :part, :cap)"),
                   {{QStringLiteral("cert"), requirement.certId},
                    {QStringLiteral("category"), category},
-                   {QStringLiteral("part"), part == partOfCategory.constEnd() ? QVariant(QMetaType::fromType<int>())
-                                                                              : QVariant(*part)},
-                   {QStringLiteral("cap"), cap == requirement.caps.constEnd() ? QVariant(QMetaType::fromType<int>())
-                                                                              : QVariant(*cap)}},
+                   {QStringLiteral("part"),
+                    part == partOfCategory.constEnd() ? QVariant(QMetaType::fromType<int>()) : QVariant(*part)},
+                   {QStringLiteral("cap"),
+                    cap == requirement.caps.constEnd() ? QVariant(QMetaType::fromType<int>()) : QVariant(*cap)}},
                   error))
             return false;
     }

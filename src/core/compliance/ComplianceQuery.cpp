@@ -125,7 +125,10 @@ bool run(const QSqlDatabase &db, const QDate &today, int days, QList<ComplianceR
     while (q.next())
         medics.push_back({q.value(0).toString(),
                           displayName(q.value(1).toString(), q.value(2).toString(), q.value(3).toString()),
-                          QString(), dayOf(dialect, q.value(4)), {}, {}});
+                          QString(),
+                          dayOf(dialect, q.value(4)),
+                          {},
+                          {}});
     byNumber.reserve(qsizetype(medics.size()));
     for (Medic &medic : medics)
         byNumber.insert(medic.number, &medic);
@@ -166,7 +169,7 @@ bool run(const QSqlDatabase &db, const QDate &today, int days, QList<ComplianceR
     const QDate last = today.addDays(days);
     for (const Medic &medic : medics) {
         const ComplianceRow base{medic.number, medic.name, medic.site, ComplianceRow::Problem::MissingRequired,
-                                 QString(), QDate(), {}};
+                                 QString(),    QDate(),    {}};
         for (int type : std::as_const(requiredTypes)) {
             const auto held = medic.held.constFind(type);
             if (held == medic.held.constEnd()) {
@@ -252,9 +255,9 @@ bool MedicCEProgress::forMedic(const QSqlDatabase &db, const QString &medicNum, 
         if (requirement == requirements.constEnd())
             continue;
         const QDate expires = dayOf(dialect, q.value(3));
-        out->append({q.value(1).toString(), expires,
-                     CEProgress::count(*requirement, CEWindow::of(expires, q.value(2).toInt(), medic.lastRecert),
-                                       medic.ceus)});
+        out->append(
+            {q.value(1).toString(), expires,
+             CEProgress::count(*requirement, CEWindow::of(expires, q.value(2).toInt(), medic.lastRecert), medic.ceus)});
     }
     return true;
 }

@@ -44,8 +44,7 @@ struct MedicCEProgress
     CEProgress progress;
 
     // The medic's certifications with a requirement and an expiry date, by name.
-    static bool forMedic(const QSqlDatabase &db, const QString &medicNum, QList<MedicCEProgress> *out,
-                         QString *error);
+    static bool forMedic(const QSqlDatabase &db, const QString &medicNum, QList<MedicCEProgress> *out, QString *error);
     // One text line per certification, as the medic window and the reports show them.
     static QStringList lines(const QList<MedicCEProgress> &progress);
 };

@@ -30,7 +30,8 @@ bool openPrivately(QSaveFile &file, QString *error)
     if (file.open(QIODevice::WriteOnly)
         && file.setPermissions(file.permissions() & ~(QFile::ReadOther | QFile::WriteOther | QFile::ExeOther)))
         return true;
-    *error = QStringLiteral("Can not write %1: %2").arg(QFileInfo(file.fileName()).absoluteFilePath(), file.errorString());
+    *error
+        = QStringLiteral("Can not write %1: %2").arg(QFileInfo(file.fileName()).absoluteFilePath(), file.errorString());
     return false;
 }
 
@@ -38,7 +39,8 @@ bool commit(QSaveFile &file, QString *error)
 {
     if (file.commit())
         return true;
-    *error = QStringLiteral("Can not write %1: %2").arg(QFileInfo(file.fileName()).absoluteFilePath(), file.errorString());
+    *error
+        = QStringLiteral("Can not write %1: %2").arg(QFileInfo(file.fileName()).absoluteFilePath(), file.errorString());
     return false;
 }
 
@@ -85,8 +87,8 @@ ReportDefinition definition(int days)
     };
     medic.keepTogether = true;
     medic.repeatOnNewPage = true;
-    medic.elements.append(ReportElement::field(QStringLiteral("QRDBTextMedicNum"), {0, 1}, QStringLiteral("MedicNum"),
-                                               arial(10, true)));
+    medic.elements.append(
+        ReportElement::field(QStringLiteral("QRDBTextMedicNum"), {0, 1}, QStringLiteral("MedicNum"), arial(10, true)));
     medic.elements.append(
         ReportElement::field(QStringLiteral("QRDBTextName"), {22, 1}, QStringLiteral("Name"), arial(10, true)));
     def.groups.append(medic);
@@ -120,8 +122,7 @@ ReportDefinition definition(int days)
     summary.elements.append(ReportElement::expression(
         QStringLiteral("QRLabelSummary"), {0, 3},
         [](const ReportContext &ctx) {
-            return ctx.rows && ctx.rows->rowCount() > 0 ? QString()
-                                                        : QStringLiteral("Every active medic complies.");
+            return ctx.rows && ctx.rows->rowCount() > 0 ? QString() : QStringLiteral("Every active medic complies.");
         },
         arial(10, false, true)));
     def.summaryBand = summary;
@@ -132,16 +133,16 @@ VariantRows reportRows(const QList<ComplianceRow> &rows)
 {
     VariantRows out;
     for (const ComplianceRow &row : rows)
-        out.append({{QStringLiteral("SiteName"), row.site},
-                    {QStringLiteral("MedicNum"), row.medicNum},
-                    {QStringLiteral("Name"), row.name},
-                    {QStringLiteral("Problem"), ComplianceRow::problemText(row.problem)},
-                    {QStringLiteral("CertName"), row.certName},
-                    {QStringLiteral("Expires"), row.expires.isValid() ? QVariant(row.expires) : QVariant()},
-                    {QStringLiteral("HoursDone"), isCE(row) ? CEHours::text(row.progress.doneTenths) : QString()},
-                    {QStringLiteral("HoursRequired"),
-                     isCE(row) ? CEHours::text(row.progress.requiredTenths) : QString()},
-                    {QStringLiteral("Missing"), isCE(row) ? row.progress.missingText() : QString()}});
+        out.append(
+            {{QStringLiteral("SiteName"), row.site},
+             {QStringLiteral("MedicNum"), row.medicNum},
+             {QStringLiteral("Name"), row.name},
+             {QStringLiteral("Problem"), ComplianceRow::problemText(row.problem)},
+             {QStringLiteral("CertName"), row.certName},
+             {QStringLiteral("Expires"), row.expires.isValid() ? QVariant(row.expires) : QVariant()},
+             {QStringLiteral("HoursDone"), isCE(row) ? CEHours::text(row.progress.doneTenths) : QString()},
+             {QStringLiteral("HoursRequired"), isCE(row) ? CEHours::text(row.progress.requiredTenths) : QString()},
+             {QStringLiteral("Missing"), isCE(row) ? row.progress.missingText() : QString()}});
     return out;
 }
 

@@ -193,9 +193,9 @@ QList<TableDef> build()
     ceReq.createdByStep = 14;
     TableDef cePart;
     cePart.name = "CERequirementParts";
-    cePart.columns = {col("PartID", FieldKind::Counter, true), col("CertID", FieldKind::Long, true),
-                      text("PartName", 50, true), col("PartTenths", FieldKind::Long, true),
-                      col("PartOrder", FieldKind::Long)};
+    cePart.columns
+        = {col("PartID", FieldKind::Counter, true), col("CertID", FieldKind::Long, true), text("PartName", 50, true),
+           col("PartTenths", FieldKind::Long, true), col("PartOrder", FieldKind::Long)};
     cePart.primaryKey = {"PartID"};
     cePart.foreignKeys = {{"CertID", "CERequirements", "CertID", A::Cascade, A::NoAction}};
     cePart.indexes = {{"CertID"}};

@@ -27,10 +27,10 @@ void TestCEProgress::window_data()
     QTest::addColumn<QDate>("from");
 
     QTest::newRow("expiry less the cycle") << QDate(2026, 6, 30) << 2 << QDate() << QDate(2024, 6, 30);
-    QTest::newRow("later recertification starts it") << QDate(2026, 6, 30) << 2 << QDate(2025, 1, 15)
-                                                      << QDate(2025, 1, 15);
-    QTest::newRow("earlier recertification ignored") << QDate(2026, 6, 30) << 2 << QDate(2023, 1, 15)
-                                                      << QDate(2024, 6, 30);
+    QTest::newRow("later recertification starts it")
+        << QDate(2026, 6, 30) << 2 << QDate(2025, 1, 15) << QDate(2025, 1, 15);
+    QTest::newRow("earlier recertification ignored")
+        << QDate(2026, 6, 30) << 2 << QDate(2023, 1, 15) << QDate(2024, 6, 30);
     QTest::newRow("29 February less one year") << QDate(2024, 2, 29) << 1 << QDate() << QDate(2023, 2, 28);
     QTest::newRow("29 February less four years") << QDate(2024, 2, 29) << 4 << QDate() << QDate(2020, 2, 29);
     QTest::newRow("ending on 28 February") << QDate(2025, 2, 28) << 1 << QDate() << QDate(2024, 2, 28);
@@ -85,16 +85,16 @@ void TestCEProgress::count_data()
                            {National, 50, first.addDays(-1)},
                            {National, 50, last.addDays(1)}}
         << 70 << QList<int>{70, 0, 0} << false;
-    QTest::newRow("a category over its cap") << QList<CEUEntry>{{Online, 3, first}, {Online, 6, last}} << 40
-                                             << QList<int>{0, 0, 40} << false;
+    QTest::newRow("a category over its cap")
+        << QList<CEUEntry>{{Online, 3, first}, {Online, 6, last}} << 40 << QList<int>{0, 0, 40} << false;
     QTest::newRow("cap does not cut other categories of the part")
         << QList<CEUEntry>{{Online, 9, first}, {Individual, 2, first}} << 60 << QList<int>{0, 0, 60} << false;
     QTest::newRow("hours in no mapped category count in the total only")
         << QList<CEUEntry>{{Unmapped, 12, first}, {0, 3, first}} << 150 << QList<int>{0, 0, 0} << false;
     QTest::newRow("total met, a part short")
         << QList<CEUEntry>{{National, 20, first}} << 200 << QList<int>{200, 0, 0} << false;
-    QTest::newRow("record without a date ignored") << QList<CEUEntry>{{National, 10, QDate()}} << 0
-                                                   << QList<int>{0, 0, 0} << false;
+    QTest::newRow("record without a date ignored")
+        << QList<CEUEntry>{{National, 10, QDate()}} << 0 << QList<int>{0, 0, 0} << false;
 }
 
 void TestCEProgress::count()
@@ -118,7 +118,8 @@ void TestCEProgress::texts()
 {
     CERequirement r;
     r.totalTenths = 600;
-    r.parts = {{QStringLiteral("National"), 300, {1}}, {QStringLiteral("Local"), 150, {2}},
+    r.parts = {{QStringLiteral("National"), 300, {1}},
+               {QStringLiteral("Local"), 150, {2}},
                {QStringLiteral("Individual"), 150, {3}}};
     const QDate day(2025, 5, 5);
     const CEProgress p

@@ -15,10 +15,9 @@ QStringList summary(const QList<ComplianceRow> &rows)
 {
     QStringList out;
     for (const ComplianceRow &row : rows)
-        out << QStringLiteral("%1|%2|%3|%4").arg(row.medicNum, ComplianceRow::problemText(row.problem), row.certName,
-                                                 row.problem == ComplianceRow::Problem::CEShort
-                                                     ? row.progress.missingText()
-                                                     : QString());
+        out << QStringLiteral("%1|%2|%3|%4")
+                   .arg(row.medicNum, ComplianceRow::problemText(row.problem), row.certName,
+                        row.problem == ComplianceRow::Problem::CEShort ? row.progress.missingText() : QString());
     return out;
 }
 } // namespace
@@ -95,8 +94,8 @@ void TestCompliance::requiredTypes_data()
     QTest::newRow("held without an expiry date") << QDate() << true << QVariant() << QStringList{};
     QTest::newRow("released yesterday: left out") << QDate() << false << QVariant(today.addDays(-1)) << QStringList{};
     QTest::newRow("released today: left out") << QDate() << false << QVariant(today) << QStringList{};
-    QTest::newRow("release date ahead: still active") << QDate() << false << QVariant(today.addDays(1))
-                                                      << QStringList{missing};
+    QTest::newRow("release date ahead: still active")
+        << QDate() << false << QVariant(today.addDays(1)) << QStringList{missing};
 }
 
 void TestCompliance::requiredTypes()
@@ -145,8 +144,11 @@ void TestCompliance::ceShortRows()
         const char *medic;
         QDate expires;
         int national, local;
-    } cases[] = {{"A1", today.addDays(30), 25, 10}, {"A2", today.addDays(30), 45, 15}, {"A3", today.addDays(91), 0, 0},
-                 {"A4", today.addDays(90), 0, 0},   {"A5", today, 0, 0}};
+    } cases[] = {{"A1", today.addDays(30), 25, 10},
+                 {"A2", today.addDays(30), 45, 15},
+                 {"A3", today.addDays(91), 0, 0},
+                 {"A4", today.addDays(90), 0, 0},
+                 {"A5", today, 0, 0}};
     for (const auto &c : cases) {
         f.addMedic(QLatin1String(c.medic), QStringLiteral("F"), QLatin1String(c.medic));
         f.holds(QLatin1String(c.medic), paramedic, c.expires);

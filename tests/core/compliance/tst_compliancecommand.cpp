@@ -80,8 +80,9 @@ void TestComplianceCommand::exitCodes_data()
 
     const QByteArray header = "\"MedicNum\",\"Name\",\"Site\",\"Problem\"";
     QTest::newRow("csv with rows") << true << QStringList{"--report", "compliance", "--out", "out.csv"} << 0
-                                   << header + ",\"Certification\",\"Expires\",\"HoursDone\",\"HoursRequired\"\r\n"
-                                               "\"1\",\"Lee, Ann\",\"\",\"missing required certification\",\"CPR\"";
+                                   << header
+                                          + ",\"Certification\",\"Expires\",\"HoursDone\",\"HoursRequired\"\r\n"
+                                            "\"1\",\"Lee, Ann\",\"\",\"missing required certification\",\"CPR\"";
     QTest::newRow("all comply: the header only")
         << false << QStringList{"--report", "compliance", "--out", "out.csv", "--days", "30"} << 0 << header;
     QTest::newRow("pdf") << true << QStringList{"--report", "compliance", "--out", "out.PDF"} << 0
@@ -92,8 +93,8 @@ void TestComplianceCommand::exitCodes_data()
     QTest::newRow("unknown ending") << true << QStringList{"--report", "compliance", "--out", "out.txt"} << 2
                                     << QByteArray();
     QTest::newRow("days not a number") << true
-                                       << QStringList{"--report", "compliance", "--out", "out.csv", "--days", "x"}
-                                       << 2 << QByteArray();
+                                       << QStringList{"--report", "compliance", "--out", "out.csv", "--days", "x"} << 2
+                                       << QByteArray();
     QTest::newRow("no database in the folder")
         << false << QStringList{"--report", "compliance", "--out", "out.csv", "--empty"} << 2 << QByteArray();
     QTest::newRow("folder cannot be written")
@@ -126,7 +127,6 @@ void TestComplianceCommand::exitCodes()
     if (!problems)
         QCOMPARE(bytes.count('\n'), 1);
 }
-
 
 QTEST_MAIN(TestComplianceCommand)
 #include "tst_compliancecommand.moc"
