@@ -44,7 +44,9 @@ bool read(const QSqlDatabase &db, const QString &where, const QVariantMap &param
         it->parts.append({q.value(2).toString(), q.value(3).toInt(), {}});
     }
     if (!exec(q,
-              QStringLiteral("SELECT CertID, CategoryID, PartID, CapTenths FROM CERequirementCategories") + where
+              QStringLiteral("SELECT CertID, CategoryID, PartID, CapTenths FROM CERequirementCategories WHERE "
+                             "CategoryID IN (SELECT CategoryID FROM Categories)")
+                  + QString(where).replace(QStringLiteral(" WHERE "), QStringLiteral(" AND "))
                   + QStringLiteral(" ORDER BY CertID, CategoryID"),
               params, error))
         return false;

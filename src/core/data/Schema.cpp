@@ -205,8 +205,10 @@ QList<TableDef> build()
     ceCat.columns = {col("CertID", FieldKind::Long, true), col("CategoryID", FieldKind::Long, true),
                      col("PartID", FieldKind::Long), col("CapTenths", FieldKind::Long)};
     ceCat.primaryKey = {"CertID", "CategoryID"};
+    // No link to Categories: a category that goes leaves its row unread (the
+    // store reads only categories that exist), and the CEU tables stay free to
+    // be dropped and made again as a database without them is.
     ceCat.foreignKeys = {{"CertID", "CERequirements", "CertID", A::Cascade, A::NoAction},
-                         {"CategoryID", "Categories", "CategoryID", A::Cascade, A::NoAction},
                          {"PartID", "CERequirementParts", "PartID", A::SetNull, A::NoAction}};
     ceCat.createdByStep = 14;
     t << ceReq << cePart << ceCat;
