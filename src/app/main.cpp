@@ -1,3 +1,4 @@
+#include "core/compliance/ComplianceCommand.h"
 #include "core/reminders/RemindCommand.h"
 #include "core/settings/SetSmtpPasswordCommand.h"
 #include "gui/shell/Startup.h"
@@ -18,6 +19,15 @@ int main(int argc, char *argv[])
     if (SetSmtpPasswordCommand::wanted(arguments)) {
         QCoreApplication app(argc, argv);
         return SetSmtpPasswordCommand::run();
+    }
+    if (ComplianceCommand::wanted(arguments)) {
+        // As --remind: no display, fonts for the PDF.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return ComplianceCommand::run(QDir::currentPath(), arguments, out, err);
     }
     if (RemindCommand::wanted(arguments)) {
         // Run from a timer there is no display; the letters still need fonts.

@@ -182,6 +182,37 @@ QList<TableDef> build()
     log.createdByStep = 12;
     t << log;
 
+    // Continuing-education requirements of a certification type, in tenths of
+    // an hour (the presets have halves). A category of a requirement counts
+    // towards one part at most, and towards the total up to its cap.
+    TableDef ceReq;
+    ceReq.name = "CERequirements";
+    ceReq.columns = {col("CertID", FieldKind::Long, true), col("TotalTenths", FieldKind::Long, true)};
+    ceReq.primaryKey = {"CertID"};
+    ceReq.foreignKeys = {{"CertID", "Certs", "CertID", A::Cascade, A::NoAction}};
+    ceReq.createdByStep = 14;
+    TableDef cePart;
+    cePart.name = "CERequirementParts";
+    cePart.columns
+        = {col("PartID", FieldKind::Counter, true), col("CertID", FieldKind::Long, true), text("PartName", 50, true),
+           col("PartTenths", FieldKind::Long, true), col("PartOrder", FieldKind::Long)};
+    cePart.primaryKey = {"PartID"};
+    cePart.foreignKeys = {{"CertID", "CERequirements", "CertID", A::Cascade, A::NoAction}};
+    cePart.indexes = {{"CertID"}};
+    cePart.createdByStep = 14;
+    TableDef ceCat;
+    ceCat.name = "CERequirementCategories";
+    ceCat.columns = {col("CertID", FieldKind::Long, true), col("CategoryID", FieldKind::Long, true),
+                     col("PartID", FieldKind::Long), col("CapTenths", FieldKind::Long)};
+    ceCat.primaryKey = {"CertID", "CategoryID"};
+    // No link to Categories: a category that goes leaves its row unread (the
+    // store reads only categories that exist), and the CEU tables stay free to
+    // be dropped and made again as a database without them is.
+    ceCat.foreignKeys = {{"CertID", "CERequirements", "CertID", A::Cascade, A::NoAction},
+                         {"PartID", "CERequirementParts", "PartID", A::SetNull, A::NoAction}};
+    ceCat.createdByStep = 14;
+    t << ceReq << cePart << ceCat;
+
     // Who changed which record; no link to the logged tables, so the history
     // of a deleted medic stays. MedicNum names the medic a row belongs to, so
     // the medic window finds its history by index whatever the table's key.

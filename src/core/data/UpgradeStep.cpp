@@ -184,6 +184,15 @@ bool changeLog(const QSqlDatabase &db, QStringList *, QString *error)
     return true;
 }
 
+// The continuing-education requirement tables, empty.
+bool ceRequirements(const QSqlDatabase &db, QStringList *, QString *error)
+{
+    for (const TableDef &table : Schema::tables())
+        if (table.createdByStep == 14 && !createTable(db, table.name, error))
+            return false;
+    return true;
+}
+
 } // namespace
 
 const QList<UpgradeStep> &UpgradeStep::all()
@@ -192,6 +201,7 @@ const QList<UpgradeStep> &UpgradeStep::all()
         {11, QStringLiteral("Adding the relationships and case-insensitive texts of a new database"), newDatabaseRules,
          true},
         {12, QStringLiteral("Adding the reminder log"), reminderLog, false},
+        {14, QStringLiteral("Adding the continuing-education requirements"), ceRequirements, false},
         {15, QStringLiteral("Adding the change log"), changeLog, false},
     };
     return steps;

@@ -1,5 +1,7 @@
 #include "gui/records/MedicCEUsPage.h"
 
+#include "core/compliance/ComplianceQuery.h"
+#include "core/data/DataSet.h"
 #include "core/records/MedicData.h"
 #include "core/records/MedicRules.h"
 #include "gui/data/DBDateEdit.h"
@@ -43,6 +45,10 @@ MedicCEUsPage::MedicCEUsPage(MessageBoxes &boxes, MedicData &data, QWidget *pare
     top->addStretch(1);
     top->addWidget(lblTotalCEUs);
     layout->addLayout(top, 0, 0, 1, 2);
+    lblCEProgress = named(new QLabel(this), "lblCEProgress");
+    lblCEProgress->setTextFormat(Qt::RichText);
+    lblCEProgress->setVisible(false);
+    layout->addWidget(lblCEProgress, 2, 0, 1, 2);
     layout->addWidget(DBCEUGrid, 1, 0);
     layout->addWidget(DBCEUGridDetail, 1, 1);
     layout->setColumnStretch(0, 2);
@@ -68,6 +74,40 @@ MedicCEUsPage::MedicCEUsPage(MessageBoxes &boxes, MedicData &data, QWidget *pare
 void MedicCEUsPage::updateTotal()
 {
     lblTotalCEUs->setText(MedicRules::totalCEUsText(m_data.totalCEUs()));
+    updateCEProgress();
+}
+
+void MedicCEUsPage::updateCEProgress()
+{
+    QList<MedicCEProgress> progress;
+    QString error;
+    const QVariant medic
+        = m_data.ADOQueryMedic->isEmpty() ? QVariant() : m_data.ADOQueryMedic->value(QStringLiteral("MedicNum"));
+    if (!medic.isNull())
+        MedicCEProgress::forMedic(m_data.ADOQueryMedic->database(), medic.toString(), &progress, &error);
+    // Short parts (and a short total) stand out.
+    const auto hours = [](int done, int required) {
+        const QString text = QStringLiteral("%1/%2").arg(CEHours::text(done), CEHours::text(required));
+        return done < required ? QStringLiteral("<b><font color=\"#b00000\">%1</font></b>").arg(text) : text;
+    };
+    QStringList lines;
+    for (const MedicCEProgress &p : std::as_const(progress)) {
+        QStringList parts;
+        for (const CEPartProgress &part : p.progress.parts)
+            parts << part.name.toHtmlEscaped() + QLatin1Char(' ') + hours(part.doneTenths, part.requiredTenths);
+        const QString total = QStringLiteral("%1 of %2 h")
+                                  .arg(CEHours::text(p.progress.doneTenths), CEHours::text(p.progress.requiredTenths));
+        QString line
+            = p.certName.toHtmlEscaped() + QStringLiteral(": ")
+              + (p.progress.missingTenths() > 0 ? QStringLiteral("<b><font color=\"#b00000\">%1</font></b>").arg(total)
+                                                : total);
+        if (!parts.isEmpty())
+            line += QStringLiteral(" \u2014 ") + parts.join(QStringLiteral(", "));
+        lines << line;
+    }
+    lblCEProgress->setText(lines.join(QStringLiteral("<br>")));
+    lblCEProgress->setAccessibleName(MedicCEProgress::lines(progress).join(QLatin1Char('\n')));
+    lblCEProgress->setVisible(!lines.isEmpty());
 }
 
 bool MedicCEUsPage::eventFilter(QObject *watched, QEvent *event)

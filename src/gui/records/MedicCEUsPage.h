@@ -25,6 +25,8 @@ public:
     QPushButton *manageButton() const { return ButtonManageCEU; }
     // Shows the total of the medic's CEU hours as it stands now.
     void updateTotal();
+    // One line per certification with a CE requirement: hours done in its cycle against it.
+    void updateCEProgress();
 
 Q_SIGNALS:
     // "Manage CEUs", or a double click on either list (an empty one too).
@@ -41,4 +43,5 @@ private:
     DBGrid *DBCEUGrid = nullptr;
     DBGrid *DBCEUGridDetail = nullptr;
     QLabel *lblTotalCEUs = nullptr;
+    QLabel *lblCEProgress = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "gui/records/TfrmCerts.h"
 
+#include "gui/records/TfrmCERequirement.h"
+
 #include "core/common/AppContext.h"
 #include "core/common/MessageBoxes.h"
 #include "core/data/DataSet.h"
@@ -16,6 +18,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 
 using MedicLayout::labelFor;
 using MedicLayout::named;
@@ -69,11 +72,28 @@ QWidget *TfrmCerts::buildFormView()
     addRow(QStringLiteral("Equivalent"), wwDBLookupCombo2);
     addRow(QStringLiteral("Reminder [D]"), wwDBEditReminder);
     form->addWidget(wwCheckBoxRequired, row++, 1);
+    ButtonCERequirement = named(new QPushButton(QStringLiteral("CE Requirement\u2026"), page), "ButtonCERequirement");
+    ButtonCERequirement->setAccessibleName(QStringLiteral("CE Requirement"));
+    form->addWidget(ButtonCERequirement, row++, 1, Qt::AlignLeft);
+    connect(ButtonCERequirement, &QPushButton::clicked, this, &TfrmCerts::editCERequirement);
     form->setColumnStretch(1, 1);
     form->setRowStretch(row, 1);
     // The full name takes the width its 50 characters need.
     wwDBEditCertFull->setMinimumWidth(wwDBEditCertFull->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 40);
     return page;
+}
+
+void TfrmCerts::editCERequirement()
+{
+    DataSet *certs = m_data->ADOQueryCerts;
+    const QVariant id = certs->value(QStringLiteral("CertID"));
+    if (certs->isEditing() || id.isNull()) {
+        m_context.boxes().inform(QStringLiteral("Save the certification type before giving it a CE requirement."));
+        return;
+    }
+    TfrmCERequirement dialog(m_context, id.toInt(), certs->value(QStringLiteral("CertName")).toString(),
+                             certs->value(QStringLiteral("RenewalCycle")).toInt(), this);
+    dialog.exec();
 }
 
 QList<QWidget *> TfrmCerts::formFields() const

@@ -7,6 +7,7 @@
 class CertsData;
 class DBCheckBox;
 class DBLookupCombo;
+class QPushButton;
 
 // The certification types window: the types a medic can hold, one at a time
 // on "Form View" or all of them on "Datasheet View". An ordinary child window
@@ -43,6 +44,7 @@ private:
     void bindControls();
     void typesChanged();
     void refreshMedicWindow();
+    void editCERequirement();
 
     CertsData *m_data;
     bool m_saveRefused = false;
@@ -53,4 +55,5 @@ private:
     DBLookupCombo *wwDBLookupCombo2 = nullptr;
     DBEdit *wwDBEditReminder = nullptr;
     DBCheckBox *wwCheckBoxRequired = nullptr;
+    QPushButton *ButtonCERequirement = nullptr;
 };
