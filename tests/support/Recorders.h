@@ -34,6 +34,15 @@ public:
         started.append({program, arguments, workingDirectory});
         return startResult;
     }
+    Run runResult = Run::Done;
+    QString runError = QStringLiteral("xdg-email: no method available for opening 'mailto:'");
+    Run runProgram(const QString &program, const QStringList &arguments, int, QString *error) override
+    {
+        started.append({program, arguments, QString()});
+        if (runResult != Run::Done)
+            *error = runError;
+        return runResult;
+    }
 };
 
 class RecordingHelpViewer final : public HelpViewer

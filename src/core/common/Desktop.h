@@ -13,4 +13,9 @@ public:
     // Arguments go to the program as a list, never through a shell.
     virtual bool startProgram(const QString &program, const QStringList &arguments, const QString &workingDirectory)
         = 0;
+    // Runs a program that hands its work on to another and ends (xdg-email).
+    // Done: it ended well, or is still running after `timeoutMs`; otherwise
+    // *error says why (for Failed its own last line of complaint).
+    enum class Run { Done, NotStarted, Failed };
+    virtual Run runProgram(const QString &program, const QStringList &arguments, int timeoutMs, QString *error) = 0;
 };

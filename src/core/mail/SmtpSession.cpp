@@ -46,7 +46,9 @@ bool SmtpSession::connectSmtp()
     } else {
         m_error = m_client.lastError();
     }
-    m_boxes.error(m_error.text);
+    // The user who cancelled knows.
+    if (m_error.kind != SmtpClient::Error::Kind::Cancelled)
+        m_boxes.error(m_error.text);
     return false;
 }
 

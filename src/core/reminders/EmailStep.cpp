@@ -52,6 +52,7 @@ void EmailStep::reset(ReminderLog *log)
     m_log = log;
     m_sent = 0;
     m_notTried = 0;
+    m_cancelled = 0;
     m_logError.clear();
     m_failures.clear();
     m_droppedCopies.clear();
@@ -62,8 +63,19 @@ QString EmailStep::run(const QList<ReminderRow> &rows, bool autoSendEmails, Remi
     reset(log);
     if (rows.isEmpty())
         return noEmailsLine();
-    const QString line = m_context.ini().useOutlook() ? outlook(rows, autoSendEmails) : smtp(rows, autoSendEmails);
+    const QString line
+        = goesBySmtp(m_context.ini(), autoSendEmails) ? smtp(rows, autoSendEmails) : outlook(rows, autoSendEmails);
     return m_logError.isEmpty() ? line : line + QStringLiteral("\n\r") + logFailedLine(m_logError);
+}
+
+bool EmailStep::canSendAutomatically(const TIniParams &ini)
+{
+    return !ini.smtpServer().trimmed().isEmpty();
+}
+
+bool EmailStep::goesBySmtp(const TIniParams &ini, bool autoSendEmails)
+{
+    return (autoSendEmails && canSendAutomatically(ini)) || !ini.useOutlook();
 }
 
 QString EmailStep::sendBySmtp(const QList<ReminderRow> &rows, ReminderLog *log)
@@ -90,10 +102,10 @@ bool EmailStep::logSent(const QString &medicNum, const QStringList &recipients, 
 
 QString EmailStep::smtpLine(qsizetype total) const
 {
-    if (m_failures.isEmpty() && m_notTried == 0 && m_droppedCopies.isEmpty())
+    if (m_failures.isEmpty() && m_notTried == 0 && m_cancelled == 0 && m_droppedCopies.isEmpty())
         return sentLine();
     QStringList lines;
-    if (m_failures.isEmpty() && m_notTried == 0)
+    if (m_failures.isEmpty() && m_notTried == 0 && m_cancelled == 0)
         lines << sentLine();
     else
         lines << QStringLiteral("Emails have not all been sent: %1 of %2 went out.").arg(m_sent).arg(total);
@@ -103,6 +115,8 @@ QString EmailStep::smtpLine(qsizetype total) const
         lines << QStringLiteral("Copy left out, medic # ") + copy;
     if (m_notTried > 0)
         lines << QStringLiteral("Stopped on request: %1 not tried.").arg(m_notTried);
+    if (m_cancelled > 0)
+        lines << QStringLiteral("Sending was cancelled: %1 not sent.").arg(m_cancelled);
     return lines.join(QStringLiteral("\r\n"));
 }
 
@@ -118,9 +132,24 @@ QString EmailStep::outlook(const QList<ReminderRow> &rows, bool autoSendEmails)
     if (!mail.connect())
         return creationError(mail.lastError(), m_context.boxes());
     const Connected connected(mail);
-    for (const ReminderRow &row : rows) {
+    const auto opened = [&] {
+        return QStringLiteral("\r\n%1 of %2 messages were opened in your mail program.").arg(m_sent).arg(rows.size());
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ReminderRow &row = rows.at(i);
+        // Composers open one after another; a desk is not buried under dozens at once.
+        if (!autoSendEmails && i > 0 && i % ComposerBatch == 0
+            && !m_context.boxes().confirm(QStringLiteral("%1 messages have been opened in your mail program. Open the "
+                                                         "next %2?")
+                                              .arg(i)
+                                              .arg(std::min<qsizetype>(ComposerBatch, rows.size() - i)))) {
+            m_notTried = int(rows.size() - i);
+            return QStringLiteral("Emails have been created: %1 of %2 opened in your mail program, the rest not.")
+                .arg(m_sent)
+                .arg(rows.size());
+        }
         if (!mail.createItem())
-            return creationError(mail.lastError(), m_context.boxes());
+            return creationError(mail.lastError(), m_context.boxes()) + (m_sent > 0 ? opened() : QString());
         // A mail program that cannot be told the format keeps its own.
         mail.setPlainTextFormat();
         QStringList recipients{row.email};
@@ -135,8 +164,9 @@ QString EmailStep::outlook(const QList<ReminderRow> &rows, bool autoSendEmails)
         }
         ok = ok && mail.setSubject(ReminderMail::subject(row)) && mail.setBody(ReminderMail::plainBody(row, texts))
              && (autoSendEmails ? mail.send() : mail.display());
+        // The mail program that failed one would fail the rest the same way.
         if (!ok)
-            return creationError(mail.lastError(), m_context.boxes());
+            return creationError(mail.lastError(), m_context.boxes()) + (m_sent > 0 ? opened() : QString());
         if (!logSent(row.medicNum, recipients, false))
             break;
     }
@@ -175,6 +205,10 @@ QString EmailStep::smtp(const QList<ReminderRow> &rows, bool autoSendEmails)
     }
     SmtpSession session(m_context.smtp(), m_context.ini(), m_context.boxes());
     if (!session.connectSmtp()) {
+        if (session.lastError().kind == SmtpClient::Error::Kind::Cancelled) {
+            m_cancelled = int(messages.size());
+            return smtpLine(messages.size());
+        }
         failAll(0, session.lastError().text);
         return QStringLiteral("Emails have not been sent: ") + session.lastError().text;
     }
@@ -189,6 +223,11 @@ QString EmailStep::smtp(const QList<ReminderRow> &rows, bool autoSendEmails)
         const SmtpSession::Delivery delivery = session.deliver(pending.message);
         for (const QString &copy : delivery.droppedCopies)
             m_droppedCopies << pending.medicNum + QStringLiteral(": ") + copy;
+        if (!delivery.sent && session.lastError().kind == SmtpClient::Error::Kind::Cancelled) {
+            // What went out is logged; the one in flight and the rest stay for the next run.
+            m_cancelled = int(messages.size() - i);
+            break;
+        }
         if (!delivery.sent && delivery.connectionLost) {
             // The rest would meet the same server; they stay for the next run.
             failAll(i, delivery.failure);

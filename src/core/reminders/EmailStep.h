@@ -10,6 +10,7 @@
 class AppContext;
 class EmailReview;
 class ReminderLog;
+class TIniParams;
 
 // The e-mail step of a reminder run: one message per e-mail row, through the
 // user's mail program or through SMTP, sent at once or left for the user, and
@@ -48,10 +49,25 @@ public:
     const QStringList &droppedCopies() const { return m_droppedCopies; }
     // The run stopped early on a stop request; the messages not tried are not failures.
     int notTried() const { return m_notTried; }
+    // The user cancelled a wait for the server: this many were not sent.
+    int cancelled() const { return m_cancelled; }
     static QString logFailedLine(const QString &why)
     {
         return QStringLiteral("The reminder log could not record what went out: ") + why;
     }
+
+    // "Send them automaticly" goes through SMTP whenever a server is set: the
+    // desktop's mail program cannot send by itself.
+    static bool canSendAutomatically(const TIniParams &ini);
+    // Whether run() sends or leaves the messages through SMTP rather than the mail program.
+    static bool goesBySmtp(const TIniParams &ini, bool autoSendEmails);
+    static QString noAutomaticSendText()
+    {
+        return QStringLiteral("No SMTP server is set in Utilities (Email): the desktop's mail program cannot send "
+                              "by itself, so each message is opened in it for you to send.");
+    }
+    // The mail program's composers are opened this many at a time; the user is asked before the next ones.
+    static constexpr int ComposerBatch = 10;
 
     static QString noEmailsLine() { return QStringLiteral("No emails have not been created."); }
     static QString sentLine() { return QStringLiteral("Emails have been sent successfully."); }
@@ -72,6 +88,7 @@ private:
     ReminderLog *m_log = nullptr;
     int m_sent = 0;
     int m_notTried = 0;
+    int m_cancelled = 0;
     QString m_logError;
     QList<Failure> m_failures;
     QStringList m_droppedCopies;

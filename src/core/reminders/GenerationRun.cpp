@@ -139,8 +139,15 @@ GenerationRun::Outcome GenerationRun::generate()
     if (!letters(choice->autoPrintLetters, numberOfLetters, log, &lettersLine))
         return Outcome::InternalError;
 
-    const QString emailsLine = numberOfEmails > 0 ? m_emails.run(m_output.emailRows(), choice->autoSendEmails, &log)
-                                                  : EmailStep::noEmailsLine();
+    QString emailsLine = EmailStep::noEmailsLine();
+    if (numberOfEmails > 0) {
+        const bool smtpNow = choice->autoSendEmails && EmailStep::goesBySmtp(m_context.ini(), true);
+        if (smtpNow)
+            m_ui.sendingBySmtp(true);
+        emailsLine = m_emails.run(m_output.emailRows(), choice->autoSendEmails, &log);
+        if (smtpNow)
+            m_ui.sendingBySmtp(false);
+    }
 
     m_ui.bringMainToFront();
     boxes.inform(lettersLine + QStringLiteral("\n\r\n\r") + emailsLine);

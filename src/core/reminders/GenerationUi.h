@@ -19,6 +19,9 @@ public:
     // The hourglass while the work table is filled.
     virtual void setBusy(bool busy) = 0;
     virtual void repaintWindow() = 0;
+    // Around the messages sent at once over SMTP, whose waits for the server
+    // may take minutes: a window stays alive and offers Cancel meanwhile.
+    virtual void sendingBySmtp(bool begins) { (void)begins; }
     // Main window to the front, with the system beep, before the summary.
     virtual void bringMainToFront() = 0;
 };

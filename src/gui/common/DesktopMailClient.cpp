@@ -106,8 +106,10 @@ QStringList DesktopMailClient::composerArguments(const Item &item)
         arguments << QStringLiteral("--cc") << cc;
     if (!item.subject.isEmpty())
         arguments << QStringLiteral("--subject") << item.subject;
+    // xdg-email writes each line end as CR LF itself.
     if (!item.body.isEmpty())
-        arguments << QStringLiteral("--body") << item.body;
+        arguments << QStringLiteral("--body")
+                  << QString(item.body).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     arguments << addressesOf(item, RecipientType::To);
     return arguments;
 }
@@ -124,7 +126,10 @@ QUrl DesktopMailClient::mailtoUrl(const Item &item)
     };
     add("cc", addressesOf(item, RecipientType::Cc).join(QLatin1Char(',')));
     add("subject", item.subject);
-    add("body", item.body);
+    // Line ends in a mailto: body are CR LF (RFC 6068), whatever the text held.
+    add("body", QString(item.body)
+                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                    .replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
     if (!items.isEmpty())
         encoded += '?' + items.join('&');
     return QUrl::fromEncoded(encoded, QUrl::StrictMode);
@@ -135,8 +140,17 @@ bool DesktopMailClient::display()
     if (!haveItem())
         return false;
     m_error = Error();
-    if (m_desktop.startProgram(QStringLiteral("xdg-email"), composerArguments(m_item), QString()))
+    QString why;
+    switch (m_desktop.runProgram(QStringLiteral("xdg-email"), composerArguments(m_item), ComposerWaitMs, &why)) {
+    case Desktop::Run::Done:
         return true;
+    case Desktop::Run::Failed:
+        // It ran and found no mail program: a mailto: link would meet the same desktop.
+        m_error = {Error::Kind::System, why};
+        return false;
+    case Desktop::Run::NotStarted:
+        break;
+    }
     if (m_desktop.openUrl(mailtoUrl(m_item)))
         return true;
     m_error = {Error::Kind::System, QStringLiteral("No mail program could be started")};

@@ -9,8 +9,9 @@
 class Desktop;
 
 // Opens the desktop's own mail composer with the item filled in: xdg-email
-// first, a mailto: link when that cannot be started. It cannot send by
-// itself, so send() refuses with a reason instead of pretending.
+// first, a mailto: link when that cannot be started. Each composer is waited
+// for, so they open one after another and one that fails is reported. It
+// cannot send by itself, so send() refuses with a reason instead of pretending.
 class DesktopMailClient final : public MailClient
 {
 public:
@@ -29,6 +30,8 @@ public:
     explicit DesktopMailClient(Desktop &desktop) : m_desktop(desktop) {}
 
     static QString cannotSendText();
+    // How long one composer is waited for before the next is opened.
+    static constexpr int ComposerWaitMs = 15000;
 
     bool connect() override;
     void disconnect() override;

@@ -6,6 +6,7 @@
 #include "core/mail/SmtpSession.h"
 #include "core/reminders/EmailStep.h"
 #include "core/reminders/ReminderLog.h"
+#include "gui/reminders/SmtpWaitProgress.h"
 #include "gui/reminders/TEmailFrame.h"
 
 #include <QApplication>
@@ -33,6 +34,11 @@ public:
     Busy(const Busy &) = delete;
     Busy &operator=(const Busy &) = delete;
 };
+
+QString sendingText(const QString &medic, int number, int total)
+{
+    return QStringLiteral("Sending the message to medic # %1 (%2 of %3)...").arg(medic).arg(number).arg(total);
+}
 
 } // namespace
 
@@ -117,10 +123,12 @@ void TfrmEmails::btnSendClick()
         if (m_context.boxes().confirm(QStringLiteral("Would you like to send a message to %1 (medic # %2) ?")
                                           .arg(name, PageControl1->tabText(index)))) {
             const Busy busy;
+            SmtpWaitProgress progress(m_context.smtp(), this);
+            progress.setLabelText(sendingText(PageControl1->tabText(index), 1, 1));
             SmtpSession session(m_context.smtp(), m_context.ini(), m_context.boxes());
             bool lost = false;
             if (session.connectSmtp())
-                if (const QString why = sendActiveMessage(session, &lost); !why.isEmpty())
+                if (const QString why = sendActiveMessage(session, &lost); !why.isEmpty() && !progress.wasCancelled())
                     m_context.boxes().error(why);
         }
     }
@@ -131,22 +139,32 @@ void TfrmEmails::btnSendAllClick()
 {
     if (m_context.boxes().confirm(QStringLiteral("Would you like to send all messages?"))) {
         const Busy busy;
+        SmtpWaitProgress progress(m_context.smtp(), this);
         SmtpSession session(m_context.smtp(), m_context.ini(), m_context.boxes());
         QStringList failed;
         if (session.connectSmtp()) {
             // A page that fails stays open and the others still go.
-            for (int index = PageControl1->count() - 1; index >= 0; --index) {
+            const int total = PageControl1->count();
+            for (int index = total - 1; index >= 0; --index) {
                 PageControl1->setCurrentIndex(index);
                 const QString medic = PageControl1->tabText(index);
+                progress.setLabelText(sendingText(medic, total - index, total));
                 bool lost = false;
                 if (const QString why = sendActiveMessage(session, &lost); !why.isEmpty()) {
+                    if (progress.wasCancelled())
+                        break;
                     failed << QStringLiteral("Medic # %1: %2").arg(medic, why);
                     if (lost)
                         break;
                 }
             }
         }
-        if (!failed.isEmpty())
+        // What went out is logged and its pages are gone; a cancel is no failure to list.
+        if (progress.wasCancelled())
+            m_context.boxes().inform(
+                QStringLiteral("Sending was cancelled: %1 messages have not been sent; their pages stay open.")
+                    .arg(PageControl1->count()));
+        else if (!failed.isEmpty())
             m_context.boxes().error(QStringLiteral("These messages have not been sent; their pages stay open:\r\n")
                                     + failed.join(QStringLiteral("\r\n")));
     }

@@ -5,9 +5,10 @@
 class QLabel;
 class QPushButton;
 
-// Prepares the user for the prompts the mail program shows while the
-// reminder run drives it: one form for the prompt about reading addresses,
-// one for the prompt about sending.
+// Prepares the user for what the desktop's mail program shows when the
+// reminder run leaves the messages to him: one composer per message, each
+// sent by its own Send button. Nothing is shown when the run sends by SMTP,
+// where no mail program asks anything.
 class TfrmReminderWarning : public QDialog
 {
     Q_OBJECT
@@ -18,16 +19,11 @@ public:
 
     explicit TfrmReminderWarning(QWidget *parent = nullptr);
 
-    // false: the address-access form; true: the sending form.
-    void OutlookAutoSend(bool flag);
-
-    // The pictures: drawings of the two prompts, made here.
-    static QPixmap accessPrompt();
-    static QPixmap sendPrompt();
+    // A drawing of a composer window, made here.
+    static QPixmap composerPicture();
 
     QLabel *Heading = nullptr;
     QLabel *Image1 = nullptr;
-    QLabel *Image2 = nullptr;
     QLabel *Label1 = nullptr;
     QPushButton *btnOk = nullptr;
 

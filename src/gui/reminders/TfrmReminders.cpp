@@ -11,6 +11,7 @@
 #include "gui/data/DBGrid.h"
 #include "gui/data/DBRadioGroup.h"
 #include "gui/data/DataEntry.h"
+#include "gui/reminders/SmtpWaitProgress.h"
 #include "gui/reminders/TfrmEmails.h"
 #include "gui/reminders/TfrmReminders_GenLetters.h"
 
@@ -242,7 +243,7 @@ std::optional<GenerationUi::Choice> TfrmReminders::chooseOutput(int numberOfLett
     TfrmReminders_GenLetters dialog(m_context.boxes(), window());
     dialog.setNumberOfLetters(numberOfLetters);
     dialog.setNumberOfEmails(numberOfEmails);
-    dialog.setUseOutlook(m_context.ini().useOutlook());
+    dialog.setMailTransport(m_context.ini().useOutlook(), EmailStep::canSendAutomatically(m_context.ini()));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return Choice{dialog.autoPrintLetters(), dialog.autoSendEmails(), dialog.skipReminded()};
@@ -254,6 +255,15 @@ void TfrmReminders::setBusy(bool busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
+}
+
+void TfrmReminders::sendingBySmtp(bool begins)
+{
+    // The run's waits for the server keep the windows alive and can be cancelled.
+    if (begins)
+        m_smtpWaits = std::make_unique<SmtpWaitProgress>(m_context.smtp(), this);
+    else
+        m_smtpWaits.reset();
 }
 
 void TfrmReminders::repaintWindow()

@@ -14,6 +14,7 @@ class DBGrid;
 class DBRadioGroup;
 class QPushButton;
 class ReminderQuery;
+class SmtpWaitProgress;
 
 // The Reminders window: every certification overdue or expiring within 90
 // days, narrowed by category and sorted by a column title; "Generate Letters"
@@ -53,6 +54,7 @@ private:
     std::optional<Choice> chooseOutput(int numberOfLetters, int numberOfEmails) override;
     void setBusy(bool busy) override;
     void repaintWindow() override;
+    void sendingBySmtp(bool begins) override;
     void bringMainToFront() override;
     void reviewEmails(const QList<Pending> &messages, const ReminderLog *log) override;
 
@@ -60,5 +62,6 @@ private:
     std::unique_ptr<ReminderQuery> m_query;
     OutputSource m_output;
     EmailStep m_emails;
+    std::unique_ptr<SmtpWaitProgress> m_smtpWaits;
     bool m_placed = false;
 };

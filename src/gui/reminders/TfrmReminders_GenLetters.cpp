@@ -1,12 +1,14 @@
 #include "gui/reminders/TfrmReminders_GenLetters.h"
 
 #include "core/common/MessageBoxes.h"
+#include "core/reminders/EmailStep.h"
 #include "gui/data/DBRadioGroup.h"
 #include "gui/reminders/TfrmReminderWarning.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,6 +100,16 @@ void TfrmReminders_GenLetters::setNumberOfEmails(int number)
     rgEmails->setEnabled(number > 0);
 }
 
+void TfrmReminders_GenLetters::setMailTransport(bool useMailProgram, bool canSendAutomatically)
+{
+    m_useMailProgram = useMailProgram;
+    QRadioButton *automatic = rgEmails->button(0);
+    automatic->setEnabled(canSendAutomatically);
+    automatic->setToolTip(canSendAutomatically ? QString() : EmailStep::noAutomaticSendText());
+    if (!canSendAutomatically && rgEmails->itemIndex() == 0)
+        rgEmails->setItemIndex(-1);
+}
+
 bool TfrmReminders_GenLetters::autoPrintLetters() const
 {
     return rgLetters->itemIndex() == 0;
@@ -125,14 +137,8 @@ void TfrmReminders_GenLetters::btnOkClick()
                        + QLatin1Char('.'));
         return;
     }
-    if (m_useOutlook && m_numberOfEmails > 0) {
-        TfrmReminderWarning &warning = TfrmReminderWarning::instance(parentWidget());
-        warning.OutlookAutoSend(false);
-        warning.exec();
-        if (autoSendEmails()) {
-            warning.OutlookAutoSend(true);
-            warning.exec();
-        }
-    }
+    // Sending at once goes by SMTP, where no mail program opens anything.
+    if (m_useMailProgram && m_numberOfEmails > 0 && !autoSendEmails())
+        TfrmReminderWarning::instance(parentWidget()).exec();
     accept();
 }

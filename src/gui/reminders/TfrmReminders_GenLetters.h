@@ -28,8 +28,10 @@ public:
     {
         return QStringLiteral("Skip certifications already reminded in the same band");
     }
-    // With the mail program as transport, Ok first shows what it will ask.
-    void setUseOutlook(bool on) { m_useOutlook = on; }
+    // The transport: with the desktop's mail program, Ok first shows what it
+    // will open when the messages are left to the user. Without an SMTP
+    // server nothing can send by itself, and that choice is off, saying why.
+    void setMailTransport(bool useMailProgram, bool canSendAutomatically);
 
     DBRadioGroup *rgLetters = nullptr;
     DBRadioGroup *rgEmails = nullptr;
@@ -44,5 +46,5 @@ private:
     MessageBoxes &m_boxes;
     int m_numberOfLetters = 0;
     int m_numberOfEmails = 0;
-    bool m_useOutlook = false;
+    bool m_useMailProgram = false;
 };

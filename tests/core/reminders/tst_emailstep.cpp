@@ -73,6 +73,9 @@ private Q_SLOTS:
     void mailProgramErrors_data();
     void mailProgramErrors();
     void noRowsNoConnection();
+    void automaticSendingTakesSmtpWhenSet();
+    void composersOpenTenAtATime_data();
+    void composersOpenTenAtATime();
     void siteAddresses_data();
     void siteAddresses();
     void twoCopiesSendTheirOwn();
@@ -223,6 +226,7 @@ void TestEmailStep::withoutUserAddressThereIsNoSender()
     QCOMPARE(m_server->count(), 0);
 
     m_ini->setUseOutlook(true);
+    m_ini->setSmtpServer(QString());
     QCOMPARE(run(true), EmailStep::sentLine());
     // The sites are copied; the user, without an address, is not.
     QCOMPARE(m_mail.calls.filter(QRegularExpression("^cc ")), QStringList{"cc north@example.org;south@example.org"});
@@ -340,6 +344,8 @@ void TestEmailStep::mailProgramCallsInOrder()
     QFETCH(QString, line);
     addNina();
     m_ini->setUseOutlook(true);
+    // Without a server the mail program is the only way, for both choices.
+    m_ini->setSmtpServer(QString());
     QCOMPARE(run(autoSend), line);
     QCOMPARE(m_server->count(), 0);
     QCOMPARE(m_mail.calls.size(), 10);
@@ -377,6 +383,7 @@ void TestEmailStep::mailProgramErrors()
     QFETCH(int, calls);
     addNina();
     m_ini->setUseOutlook(true);
+    m_ini->setSmtpServer(QString());
     m_mail.failAt = failAt;
     m_mail.error.kind = MailClient::Error::Kind(kind);
     QCOMPARE(run(true), line);
@@ -389,6 +396,62 @@ void TestEmailStep::mailProgramErrors()
     QCOMPARE(m_mail.calls.size(), calls);
     if (failAt != "connect")
         QCOMPARE(m_mail.calls.last(), QString("disconnect"));
+}
+
+// The desktop's mail program cannot send by itself: "send automatically" goes
+// by the SMTP server whenever one is set, whatever the transport setting says.
+void TestEmailStep::automaticSendingTakesSmtpWhenSet()
+{
+    addNina();
+    m_ini->setUseOutlook(true);
+    QVERIFY(EmailStep::canSendAutomatically(*m_ini));
+    QCOMPARE(run(true), EmailStep::sentLine());
+    QVERIFY(m_mail.calls.isEmpty());
+    QCOMPARE(m_server->count(), 1);
+    QCOMPARE(m_server->messages().first().rcptTo().first(), QString("nina@example.org"));
+    m_ini->setSmtpServer("  ");
+    QVERIFY(!EmailStep::canSendAutomatically(*m_ini));
+}
+
+void TestEmailStep::composersOpenTenAtATime_data()
+{
+    QTest::addColumn<int>("medics");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("opened");
+    QTest::newRow("ten: no question") << 10 << QList<bool>{} << 10;
+    QTest::newRow("twelve, the next two too") << 12 << QList<bool>{true} << 12;
+    QTest::newRow("twelve, stopped after ten") << 12 << QList<bool>{false} << 10;
+    QTest::newRow("twenty-one, two questions") << 21 << QList<bool>{true, true} << 21;
+}
+
+void TestEmailStep::composersOpenTenAtATime()
+{
+    QFETCH(int, medics);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, opened);
+    const int site = m_fx->addSite("N", "north@example.org", "Sue", "Visor");
+    for (int i = 0; i < medics; ++i) {
+        const QString medic = QStringLiteral("M%1").arg(i + 10);
+        m_fx->addMedic(medic, "Al", QVariant(), "Bee", medic.toLower() + "@example.org");
+        m_fx->link(medic, site, true);
+        m_fx->holds(medic, m_cpr, at(5));
+    }
+    m_ini->setUseOutlook(true);
+    for (const bool yes : answers)
+        yes ? m_boxes.answerYes() : m_boxes.answerNo();
+    const QString line = run(false);
+    QCOMPARE(m_mail.calls.count("display"), opened);
+    QStringList questions;
+    for (int i = 0; i < answers.size(); ++i)
+        questions << QStringLiteral("%1 messages have been opened in your mail program. Open the next %2?")
+                         .arg(10 * (i + 1))
+                         .arg(std::min(10, medics - 10 * (i + 1)));
+    QCOMPARE(m_boxes.texts(), questions);
+    QCOMPARE(line, opened == medics ? EmailStep::createdLine()
+                                    : QStringLiteral("Emails have been created: %1 of %2 opened in your mail program, "
+                                                     "the rest not.")
+                                          .arg(opened)
+                                          .arg(medics));
 }
 
 void TestEmailStep::noRowsNoConnection()

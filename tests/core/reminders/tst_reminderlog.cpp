@@ -358,6 +358,8 @@ void TestReminderLog::windowRunLogsWhatWentOut()
     QFETCH(QString, mailFailsAt);
     QFETCH(QStringList, expected);
     m_ini->setUseOutlook(true);
+    // No server: the mail program is the way, also for "send automatically".
+    m_ini->setSmtpServer(QString());
     m_printing.printSucceeds = printerWorks;
     m_mail.failAt = mailFailsAt;
     addMedic("E1", "e1@example.org", {{m_cpr, 45}});

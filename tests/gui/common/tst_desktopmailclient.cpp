@@ -1,6 +1,10 @@
 #include "gui/common/DesktopMailClient.h"
 
 #include "Recorders.h"
+#include "gui/common/QtDesktop.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -19,6 +23,8 @@ private Q_SLOTS:
     void fallsBackOnAMailtoLink();
     void failsWhenNeitherStarts();
     void cannotSendByItself();
+    void aComposerThatFailsIsReported();
+    void realComposerOneAfterAnother();
     void callsNeedAnItem();
 };
 
@@ -53,18 +59,10 @@ void TestDesktopMailClient::handsTheItemToTheComposer_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("to, joined and single copies, subject, body")
         << reminder()
-        << QStringList{"--utf8",
-                       "--cc",
-                       "sup1@example.org",
-                       "--cc",
-                       "sup2@example.org",
-                       "--cc",
-                       "me@example.org",
-                       "--subject",
-                       "Medic Cert Status  M7 - Nina Novak",
-                       "--body",
-                       "Dear Nina:\r\n\r\nACLS\t\t3/1/2026\r\n",
-                       "nina@example.org"};
+        << QStringList{"--utf8", "--cc", "sup1@example.org", "--cc", "sup2@example.org", "--cc", "me@example.org",
+                       "--subject", "Medic Cert Status  M7 - Nina Novak",
+                       // xdg-email writes each line end as CR LF itself.
+                       "--body", "Dear Nina:\n\nACLS\t\t3/1/2026\n", "nina@example.org"};
     QTest::newRow("address only") << Item{{{"a@example.org", Type::To}}, {}, {}}
                                   << QStringList{"--utf8", "a@example.org"};
     QTest::newRow("no recipient") << Item{{}, "Hello", {}} << QStringList{"--utf8", "--subject", "Hello"};
@@ -92,10 +90,12 @@ void TestDesktopMailClient::handsTheItemToTheComposer()
 void TestDesktopMailClient::fallsBackOnAMailtoLink()
 {
     RecordingDesktop desktop;
-    desktop.startResult = false;
+    desktop.runResult = Desktop::Run::NotStarted;
     DesktopMailClient client(desktop);
     Item item = reminder();
     item.subject = "R&D? #1 100%";
+    // A lone line feed goes out as CR LF like the others.
+    item.body += "Bye\n";
     fill(client, item);
     QVERIFY(client.display());
     QCOMPARE(desktop.urls.size(), 1);
@@ -104,14 +104,15 @@ void TestDesktopMailClient::fallsBackOnAMailtoLink()
     QCOMPARE(url.path(), QString("nina@example.org"));
     QCOMPARE(
         url.toEncoded(),
-        QByteArray("mailto:nina@example.org?cc=sup1@example.org,sup2@example.org,me@example.org"
-                   "&subject=R%26D%3F%20%231%20100%25&body=Dear%20Nina%3A%0D%0A%0D%0AACLS%09%093%2F1%2F2026%0D%0A"));
+        QByteArray(
+            "mailto:nina@example.org?cc=sup1@example.org,sup2@example.org,me@example.org"
+            "&subject=R%26D%3F%20%231%20100%25&body=Dear%20Nina%3A%0D%0A%0D%0AACLS%09%093%2F1%2F2026%0D%0ABye%0D%0A"));
 }
 
 void TestDesktopMailClient::failsWhenNeitherStarts()
 {
     RecordingDesktop desktop;
-    desktop.startResult = false;
+    desktop.runResult = Desktop::Run::NotStarted;
     desktop.result = false;
     DesktopMailClient client(desktop);
     fill(client, reminder());
@@ -123,6 +124,65 @@ void TestDesktopMailClient::failsWhenNeitherStarts()
     fill(client, reminder());
     QVERIFY(client.display());
     QCOMPARE(client.lastError().kind, MailClient::Error::Kind::None);
+}
+
+// xdg-email ran and found no mail program: that is the answer, not a link
+// that would meet the same desktop and be taken for success.
+void TestDesktopMailClient::aComposerThatFailsIsReported()
+{
+    RecordingDesktop desktop;
+    desktop.runResult = Desktop::Run::Failed;
+    DesktopMailClient client(desktop);
+    fill(client, reminder());
+    QVERIFY(!client.display());
+    QCOMPARE(client.lastError().kind, MailClient::Error::Kind::System);
+    QCOMPARE(client.lastError().text, desktop.runError);
+    QVERIFY(desktop.urls.isEmpty());
+}
+
+// A real program in xdg-email's place: it is waited for and its complaint is the error.
+void TestDesktopMailClient::realComposerOneAfterAnother()
+{
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString log = bin.filePath("calls.log");
+    const QString script = bin.filePath("xdg-email");
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n"
+               "for a in \"$@\"; do printf '%s|' \"$a\" >> \"$LOG\"; done; echo >> \"$LOG\"\n"
+               "case \"$MODE\" in\n"
+               "fail) echo \"xdg-email: no method available for opening 'mailto:x'\" >&2; exit 3;;\n"
+
+               "esac\n");
+    file.close();
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
+    qputenv("LOG", QFile::encodeName(log));
+    QtDesktop desktop;
+    DesktopMailClient client(desktop);
+
+    qputenv("MODE", "ok");
+    fill(client, reminder());
+    QVERIFY(client.display());
+    QCOMPARE(client.lastError().kind, MailClient::Error::Kind::None);
+
+    qputenv("MODE", "fail");
+    fill(client, reminder());
+    QVERIFY(!client.display());
+    QCOMPARE(client.lastError().kind, MailClient::Error::Kind::System);
+    QCOMPARE(client.lastError().text, QString("xdg-email: no method available for opening 'mailto:x'"));
+
+    qputenv("PATH", oldPath);
+
+    QFile calls(log);
+    QVERIFY(calls.open(QIODevice::ReadOnly));
+    const QByteArray said = calls.readAll();
+    // One call each, the body with plain line feeds.
+    QCOMPARE(said.count("--utf8|"), 2);
+    QVERIFY(said.contains("|--body|Dear Nina:\n\nACLS"));
+    QVERIFY(!said.contains('\r'));
 }
 
 void TestDesktopMailClient::cannotSendByItself()

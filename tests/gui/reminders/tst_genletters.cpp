@@ -1,4 +1,5 @@
 #include "ScriptedMessageBoxes.h"
+#include "core/reminders/EmailStep.h"
 #include "gui/data/DBRadioGroup.h"
 #include "gui/reminders/TfrmReminderWarning.h"
 #include "gui/reminders/TfrmReminders_GenLetters.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // Clicks OK on every warning dialog shown from now until `stop` is set,
-// noting the instruction each one showed and whether its picture matched.
+// noting the instruction each one showed and whether its picture was there.
 class WarningAnswerer
 {
 public:
@@ -30,10 +31,7 @@ public:
                 auto *w = qobject_cast<TfrmReminderWarning *>(top);
                 if (!w || !w->isVisible())
                     continue;
-                const bool sending = w->Label1->text() == "You should press \"Yes\" button.";
-                forms << (w->Image2->isVisibleTo(w) == sending && w->Image1->isVisibleTo(w) != sending
-                              ? w->Label1->text()
-                              : "picture and text disagree");
+                forms << (w->Image1->isVisibleTo(w) ? w->Label1->text() : "no picture");
                 dialogs << w;
                 w->btnOk->click();
             }
@@ -58,6 +56,7 @@ private Q_SLOTS:
     void keys();
     void outlookWarningsBeforeOk_data();
     void outlookWarningsBeforeOk();
+    void noServerNoAutomaticSending();
     void warningDialog();
 };
 
@@ -157,11 +156,11 @@ void TestGenLetters::outlookWarningsBeforeOk_data()
     QTest::addColumn<int>("emails");
     QTest::addColumn<int>("emailItem");
     QTest::addColumn<QStringList>("forms");
-    const QString access = "Check \"Allow access for\" check box and press \"Yes\" button.";
-    const QString send = "You should press \"Yes\" button.";
-    QTest::newRow("sent at once: both forms") << true << 2 << 0 << QStringList{access, send};
-    QTest::newRow("left for the user: the address form") << true << 2 << 1 << QStringList{access};
-    QTest::newRow("SMTP: no warning") << false << 2 << 0 << QStringList();
+    const QString compose = "Check each message and press its \"Send\" button.";
+    // Sent at once goes by SMTP: the mail program shows nothing.
+    QTest::newRow("sent at once: no warning") << true << 2 << 0 << QStringList();
+    QTest::newRow("left for the user: the composer form") << true << 2 << 1 << QStringList{compose};
+    QTest::newRow("SMTP: no warning") << false << 2 << 1 << QStringList();
     QTest::newRow("no e-mails: no warning") << true << 0 << -1 << QStringList();
 }
 
@@ -177,7 +176,7 @@ void TestGenLetters::outlookWarningsBeforeOk()
     TfrmReminders_GenLetters dialog(boxes, &main);
     dialog.setNumberOfLetters(2);
     dialog.setNumberOfEmails(emails);
-    dialog.setUseOutlook(useOutlook);
+    dialog.setMailTransport(useOutlook, true);
     dialog.rgLetters->button(1)->click();
     if (emailItem >= 0)
         dialog.rgEmails->button(emailItem)->click();
@@ -189,9 +188,6 @@ void TestGenLetters::outlookWarningsBeforeOk()
     QCOMPARE(answerer.forms, forms);
     QCOMPARE(accepted.count(), 1);
     QVERIFY(boxes.texts().isEmpty());
-    // One dialog, made once and shown again.
-    if (forms.size() == 2)
-        QCOMPARE(answerer.dialogs.first(), answerer.dialogs.last());
 }
 
 void TestGenLetters::warningDialog()
@@ -203,19 +199,33 @@ void TestGenLetters::warningDialog()
     QCOMPARE(warning.size(), QSize(429, 325));
     QVERIFY(warning.isModal());
     QVERIFY(!(warning.windowFlags() & Qt::WindowCloseButtonHint));
-    QCOMPARE(warning.Heading->text(), QString("Microsoft Outlook will show you a message: "));
+    // The desktop's own mail program, whichever it is.
+    QVERIFY(!warning.Heading->text().contains("Outlook"));
     QVERIFY(warning.Heading->font().bold());
     QVERIFY(warning.Label1->font().bold());
+    QCOMPARE(warning.Label1->accessibleName(), warning.Label1->text());
     QCOMPARE(warning.btnOk->text(), QString("OK"));
     QVERIFY(warning.btnOk->isDefault());
-    for (QLabel *picture : {warning.Image1, warning.Image2}) {
-        QCOMPARE(picture->pixmap().size(), QSize(361, 193));
-        QVERIFY(!picture->accessibleName().isEmpty());
-    }
-    // Both pictures sit in the same place; the form chooses which one shows.
-    QCOMPARE(warning.Image1->geometry(), warning.Image2->geometry());
-    // The two drawings differ: the address form has the time choice.
-    QVERIFY(TfrmReminderWarning::accessPrompt().toImage() != TfrmReminderWarning::sendPrompt().toImage());
+    QCOMPARE(warning.Image1->pixmap().size(), QSize(361, 193));
+    QVERIFY(!warning.Image1->accessibleName().isEmpty());
+}
+
+// Without an SMTP server nothing can send by itself: that choice is off and says why.
+void TestGenLetters::noServerNoAutomaticSending()
+{
+    ScriptedMessageBoxes boxes;
+    QWidget main;
+    TfrmReminders_GenLetters dialog(boxes, &main);
+    dialog.setNumberOfEmails(3);
+    dialog.rgEmails->button(0)->click();
+    dialog.setMailTransport(true, false);
+    QVERIFY(!dialog.rgEmails->button(0)->isEnabled());
+    QCOMPARE(dialog.rgEmails->button(0)->toolTip(), EmailStep::noAutomaticSendText());
+    QCOMPARE(dialog.rgEmails->itemIndex(), -1);
+    QVERIFY(dialog.rgEmails->button(1)->isEnabled());
+    dialog.setMailTransport(true, true);
+    QVERIFY(dialog.rgEmails->button(0)->isEnabled());
+    QVERIFY(dialog.rgEmails->button(0)->toolTip().isEmpty());
 }
 
 QTEST_MAIN(TestGenLetters)

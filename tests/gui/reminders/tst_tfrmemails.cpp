@@ -12,11 +12,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 namespace {
 
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void sendAllGoesOnPastARefusal();
     void sendingTheLastPageClosesTheWindow();
     void refusedConnectionKeepsThePages();
+    void cancelWhileTheServerWaits();
     void closeDiscards();
 
 private:
@@ -229,6 +232,53 @@ void TestTfrmEmails::refusedConnectionKeepsThePages()
     QCOMPARE(m_boxes.texts(), (QStringList{"Would you like to send all messages?", SmtpClient::refusedText()}));
     QCOMPARE(w->PageControl1->count(), 2);
     QVERIFY(w->isVisible());
+}
+
+// A server that scans each message before it answers: the window goes on
+// painting meanwhile, shows its progress, and Cancel stops the rest.
+void TestTfrmEmails::cancelWhileTheServerWaits()
+{
+    SmtpTestServer::Options options;
+    options.slowData = 1.5;
+    SmtpTestServer slow(options);
+    QVERIFY2(slow.isRunning(), qPrintable(slow.error()));
+    m_ini->setSmtpPort(slow.port());
+    TfrmEmails *w = openWindow({{"M1", "m1@example.org"}, {"M2", "m2@example.org"}, {"M3", "m3@example.org"}});
+    int ticks = 0;
+    QStringList labels;
+    QTimer ticker;
+    ticker.setInterval(50);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        ++ticks;
+        auto *progress = w->findChild<QProgressDialog *>("SmtpWaitProgress");
+        if (!progress || !progress->isVisible())
+            return;
+        if (labels.isEmpty() || labels.last() != progress->labelText())
+            labels << progress->labelText();
+        // While the second message waits for its reply.
+        if (progress->labelText().contains("(2 of 3)"))
+            progress->cancel();
+    });
+    ticker.start();
+    m_boxes.answerYes();
+    QTest::mouseClick(w->btnSendAll, Qt::LeftButton);
+    ticker.stop();
+    // Last page first: M3 went; M2 was cancelled while its reply was awaited
+    // (it would have gone, and its page with it, had the wait run out), M1 never tried.
+    QCOMPARE(w->PageControl1->count(), 2);
+    QCOMPARE(w->PageControl1->tabText(0), QString("M1"));
+    QCOMPARE(w->PageControl1->tabText(1), QString("M2"));
+    QCOMPARE(m_boxes.texts().last(),
+             QString("Sending was cancelled: 2 messages have not been sent; their pages stay open."));
+    QCOMPARE(m_boxes.shown().last().kind, ScriptedMessageBoxes::Kind::Inform);
+    QCOMPARE(labels.first(), QString("Sending the message to medic # M3 (1 of 3)..."));
+    // The window's own timers ran during the waits.
+    QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+    QVERIFY(!m_smtp->isConnected());
+    QTRY_VERIFY(slow.count() >= 1);
+    QCOMPARE(slow.messages().first().rcptTo().first(), QString("m3@example.org"));
+    // The progress window went with the send.
+    QVERIFY(!w->findChild<QProgressDialog *>("SmtpWaitProgress"));
 }
 
 void TestTfrmEmails::closeDiscards()

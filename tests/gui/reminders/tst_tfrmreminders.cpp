@@ -671,16 +671,15 @@ void TestTfrmReminders::mailProgramRunShowsTheWarnings()
     m_ini->setUseOutlook(true);
     TfrmReminders *w = openWindow();
     QStringList forms;
-    answerDialog(1, 0, true);
-    answerWarnings(&forms, 2);
+    answerDialog(1, 1, true);
+    answerWarnings(&forms, 1);
     QTest::mouseClick(w->btnGenDocs, Qt::LeftButton);
-    QCOMPARE(forms, (QStringList{"Check \"Allow access for\" check box and press \"Yes\" button.",
-                                 "You should press \"Yes\" button."}));
+    QCOMPARE(forms, QStringList{"Check each message and press its \"Send\" button."});
     QCOMPARE(m_boxes.texts(),
-             QStringList{"Letters have been created successfully.\n\r\n\rEmails have been sent successfully."});
+             QStringList{"Letters have been created successfully.\n\r\n\rEmails have been created successfully."});
     QVERIFY(m_mail.calls.contains("to bob@example.org"));
     QVERIFY(m_mail.calls.contains("cc north@example.org"));
-    QCOMPARE(m_mail.calls.mid(m_mail.calls.size() - 2), (QStringList{"send", "disconnect"}));
+    QCOMPARE(m_mail.calls.mid(m_mail.calls.size() - 2), (QStringList{"display", "disconnect"}));
     QVERIFY(emailWindows(*m_area).isEmpty());
 }
 
