@@ -628,12 +628,12 @@ bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     const bool opens = index.isValid() && m_model && m_dataSet && (m_model->flags(index) & Qt::ItemIsEditable)
                        && state() != EditingState && (trigger == AllEditTriggers || (editTriggers() & trigger));
-    if (opens && !m_dataSet->isEditing()) {
-        if (index.row() != m_dataSet->recNo() - 1)
-            return false;
-        if (!(m_dataSet->edit() && m_dataSet->isEditing()))
-            return false;
-    }
+    // Only the data set's own row takes an entry: after a refused move (a save refused by Tab on the last
+    // column) Qt still opens the next row's cell, whose text would go nowhere.
+    if (opens && index.row() != m_dataSet->recNo() - 1)
+        return false;
+    if (opens && !m_dataSet->isEditing() && !(m_dataSet->edit() && m_dataSet->isEditing()))
+        return false;
     if (!QTableView::edit(index, trigger, event))
         return false;
     // Typing after a click or F2 replaces the cell; a typed key has already started a new text.

@@ -45,6 +45,12 @@ public:
         RecordsWindowFixture::in<DBNavigator>(w, "wwDBNavigator1")->button(button)->click();
     }
     void close() const { RecordsWindowFixture::in<QPushButton>(w, "Button1")->click(); }
+    // Each key to whatever has the focus by then, as a keyboard does.
+    static void typeAhead(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
 
     QWidget *w;
 };
@@ -66,6 +72,8 @@ private Q_SLOTS:
     void february29();
     void refusedSaves_data();
     void refusedSaves();
+    void refusedSaveOnTheLastColumnKeepsTheRow_data();
+    void refusedSaveOnTheLastColumnKeepsTheRow();
     void duplicateCertification();
     void firstCertificationTypedIntoAnEmptyList_data();
     void firstCertificationTypedIntoAnEmptyList();
@@ -298,6 +306,54 @@ void TestCertEditor::refusedSaves()
         e.close();
     });
     QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXCert"), 0);
+}
+
+void TestCertEditor::refusedSaveOnTheLastColumnKeepsTheRow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+}
+
+void TestCertEditor::refusedSaveOnTheLastColumnKeepsTheRow()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(int, key);
+    RecordsWindowFixture fx(EngineTest::engine());
+    const Types t = seed(fx);
+    fx.db.holds("M1", t.haz, MedicWindowFixture::today.addDays(200));
+    fx.db.holds("M1", t.cpr, MedicWindowFixture::today.addDays(300));
+    QVERIFY(fx.open());
+    inEditor(fx, [&](EditorSteps &e) {
+        // The earlier of two rows: the last column's key would move on to the other one.
+        QVERIFY(e.list()->locate("CertID", t.haz));
+        const int row = e.list()->recNo() - 1;
+        QCOMPARE(row, 0);
+        fx.boxes.answerNo(); // "Would you like to set Expires date to …"
+        fx.typeCell(e.grid(), "Issued", "05/05/2035");
+        fx.typeCell(e.grid(), "CertNum", "H-1", Qt::Key(key));
+        QCOMPARE(fx.boxes.lastText(), QString("Issued date should be a date before exprires date."));
+        QCOMPARE(e.list()->state(), DataSet::State::Edit);
+        QCOMPARE(e.list()->recNo() - 1, row);
+        QTRY_COMPARE(e.grid()->currentIndex().row(), row);
+        QCOMPARE(e.grid()->currentFieldName(), QString("Issued"));
+        QVERIFY(!e.grid()->isEditorOpen());
+        QCOMPARE(fx.cell(e.grid(), row, "cboCert"), QString("HAZ"));
+        // The keys typed next go into that cell, every one of them.
+        QCOMPARE(fx.focused(), static_cast<QWidget *>(e.grid()));
+        fx.boxes.answerNo(); // "Would you like to set Expires date to …"
+        EditorSteps::typeAhead("05/05/2020");
+        QVERIFY(e.grid()->isEditorOpen());
+        QCOMPARE(e.grid()->currentIndex().row(), row);
+        QTest::keyClick(fx.focused(), Qt::Key_Tab);
+        QCOMPARE(e.date("Issued"), QDate(2020, 5, 5));
+        e.close();
+    });
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXCert WHERE CertID = ? AND Issued = ? AND CertNum = 'H-1'",
+                      {t.haz, fx.db.date(QDate(2020, 5, 5))}),
+             1);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXCert"), 2);
 }
 
 void TestCertEditor::duplicateCertification()
