@@ -230,11 +230,27 @@ void DBLookupCombo::clearValue()
     choose(QVariant());
 }
 
+QString DBLookupCombo::typedText() const
+{
+    const QLineEdit *line = lineEdit();
+    if (!line)
+        return currentText();
+    const QString text = line->text();
+    if (m_style == Style::Typed && line->hasSelectedText() && line->selectionStart() > 0
+        && line->selectionEnd() == text.size())
+        return text.left(line->selectionStart());
+    return text;
+}
+
 bool DBLookupCombo::acceptText()
+{
+    return acceptText(typedText());
+}
+
+bool DBLookupCombo::acceptText(const QString &typed)
 {
     if (m_style != Style::Typed || m_settling || !lineEdit())
         return true;
-    const QString typed = currentText();
     if (typed.isEmpty()) {
         if (!m_value.isNull())
             clearValue();
@@ -323,12 +339,14 @@ void DBLookupCombo::wheelEvent(QWheelEvent *event)
 
 void DBLookupCombo::focusOutEvent(QFocusEvent *event)
 {
+    // Leaving drops the selection, and with it the sign of what was typed.
+    const QString typed = typedText();
     QComboBox::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     if (isPicker() && currentIndex() >= 0 && !sameKey(keyAt(currentIndex()), m_value))
         setValue(m_value);
-    acceptText();
+    acceptText(typed);
 }
 
 void DBLookupCombo::showPopup()

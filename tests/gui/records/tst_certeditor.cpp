@@ -3,6 +3,7 @@
 #include "core/records/MedicCertData.h"
 #include "gui/common/WindowHelp.h"
 #include "gui/data/DBEdit.h"
+#include "gui/data/DBLookupCombo.h"
 #include "gui/records/TfrmMedic_Cert.h"
 
 #include <QLabel>
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void firstCertificationTypedIntoAnEmptyList();
     void typeNotInTheList_data();
     void typeNotInTheList();
+    void nameThatBeginsAnother_data();
+    void nameThatBeginsAnother();
 
 private:
     // Presses "Manage Certs" (the medic goes into edit) and runs `step` in the editor.
@@ -407,7 +410,7 @@ void TestCertEditor::firstCertificationTypedIntoAnEmptyList()
             QVERIFY(e.w->isVisible());
             QTest::keyClick(e.grid(), Qt::Key_F2);
         }
-        QTest::keyClicks(fx.focused(), "CPR");
+        EditorSteps::typeAhead("CPR");
         QCOMPARE(e.list()->state(), DataSet::State::Insert);
         QVERIFY(e.grid()->isEditorOpen());
         QTest::keyClick(fx.focused(), Qt::Key_Tab);
@@ -479,6 +482,50 @@ void TestCertEditor::typeNotInTheList()
         QCOMPARE(fx.count("SELECT COUNT(*) FROM Certs"), 2);
         QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXCert"), 0);
     }
+}
+
+void TestCertEditor::nameThatBeginsAnother_data()
+{
+    QTest::addColumn<bool>("takeCompletion");
+    QTest::newRow("typed whole") << false;
+    QTest::newRow("completion taken with End") << true;
+}
+
+void TestCertEditor::nameThatBeginsAnother()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(bool, takeCompletion);
+    RecordsWindowFixture fx(EngineTest::engine());
+    seed(fx);
+    const int emtb = fx.addType("EMT-B", 2);
+    QVERIFY(fx.open());
+    inEditor(fx, [&](EditorSteps &e) {
+        e.press(Button::Insert);
+        DBGrid *grid = e.grid();
+        grid->setCurrentIndex(grid->model()->index(e.list()->recNo() - 1, 0));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *combo = qobject_cast<DBLookupCombo *>(fx.focused());
+        QVERIFY(combo);
+        QTest::keyClicks(combo, "EMT");
+        // The match is shown, ahead of the typing.
+        QCOMPARE(combo->currentText(), QString("EMT-B"));
+        if (takeCompletion)
+            QTest::keyClick(combo, Qt::Key_End);
+        else
+            fx.boxes.answerNo();
+        QTest::keyClick(combo, Qt::Key_Tab);
+        if (takeCompletion) {
+            QCOMPARE(e.list()->value("CertID").toInt(), emtb);
+            QCOMPARE(fx.boxes.texts(), QStringList{"Would you like to edit this medic?"});
+        } else {
+            QCOMPARE(fx.boxes.lastText(),
+                     QString("Cert \"EMT\" is not in the list!\r\nWould you like to add \"EMT\" to the list?"));
+            QVERIFY(e.list()->fieldByName("CertID").isNull());
+        }
+        e.press(Button::Cancel);
+        e.close();
+    });
 }
 
 QTEST_MAIN(TestCertEditor)
