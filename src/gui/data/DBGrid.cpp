@@ -76,7 +76,7 @@ QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
         if (config && config->listSource)
             combo->setList(config->listSource, config->listKey, config->listColumns);
         else
-            combo->setListFromLookup(*field);
+            combo->setListFromLookup(*field, config ? config->lookupColumns : QList<DBLookupCombo::ListColumn>());
         combo->setStyle(config && config->style ? *config->style : DBLookupCombo::Style::List);
         if (config && config->notInList)
             combo->setNotInList(config->notInList);
@@ -363,6 +363,11 @@ void DBGrid::setColumnLookupStyle(const QString &fieldName, DBLookupCombo::Style
 void DBGrid::setColumnNotInList(const QString &fieldName, DBLookupCombo::NotInList hook)
 {
     editorFor(fieldName).notInList = std::move(hook);
+}
+
+void DBGrid::setColumnLookupColumns(const QString &fieldName, const QList<DBLookupCombo::ListColumn> &columns)
+{
+    editorFor(fieldName).lookupColumns = columns;
 }
 
 void DBGrid::setReadOnly(bool readOnly)

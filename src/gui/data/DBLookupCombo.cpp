@@ -83,12 +83,13 @@ void DBLookupCombo::setList(DataSet *source, const QString &keyField, const QLis
         setValue(keep);
 }
 
-void DBLookupCombo::setListFromLookup(const Field &lookupField)
+void DBLookupCombo::setListFromLookup(const Field &lookupField, const QList<ListColumn> &moreColumns)
 {
     const Field::LookupDef *def = lookupField.lookup();
     if (!def || !def->source || def->sourceKeyFields.isEmpty())
         return;
-    setList(def->source, def->sourceKeyFields.first(), {{def->resultField, lookupField.displayWidth()}});
+    setList(def->source, def->sourceKeyFields.first(),
+            QList<ListColumn>{{def->resultField, lookupField.displayWidth()}} + moreColumns);
 }
 
 DataSet *DBLookupCombo::listSource() const

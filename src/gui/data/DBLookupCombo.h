@@ -58,7 +58,7 @@ public:
     void setList(DataSet *source, const QString &keyField, const QList<ListColumn> &columns,
                  const QString &searchField = QString());
     // The list a lookup field takes its value from (key, shown field).
-    void setListFromLookup(const Field &lookupField);
+    void setListFromLookup(const Field &lookupField, const QList<ListColumn> &moreColumns = {});
     DataSet *listSource() const;
     QString keyField() const { return m_keyField; }
     QString searchField() const { return m_searchField; }
