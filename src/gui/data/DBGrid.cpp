@@ -76,7 +76,7 @@ QWidget *DBGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIte
         if (config && config->listSource)
             combo->setList(config->listSource, config->listKey, config->listColumns);
         else
-            combo->setListFromLookup(*field);
+            combo->setListFromLookup(*field, config ? config->lookupColumns : QList<DBLookupCombo::ListColumn>());
         combo->setStyle(config && config->style ? *config->style : DBLookupCombo::Style::List);
         if (config && config->notInList)
             combo->setNotInList(config->notInList);
@@ -365,6 +365,11 @@ void DBGrid::setColumnNotInList(const QString &fieldName, DBLookupCombo::NotInLi
     editorFor(fieldName).notInList = std::move(hook);
 }
 
+void DBGrid::setColumnLookupColumns(const QString &fieldName, const QList<DBLookupCombo::ListColumn> &columns)
+{
+    editorFor(fieldName).lookupColumns = columns;
+}
+
 void DBGrid::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
@@ -628,12 +633,12 @@ bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     const bool opens = index.isValid() && m_model && m_dataSet && (m_model->flags(index) & Qt::ItemIsEditable)
                        && state() != EditingState && (trigger == AllEditTriggers || (editTriggers() & trigger));
-    if (opens && !m_dataSet->isEditing()) {
-        if (index.row() != m_dataSet->recNo() - 1)
-            return false;
-        if (!(m_dataSet->edit() && m_dataSet->isEditing()))
-            return false;
-    }
+    // Only the data set's own row takes an entry: after a refused move (a save refused by Tab on the last
+    // column) Qt still opens the next row's cell, whose text would go nowhere.
+    if (opens && index.row() != m_dataSet->recNo() - 1)
+        return false;
+    if (opens && !m_dataSet->isEditing() && !(m_dataSet->edit() && m_dataSet->isEditing()))
+        return false;
     if (!QTableView::edit(index, trigger, event))
         return false;
     // Typing after a click or F2 replaces the cell; a typed key has already started a new text.

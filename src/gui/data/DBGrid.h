@@ -65,6 +65,8 @@ public:
                          DBLookupCombo::Style style = DBLookupCombo::Style::List);
     void setColumnLookupStyle(const QString &fieldName, DBLookupCombo::Style style);
     void setColumnNotInList(const QString &fieldName, DBLookupCombo::NotInList hook);
+    // More columns of a lookup field's source shown in its drop-down after the looked-up one.
+    void setColumnLookupColumns(const QString &fieldName, const QList<DBLookupCombo::ListColumn> &columns);
 
     void setCheckBoxSingleClick(bool on) { m_singleClick = on; }
     bool checkBoxSingleClick() const { return m_singleClick; }
@@ -129,6 +131,7 @@ private:
         QList<DBLookupCombo::ListColumn> listColumns;
         std::optional<DBLookupCombo::Style> style;
         DBLookupCombo::NotInList notInList;
+        QList<DBLookupCombo::ListColumn> lookupColumns;
     };
 
     const ColumnEditor *editorOf(int column) const;

@@ -83,12 +83,13 @@ void DBLookupCombo::setList(DataSet *source, const QString &keyField, const QLis
         setValue(keep);
 }
 
-void DBLookupCombo::setListFromLookup(const Field &lookupField)
+void DBLookupCombo::setListFromLookup(const Field &lookupField, const QList<ListColumn> &moreColumns)
 {
     const Field::LookupDef *def = lookupField.lookup();
     if (!def || !def->source || def->sourceKeyFields.isEmpty())
         return;
-    setList(def->source, def->sourceKeyFields.first(), {{def->resultField, lookupField.displayWidth()}});
+    setList(def->source, def->sourceKeyFields.first(),
+            QList<ListColumn>{{def->resultField, lookupField.displayWidth()}} + moreColumns);
 }
 
 DataSet *DBLookupCombo::listSource() const
@@ -230,11 +231,27 @@ void DBLookupCombo::clearValue()
     choose(QVariant());
 }
 
+QString DBLookupCombo::typedText() const
+{
+    const QLineEdit *line = lineEdit();
+    if (!line)
+        return currentText();
+    const QString text = line->text();
+    if (m_style == Style::Typed && line->hasSelectedText() && line->selectionStart() > 0
+        && line->selectionEnd() == text.size())
+        return text.left(line->selectionStart());
+    return text;
+}
+
 bool DBLookupCombo::acceptText()
+{
+    return acceptText(typedText());
+}
+
+bool DBLookupCombo::acceptText(const QString &typed)
 {
     if (m_style != Style::Typed || m_settling || !lineEdit())
         return true;
-    const QString typed = currentText();
     if (typed.isEmpty()) {
         if (!m_value.isNull())
             clearValue();
@@ -323,12 +340,14 @@ void DBLookupCombo::wheelEvent(QWheelEvent *event)
 
 void DBLookupCombo::focusOutEvent(QFocusEvent *event)
 {
+    // Leaving drops the selection, and with it the sign of what was typed.
+    const QString typed = typedText();
     QComboBox::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     if (isPicker() && currentIndex() >= 0 && !sameKey(keyAt(currentIndex()), m_value))
         setValue(m_value);
-    acceptText();
+    acceptText(typed);
 }
 
 void DBLookupCombo::showPopup()

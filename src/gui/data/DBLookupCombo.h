@@ -24,11 +24,13 @@ class FieldLink;
 // picked() or reads value().
 //
 // Styles: List lets the user only choose (typing jumps to the first matching
-// row). Typed shows the typed text and completes it with the first match; on
-// leaving or Enter a text that matches no row goes to the not-in-list hook,
-// which may add a row and return its key; without one the text is refused and
-// the previous choice comes back. Delete or Backspace in List style, and an
-// emptied text in Typed style, clear the choice (the field becomes null).
+// row). Typed shows the typed text and proposes the first match as a selected
+// completion, which Right or End takes; on leaving or Enter the text typed
+// counts, so a name that begins another can be typed whole. A text that
+// matches no row goes to the not-in-list hook, which may add a row and return
+// its key; without one the text is refused and the previous choice comes back.
+// Delete or Backspace in List style, and an emptied text in Typed style, clear
+// the choice (the field becomes null).
 class DBLookupCombo : public QComboBox
 {
     Q_OBJECT
@@ -56,7 +58,7 @@ public:
     void setList(DataSet *source, const QString &keyField, const QList<ListColumn> &columns,
                  const QString &searchField = QString());
     // The list a lookup field takes its value from (key, shown field).
-    void setListFromLookup(const Field &lookupField);
+    void setListFromLookup(const Field &lookupField, const QList<ListColumn> &moreColumns = {});
     DataSet *listSource() const;
     QString keyField() const { return m_keyField; }
     QString searchField() const { return m_searchField; }
@@ -84,6 +86,8 @@ public:
     // clears, anything else goes to the not-in-list hook. False when the text
     // was refused (the previous choice is shown again).
     bool acceptText();
+    // The text typed, without a completion still shown selected after it.
+    QString typedText() const;
 
 Q_SIGNALS:
     // The user chose a row or cleared the box (key is null then), after a bound
@@ -97,6 +101,7 @@ protected:
     void showPopup() override;
 
 private:
+    bool acceptText(const QString &typed);
     void refresh();
     void choose(const QVariant &key);
     int rowOfKey(const QVariant &key) const;

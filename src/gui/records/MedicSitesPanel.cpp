@@ -58,6 +58,8 @@ void MedicSitesPanel::wire()
     wwDBGridSites->setTitleColors(Qt::black, Qt::yellow);
     wwDBGridSites->setCheckBoxSingleClick(true);
     wwDBGridSites->setColumnLookupStyle(QStringLiteral("Site"), DBLookupCombo::Style::Typed);
+    // Older databases may hold one code for two sites: the name tells them apart.
+    wwDBGridSites->setColumnLookupColumns(QStringLiteral("Site"), {{QStringLiteral("SiteName"), 25}});
     wwDBGridSites->setColumnNotInList(QStringLiteral("Site"),
                                       [this](const QString &code) { return siteNotInList(code); });
     wwDBGridSites->setToggleHook([this](Field &) { return mainToggled(); });

@@ -61,7 +61,8 @@ void RecordWindow::buildFrame(const QMargins &margins, const char *gridName, con
     PageControl1->addTab(m_datasheet, QStringLiteral("Datasheet View"));
     outer->addWidget(PageControl1, 1);
 
-    wwDBNavigator1 = named(new DBNavigator(m_context.boxes(), this), "wwDBNavigator1", rows + QStringLiteral(" navigator"));
+    wwDBNavigator1
+        = named(new DBNavigator(m_context.boxes(), this), "wwDBNavigator1", rows + QStringLiteral(" navigator"));
     placeNavigator(*outer);
 
     auto *buttons = new QHBoxLayout;
@@ -130,7 +131,7 @@ void RecordWindow::wireRecords()
 {
     DataSet *rows = &records();
     connect(rows, &DataSet::stateChanged, this, &RecordWindow::stateChanged);
-    rows->setBeforePost([this](DataSet &) { return beforePost(); });
+    rows->setBeforePost([this](DataSet &) { return typedTextsFit() && beforePost(); });
     rows->setBeforeDelete([this](DataSet &) { return beforeDelete(); });
     connect(rows, &DataSet::afterPost, this, &RecordWindow::afterPost);
     connect(rows, &DataSet::afterDelete, this, &RecordWindow::afterDelete);
@@ -247,6 +248,21 @@ bool RecordWindow::mandatoryFilled(const QStringList &fields)
     m_context.boxes().inform(DataRules::mandatoryMessage(labels));
     focusField(first);
     return false;
+}
+
+bool RecordWindow::typedTextsFit()
+{
+    // A refused entry stays in its field; a page change moves the focus on without taking it back, so the save
+    // checks what was typed, as the entry would have.
+    for (DBEdit *edit : findChildren<DBEdit *>()) {
+        const Field *field = edit->field();
+        if (!field || !field->isModified() || edit->fitsMask())
+            continue;
+        m_context.boxes().error(edit->maskMessage());
+        focusField(field->name());
+        return false;
+    }
+    return true;
 }
 
 bool RecordWindow::confirmDelete(int linked, const QString &question)

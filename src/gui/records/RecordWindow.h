@@ -97,6 +97,8 @@ protected:
 
     // False, after the message and with the focus on the first missing field, when one of `fields` is empty.
     bool mandatoryFilled(const QStringList &fields);
+    // False, with the edit's own message, when a changed field holds a text its edit's mask refuses.
+    bool typedTextsFit();
     // Before a delete of a row `linked` rows of other tables hang on (-1: the count failed).
     bool confirmDelete(int linked, const QString &question);
     // On "Datasheet View": selects the field's column and says so.

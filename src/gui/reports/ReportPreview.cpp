@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -160,11 +161,17 @@ void ReportPreview::savePdf()
 {
     const QString suggested
         = (m_document.title.isEmpty() ? QStringLiteral("Report") : m_document.title) + QStringLiteral(".pdf");
-    QString fileName = m_files.saveFile(QStringLiteral("Save as PDF"), suggested, QStringLiteral("PDF files (*.pdf)"));
+    // The dialog would ask about the name as typed, before ".pdf" is added; the question is about the file written.
+    QString fileName
+        = m_files.saveFile(QStringLiteral("Save as PDF"), suggested, QStringLiteral("PDF files (*.pdf)"), false);
     if (fileName.isEmpty())
         return;
     if (!fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         fileName += QStringLiteral(".pdf");
+    if (QFileInfo::exists(fileName)
+        && !m_boxes.confirm(QDir::toNativeSeparators(fileName)
+                            + QStringLiteral(" already exists.\r\nDo you want to replace it?")))
+        return;
     QString error;
     if (!ReportRenderer::writePdf(m_document, fileName, &error))
         m_boxes.error(error);

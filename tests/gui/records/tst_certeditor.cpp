@@ -3,6 +3,7 @@
 #include "core/records/MedicCertData.h"
 #include "gui/common/WindowHelp.h"
 #include "gui/data/DBEdit.h"
+#include "gui/data/DBLookupCombo.h"
 #include "gui/records/TfrmMedic_Cert.h"
 
 #include <QLabel>
@@ -45,6 +46,12 @@ public:
         RecordsWindowFixture::in<DBNavigator>(w, "wwDBNavigator1")->button(button)->click();
     }
     void close() const { RecordsWindowFixture::in<QPushButton>(w, "Button1")->click(); }
+    // Each key to whatever has the focus by then, as a keyboard does.
+    static void typeAhead(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    }
 
     QWidget *w;
 };
@@ -66,11 +73,15 @@ private Q_SLOTS:
     void february29();
     void refusedSaves_data();
     void refusedSaves();
+    void refusedSaveOnTheLastColumnKeepsTheRow_data();
+    void refusedSaveOnTheLastColumnKeepsTheRow();
     void duplicateCertification();
     void firstCertificationTypedIntoAnEmptyList_data();
     void firstCertificationTypedIntoAnEmptyList();
     void typeNotInTheList_data();
     void typeNotInTheList();
+    void nameThatBeginsAnother_data();
+    void nameThatBeginsAnother();
 
 private:
     // Presses "Manage Certs" (the medic goes into edit) and runs `step` in the editor.
@@ -300,6 +311,54 @@ void TestCertEditor::refusedSaves()
     QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXCert"), 0);
 }
 
+void TestCertEditor::refusedSaveOnTheLastColumnKeepsTheRow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+}
+
+void TestCertEditor::refusedSaveOnTheLastColumnKeepsTheRow()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(int, key);
+    RecordsWindowFixture fx(EngineTest::engine());
+    const Types t = seed(fx);
+    fx.db.holds("M1", t.haz, MedicWindowFixture::today.addDays(200));
+    fx.db.holds("M1", t.cpr, MedicWindowFixture::today.addDays(300));
+    QVERIFY(fx.open());
+    inEditor(fx, [&](EditorSteps &e) {
+        // The earlier of two rows: the last column's key would move on to the other one.
+        QVERIFY(e.list()->locate("CertID", t.haz));
+        const int row = e.list()->recNo() - 1;
+        QCOMPARE(row, 0);
+        fx.boxes.answerNo(); // "Would you like to set Expires date to …"
+        fx.typeCell(e.grid(), "Issued", "05/05/2035");
+        fx.typeCell(e.grid(), "CertNum", "H-1", Qt::Key(key));
+        QCOMPARE(fx.boxes.lastText(), QString("Issued date should be a date before exprires date."));
+        QCOMPARE(e.list()->state(), DataSet::State::Edit);
+        QCOMPARE(e.list()->recNo() - 1, row);
+        QTRY_COMPARE(e.grid()->currentIndex().row(), row);
+        QCOMPARE(e.grid()->currentFieldName(), QString("Issued"));
+        QVERIFY(!e.grid()->isEditorOpen());
+        QCOMPARE(fx.cell(e.grid(), row, "cboCert"), QString("HAZ"));
+        // The keys typed next go into that cell, every one of them.
+        QCOMPARE(fx.focused(), static_cast<QWidget *>(e.grid()));
+        fx.boxes.answerNo(); // "Would you like to set Expires date to …"
+        EditorSteps::typeAhead("05/05/2020");
+        QVERIFY(e.grid()->isEditorOpen());
+        QCOMPARE(e.grid()->currentIndex().row(), row);
+        QTest::keyClick(fx.focused(), Qt::Key_Tab);
+        QCOMPARE(e.date("Issued"), QDate(2020, 5, 5));
+        e.close();
+    });
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXCert WHERE CertID = ? AND Issued = ? AND CertNum = 'H-1'",
+                      {t.haz, fx.db.date(QDate(2020, 5, 5))}),
+             1);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXCert"), 2);
+}
+
 void TestCertEditor::duplicateCertification()
 {
     RecordsWindowFixture fx(EngineTest::engine());
@@ -351,7 +410,7 @@ void TestCertEditor::firstCertificationTypedIntoAnEmptyList()
             QVERIFY(e.w->isVisible());
             QTest::keyClick(e.grid(), Qt::Key_F2);
         }
-        QTest::keyClicks(fx.focused(), "CPR");
+        EditorSteps::typeAhead("CPR");
         QCOMPARE(e.list()->state(), DataSet::State::Insert);
         QVERIFY(e.grid()->isEditorOpen());
         QTest::keyClick(fx.focused(), Qt::Key_Tab);
@@ -423,6 +482,50 @@ void TestCertEditor::typeNotInTheList()
         QCOMPARE(fx.count("SELECT COUNT(*) FROM Certs"), 2);
         QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXCert"), 0);
     }
+}
+
+void TestCertEditor::nameThatBeginsAnother_data()
+{
+    QTest::addColumn<bool>("takeCompletion");
+    QTest::newRow("typed whole") << false;
+    QTest::newRow("completion taken with End") << true;
+}
+
+void TestCertEditor::nameThatBeginsAnother()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(bool, takeCompletion);
+    RecordsWindowFixture fx(EngineTest::engine());
+    seed(fx);
+    const int emtb = fx.addType("EMT-B", 2);
+    QVERIFY(fx.open());
+    inEditor(fx, [&](EditorSteps &e) {
+        e.press(Button::Insert);
+        DBGrid *grid = e.grid();
+        grid->setCurrentIndex(grid->model()->index(e.list()->recNo() - 1, 0));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto *combo = qobject_cast<DBLookupCombo *>(fx.focused());
+        QVERIFY(combo);
+        QTest::keyClicks(combo, "EMT");
+        // The match is shown, ahead of the typing.
+        QCOMPARE(combo->currentText(), QString("EMT-B"));
+        if (takeCompletion)
+            QTest::keyClick(combo, Qt::Key_End);
+        else
+            fx.boxes.answerNo();
+        QTest::keyClick(combo, Qt::Key_Tab);
+        if (takeCompletion) {
+            QCOMPARE(e.list()->value("CertID").toInt(), emtb);
+            QCOMPARE(fx.boxes.texts(), QStringList{"Would you like to edit this medic?"});
+        } else {
+            QCOMPARE(fx.boxes.lastText(),
+                     QString("Cert \"EMT\" is not in the list!\r\nWould you like to add \"EMT\" to the list?"));
+            QVERIFY(e.list()->fieldByName("CertID").isNull());
+        }
+        e.press(Button::Cancel);
+        e.close();
+    });
 }
 
 QTEST_MAIN(TestCertEditor)

@@ -3,6 +3,7 @@
 #include "ModalSteps.h"
 #include "gui/common/WindowHelp.h"
 #include "gui/data/DBGrid.h"
+#include "gui/data/DBLookupCombo.h"
 #include "gui/data/DBRadioGroup.h"
 #include "gui/records/TFormManageCEUs.h"
 #include "gui/records/TfrmMedic_Cert.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
 
 using Button = DBNavigator::Button;
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void duplicateSite();
     void siteCodeNotInList_data();
     void siteCodeNotInList();
+    void twoSitesWithOneCode();
     void noMedicYet();
     void certificationLists();
     void manageCertsAsksToEdit();
@@ -284,6 +287,45 @@ void TestMedicSites::siteCodeNotInList()
     fx.press(Button::Save);
     QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXSite WHERE MedicNum = 'M1' AND SiteID = ?", {zz}), 1);
     QCOMPARE(fx.boxes.shown().size(), 1);
+}
+
+void TestMedicSites::twoSitesWithOneCode()
+{
+    MedicWindowFixture fx(EngineTest::engine());
+    fx.db.addMedic("M1", "Ann", "Adams");
+    fx.db.link("M1", fx.db.addSite("A"), true);
+    // Kept from before codes were checked.
+    for (const char *name : {"East base", "Easton"})
+        fx.db.run("INSERT INTO Sites (Site, SiteName) VALUES ('EAS', ?)", {QString::fromLatin1(name)});
+    const int easton = fx.count("SELECT SiteID FROM Sites WHERE SiteName = 'Easton'");
+    QVERIFY(fx.open());
+    fx.press(Button::Edit);
+    fx.press(Button::Insert, "wwDBNavigatorSites");
+    auto *grid = fx.find<DBGrid>("wwDBGridSites");
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto *combo = qobject_cast<DBLookupCombo *>(QApplication::focusWidget());
+    QVERIFY(combo);
+    // Each row of the list shows its site's name beside the code.
+    QStringList shown;
+    for (int r = 0; r < combo->model()->rowCount(); ++r)
+        shown << combo->model()->index(r, 0).data().toString() + " " + combo->model()->index(r, 1).data().toString();
+    shown.sort();
+    QCOMPARE(shown, QStringList({"A A base", "EAS East base", "EAS Easton"}));
+    auto *list = qobject_cast<QTableView *>(combo->view());
+    QVERIFY(list);
+    QVERIFY(!list->isColumnHidden(1));
+    int row = -1;
+    for (int r = 0; r < combo->model()->rowCount(); ++r)
+        if (combo->model()->index(r, 1).data().toString() == "Easton")
+            row = r;
+    combo->setCurrentIndex(row);
+    Q_EMIT combo->activated(row);
+    QTest::keyClick(combo, Qt::Key_Tab);
+    QCOMPARE(fx.sites()->fieldByName("SiteID").value().toInt(), easton);
+    fx.press(Button::Save);
+    QVERIFY2(fx.boxes.shown().isEmpty(), qPrintable(fx.boxes.texts().join('|')));
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXSite WHERE MedicNum = 'M1' AND SiteID = ?", {easton}), 1);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM MedicXSite"), 2);
 }
 
 void TestMedicSites::noMedicYet()

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void deleteAsksWithTheMedicCount();
     void masksInEditsAndGrid_data();
     void masksInEditsAndGrid();
+    void refusedPhoneIsNotSavedFromTheDatasheet();
     void send_data();
     void send();
     void changesShowInTheMedicWindow();
@@ -220,6 +221,9 @@ void TestSitesWindow::masksInEditsAndGrid_data()
                                        << "0810" << int(EditMasks::MaskKind::Zip);
         QTest::addRow("%s: phone", page) << datasheet << "phone"
                                          << "609-555-12" << int(EditMasks::MaskKind::Phone);
+        // Digits only: refused as in the medic window.
+        QTest::addRow("%s: phone digits only", page) << datasheet << "phone"
+                                                     << "5185550111" << int(EditMasks::MaskKind::Phone);
         QTest::addRow("%s: e-mail", page) << datasheet << "email"
                                           << "ann@site" << int(EditMasks::MaskKind::Email);
     }
@@ -260,6 +264,33 @@ void TestSitesWindow::masksInEditsAndGrid()
         QCOMPARE(edit->text(), sitesOf(fx)->fieldByName(field).asString());
     }
     QCOMPARE(fx.boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
+}
+
+void TestSitesWindow::refusedPhoneIsNotSavedFromTheDatasheet()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    RecordsWindowFixture fx(EngineTest::engine());
+    fx.addFullSite("A");
+    QVERIFY(fx.openSites());
+    QWidget *w = fx.sites.get();
+    pressIn(w, Button::Edit);
+    fx.typeInto(fx.in(w, "wwDBEditPhone"), "5185550111");
+    // A click on the other page takes the focus on after the edit's message.
+    auto *pages = fx.in<QTabWidget>(w, "PageControl1");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    const QString message = EditMasks::maskMessage(EditMasks::MaskKind::Phone);
+    QCOMPARE(fx.boxes.texts(), QStringList{message});
+    pressIn(w, Button::Save);
+    QCOMPARE(fx.boxes.texts(), QStringList({message, message}));
+    QCOMPARE(sitesOf(fx)->state(), DataSet::State::Edit);
+    QCOMPARE(fx.in<DBGrid>(w, "wwDBGrid2")->currentFieldName(), QString("phone"));
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites WHERE phone IS NULL"), 1);
+    // Written as the mask asks, it is saved.
+    fx.typeCell(fx.in<DBGrid>(w, "wwDBGrid2"), "phone", "518-555-0111");
+    pressIn(w, Button::Save);
+    QCOMPARE(sitesOf(fx)->state(), DataSet::State::Browse);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Sites WHERE phone = '518-555-0111'"), 1);
 }
 
 void TestSitesWindow::send_data()

@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -148,14 +149,23 @@ void TestReportPreview::saveAsPdf_data()
     QTest::addColumn<QString>("answer"); // relative to a fresh folder; "-" cancels
     QTest::addColumn<QString>("written");
     QTest::addColumn<bool>("error");
+    QTest::addColumn<bool>("existing"); // letters.pdf is there already
+    QTest::addColumn<bool>("replace");  // the answer to the replace question
     QTest::newRow("chosen name") << "letters.pdf"
-                                 << "letters.pdf" << false;
+                                 << "letters.pdf" << false << false << false;
     QTest::newRow("suffix added") << "letters"
-                                  << "letters.pdf" << false;
+                                  << "letters.pdf" << false << false << false;
     QTest::newRow("cancelled") << "-"
-                               << "" << false;
+                               << "" << false << false << false;
     QTest::newRow("no such folder") << "missing/letters.pdf"
-                                    << "" << true;
+                                    << "" << true << false << false;
+    // One question, about the file written, whether or not the suffix was typed.
+    QTest::newRow("existing, typed without suffix, replaced") << "letters"
+                                                              << "letters.pdf" << false << true << true;
+    QTest::newRow("existing, typed without suffix, kept") << "letters"
+                                                          << "" << false << true << false;
+    QTest::newRow("existing, kept") << "letters.pdf"
+                                    << "" << false << true << false;
 }
 
 void TestReportPreview::saveAsPdf()
@@ -163,9 +173,19 @@ void TestReportPreview::saveAsPdf()
     QFETCH(QString, answer);
     QFETCH(QString, written);
     QFETCH(bool, error);
+    QFETCH(bool, existing);
+    QFETCH(bool, replace);
     QTemporaryDir dir;
     m_boxes.clear();
     m_files.asked.clear();
+    m_files.replaceAsked.clear();
+    const QString old = dir.filePath(QStringLiteral("letters.pdf"));
+    if (existing) {
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        replace ? m_boxes.answerYes() : m_boxes.answerNo();
+    }
     m_files.answers.enqueue(answer == QStringLiteral("-") ? QString() : dir.filePath(answer));
 
     ReportPreview preview(threePages(), m_files, m_boxes);
@@ -174,9 +194,20 @@ void TestReportPreview::saveAsPdf()
     QTest::mouseClick(child<QToolButton>(&preview, "btnSavePdf"), Qt::LeftButton);
 
     QCOMPARE(m_files.asked, QStringList{QStringLiteral("Save as PDF")});
+    QCOMPARE(m_files.replaceAsked, QList<bool>{false});
     if (!written.isEmpty())
         QCOMPARE(pdfPages(dir.filePath(written)), 3);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), written.isEmpty() ? 0 : 1);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), written.isEmpty() && !existing ? 0 : 1);
+    if (existing) {
+        QCOMPARE(m_boxes.texts(), QStringList{QDir::toNativeSeparators(old)
+                                              + QStringLiteral(" already exists.\r\nDo you want to replace it?")});
+        if (!replace) {
+            QFile file(old);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("old"));
+        }
+        return;
+    }
     QCOMPARE(m_boxes.shown().size(), error ? 1 : 0);
     if (error) {
         QCOMPARE(m_boxes.shown().first().kind, ScriptedMessageBoxes::Kind::Error);
