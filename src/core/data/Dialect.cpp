@@ -281,3 +281,14 @@ QString Dialect::addColumnSql(const QString &tableName, const ColumnDef &column)
 {
     return QStringLiteral("ALTER TABLE ") + tableName + QStringLiteral(" ADD COLUMN ") + columnSql(*this, column);
 }
+
+bool Dialect::moveTablesToAdministrator(const QSqlDatabase &, QStringList *, QString *) const
+{
+    return true;
+}
+
+bool Dialect::ownsTables(const QSqlDatabase &, bool *owns, QString *) const
+{
+    *owns = true;
+    return true;
+}

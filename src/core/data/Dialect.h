@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <utility>
 
 // What differs between the two engines. Statements themselves are written once
 // in SQL both accept; values always travel as bound parameters converted here.
@@ -110,6 +111,20 @@ public:
     // exist while foreign keys are off).
     virtual bool countForeignKeyViolations(const QSqlDatabase &db, const TableDef &table, int *count,
                                            QString *error) const;
+
+    // The statements, each with its values, after which the counter column of
+    // a table numbers new rows after `last` (rows brought over from elsewhere).
+    virtual QList<std::pair<QString, QVariantList>> continueCounterSql(const QString &table, const QString &column,
+                                                                       qint64 last) const = 0;
+
+    // --- Who owns the tables ----------------------------------------------
+    // Hands tables the connected user does not own to it, where it may act as
+    // their owner, so the program's login keeps only the rights to rows; a
+    // connection that owns them already changes nothing. *notices says what
+    // became of them. Nothing to do where the file's rights are the login.
+    virtual bool moveTablesToAdministrator(const QSqlDatabase &db, QStringList *notices, QString *error) const;
+    // The connection may change the tables' definitions (it owns them).
+    virtual bool ownsTables(const QSqlDatabase &db, bool *owns, QString *error) const;
 
     // --- Definitions -------------------------------------------------------
     // Column type in DDL for a column of the schema.

@@ -2,6 +2,8 @@
 
 #include "core/data/CatalogSql.h"
 #include "core/data/PostgresTableAlter.h"
+#include "core/data/ServerAccount.h"
+#include "core/data/WriteTransaction.h"
 
 #include <QSqlQuery>
 
@@ -119,4 +121,49 @@ bool PostgresDialect::columnNames(const QSqlDatabase &db, const QString &tableNa
                                  "WHERE table_schema = current_schema() AND lower(table_name) = lower(:t)"));
     query.bindValue(QStringLiteral(":t"), tableName);
     return CatalogSql::names(query, names, error);
+}
+
+bool PostgresDialect::moveTablesToAdministrator(const QSqlDatabase &db, QStringList *notices, QString *error) const
+{
+    bool owns = false;
+    if (!ownsTables(db, &owns, error))
+        return false;
+    if (owns) {
+        // Owner and nobody else with rights: the program's own login made the
+        // tables (as earlier versions did), and it cannot give them away.
+        QStringList others;
+        if (!ServerAccount::programRoles(db, &others, error))
+            return false;
+        if (others.isEmpty())
+            notices->append(QStringLiteral(
+                "The tables on the server belong to the program's login, which could drop them. The server's "
+                "administrator should take them over with vantrel-sample --rekey (see the README)."));
+        return true;
+    }
+    // A failed move must not void the upgrade's transaction: it has a savepoint.
+    WriteTransaction move(db);
+    QStringList former;
+    QString why;
+    if (move.isActive() && ServerAccount::takeTables(db, &former, &why) && move.commit()) {
+        notices->append(QStringLiteral("The tables on the server now belong to its administrator; %1 may read and "
+                                       "write their rows only.")
+                            .arg(former.join(QStringLiteral(", "))));
+        return true;
+    }
+    notices->append(QStringLiteral("The tables on the server could not be handed to its administrator (%1); the "
+                                   "administrator runs vantrel-sample --upgrade (see the README).")
+                        .arg(why.isEmpty() ? move.error().description : why));
+    return true;
+}
+
+bool PostgresDialect::ownsTables(const QSqlDatabase &db, bool *owns, QString *error) const
+{
+    return ServerAccount::ownsTables(db, owns, error);
+}
+
+QList<std::pair<QString, QVariantList>> PostgresDialect::continueCounterSql(const QString &table, const QString &column,
+                                                                            qint64 last) const
+{
+    return {
+        {QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?, true)"), {table, catalogName(column), last}}};
 }

@@ -29,6 +29,12 @@ public:
     bool conformTable(const QSqlDatabase &db, const TableDef &table, QString *error) const override;
     bool addMissingForeignKeys(const QSqlDatabase &db, const TableDef &table, QString *error) const override;
 
+    bool moveTablesToAdministrator(const QSqlDatabase &db, QStringList *notices, QString *error) const override;
+    bool ownsTables(const QSqlDatabase &db, bool *owns, QString *error) const override;
+
+    QList<std::pair<QString, QVariantList>> continueCounterSql(const QString &table, const QString &column,
+                                                               qint64 last) const override;
+
     QString columnType(const ColumnDef &column) const override;
     QStringList prepareSchemaStatements() const override;
 

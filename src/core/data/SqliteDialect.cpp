@@ -141,3 +141,10 @@ bool SqliteDialect::columnNames(const QSqlDatabase &db, const QString &tableName
     query.bindValue(QStringLiteral(":t"), tableName);
     return CatalogSql::names(query, names, error);
 }
+
+QList<std::pair<QString, QVariantList>> SqliteDialect::continueCounterSql(const QString &table, const QString &,
+                                                                          qint64 last) const
+{
+    return {{QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table}},
+            {QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, last}}};
+}

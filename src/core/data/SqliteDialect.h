@@ -30,6 +30,9 @@ public:
     bool countForeignKeyViolations(const QSqlDatabase &db, const TableDef &table, int *count,
                                    QString *error) const override;
 
+    QList<std::pair<QString, QVariantList>> continueCounterSql(const QString &table, const QString &column,
+                                                               qint64 last) const override;
+
     QString columnType(const ColumnDef &column) const override;
 
     bool tableNames(const QSqlDatabase &db, QStringList *names, QString *error) const override;
