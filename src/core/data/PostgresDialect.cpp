@@ -5,6 +5,7 @@
 #include "core/data/ServerAccount.h"
 #include "core/data/WriteTransaction.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 QString PostgresDialect::catalogName(const QString &unquoted) const
@@ -134,7 +135,14 @@ bool PostgresDialect::moveTablesToAdministrator(const QSqlDatabase &db, QStringL
         QStringList others;
         if (!ServerAccount::programRoles(db, &others, error))
             return false;
-        if (others.isEmpty())
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = current_user"))
+            || !q.next()) {
+            *error = q.lastError().text();
+            return false;
+        }
+        const bool administrator = q.value(0).toBool();
+        if (others.isEmpty() && !administrator)
             notices->append(QStringLiteral(
                 "The tables on the server belong to the program's login, which could drop them. The server's "
                 "administrator should take them over with vantrel-sample --rekey (see the README)."));

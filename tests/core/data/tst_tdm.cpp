@@ -257,8 +257,9 @@ void TestTDM::isPasswordSet()
     QFETCH(bool, set);
     OpenTdm t(EngineTest::engine());
     QVERIFY(t.ok());
+    // The tables are the administrator's on a server.
     if (!script.isEmpty())
-        QVERIFY(t.dm.execute(script));
+        QVERIFY(t.server() ? t.server()->exec(script) : t.dm.execute(script));
     QCOMPARE(t.dm.isPasswordSet(), set);
 }
 

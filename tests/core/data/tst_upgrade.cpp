@@ -612,14 +612,14 @@ void TestUpgrade::reminderLogArrivesWithItsStep()
     QString error;
     const QSqlDatabase db = tdb.db();
     QVERIFY2(SchemaBuilder::create(db, &error), qPrintable(error));
-    QCOMPARE(SchemaBuilder::version(db), 12);
+    QCOMPARE(SchemaBuilder::version(db), Schema::currentVersion());
     QCOMPARE(columnsOf(db, "ReminderLog"), schemaColumnsOf("ReminderLog"));
     QVERIFY(tdb.exec("UPDATE SchemaVersion SET Version = 11"));
     if (!tableThere)
         QVERIFY(tdb.exec("DROP TABLE ReminderLog"));
 
     QCOMPARE(SchemaBuilder::upgrade(db), QStringList());
-    QCOMPARE(SchemaBuilder::version(db), 12);
+    QCOMPARE(SchemaBuilder::version(db), Schema::currentVersion());
     verifyCurrent(db);
     // The lookup by certification is indexed.
     QCOMPARE(value(db, db.driverName() == "QSQLITE"

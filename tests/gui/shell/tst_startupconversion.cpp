@@ -97,8 +97,7 @@ void TestStartupConversion::cleanup()
 
 Startup::StandIns TestStartupConversion::services()
 {
-    m_ini = std::make_unique<TIniParams>(m_program.filePath("medics.ini"));
-    m_ini->setSecretStore(&m_services->secrets);
+    m_ini = std::make_unique<TIniParams>(m_services->secrets, m_program.filePath("medics.ini"));
     return m_services->standIns(m_ini.get());
 }
 
