@@ -108,8 +108,9 @@ bool PostgresDialect::tableNames(const QSqlDatabase &db, QStringList *names, QSt
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                 "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'"));
+    // pg_tables, not information_schema: that lists only tables the login
+    // has rights on, and a table it may not read must still count as there.
+    query.prepare(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"));
     return CatalogSql::names(query, names, error);
 }
 
