@@ -51,10 +51,11 @@ bool TestDatabase::adminExec(const QString &sql)
     return ok;
 }
 
-QString TestDatabase::serverWorkgroup(const QString &database)
+QString TestDatabase::serverWorkgroup(const QString &database, const QString &workgroupKey)
 {
     return QStringLiteral("[Server]\nhost=%1\nport=%2\ndatabase=%3\nsslmode=disable\n")
-        .arg(pgSetting(QStringLiteral("host")), pgSetting(QStringLiteral("port")), database);
+               .arg(pgSetting(QStringLiteral("host")), pgSetting(QStringLiteral("port")), database)
+           + (workgroupKey.isEmpty() ? QString() : QStringLiteral("WorkgroupKey=%1\n").arg(workgroupKey));
 }
 
 TestDatabase::TestDatabase(Engine engine) : m_engine(engine)

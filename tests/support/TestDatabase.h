@@ -25,8 +25,9 @@ public:
     static QString engineName(Engine engine) { return engine == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
     // Runs one statement on the server's own database as the user VANTREL_TEST_PG names.
     static bool adminExec(const QString &sql);
-    // A medic.mdw that leads to the server database `database`.
-    static QString serverWorkgroup(const QString &database);
+    // A medic.mdw that leads to the server database `database`, with the
+    // login's key in it when one is given.
+    static QString serverWorkgroup(const QString &database, const QString &workgroupKey = QString());
 
     bool isOpen() const { return m_db.isOpen(); }
     Engine engine() const { return m_engine; }

@@ -3,6 +3,7 @@
 // Header only: test_support itself does not link the data layer, the tests
 // that include this do.
 
+#include "core/data/ServerAccount.h"
 #include "core/data/TDM.h"
 
 #include "TestDatabase.h"
@@ -43,21 +44,26 @@ private:
 
 // A folder from which TDM::open reaches a fresh database of either engine with
 // the login built from a workgroup key: a new medic.mdb, or a server database
-// owned by the login's role and a medic.mdw naming it.
+// owned by the administrator, on which the login's role may change rows only,
+// and a medic.mdw naming it. A server never takes the shipped key: its
+// medic.mdw then holds a key of its own, which the program's open prefers.
 class WorkgroupDatabase
 {
 public:
     using Engine = TestDatabase::Engine;
 
-    WorkgroupDatabase(Engine engine, const QString &key) : m_login(TDM::workgroupLogin(key))
+    WorkgroupDatabase(Engine engine, const QString &key) : m_login(TDM::workgroupLogin(serverKey(engine, key)))
     {
         if (engine == Engine::SQLite) {
             m_ok = TDM::createDatabase(m_dir.path(), m_login.first, m_login.second, &m_error);
         } else {
-            m_role = std::make_unique<ServerRole>(key);
+            const QString used = serverKey(engine, key);
+            m_role = std::make_unique<ServerRole>(used);
             m_server = std::make_unique<TestDatabase>(engine);
             m_ok = m_server->isOpen() && TDM::createServerSchema(m_server->db(), m_login.first, &m_error)
-                   && writeFile(path("medic.mdw"), TestDatabase::serverWorkgroup(m_server->location()).toUtf8());
+                   && writeFile(
+                       path("medic.mdw"),
+                       TestDatabase::serverWorkgroup(m_server->location(), used == key ? QString() : used).toUtf8());
         }
         if (!m_ok)
             qWarning("database not created: %s", qPrintable(m_error));
@@ -71,6 +77,14 @@ public:
     // The server database; null on SQLite.
     TestDatabase *server() const { return m_server.get(); }
     bool open(TDM &dm) const { return dm.open(m_login.first, m_login.second, m_dir.path()); }
+    // The server's login role; the SQLite file's account.
+    QString user() const { return m_login.first; }
+
+    static QString serverKey(Engine engine, const QString &key)
+    {
+        return engine == Engine::PostgreSQL && ServerAccount::isShippedKey(key) ? QStringLiteral("vantrel-test-server")
+                                                                                : key;
+    }
 
 private:
     std::pair<QString, QString> m_login;

@@ -6,6 +6,7 @@
 
 #include "core/data/ServerAccount.h"
 #include "core/data/TDM.h"
+#include "core/data/WorkgroupFile.h"
 #include "core/data/WriteTransaction.h"
 #include "core/migrate/FolderImport.h"
 #include "core/migrate/JetImport.h"
@@ -86,16 +87,18 @@ int runFile(const QString &source, const QString &folder, const FolderImport::Lo
     return rc;
 }
 
-int runServer(const QString &source, const QString &conninfo, const QString &folder, const FolderImport::Login &login)
+int runServer(const QString &source, const QString &conninfo, const QString &folder, const QString &key)
 {
     QMap<QString, QString> settings;
     QString error;
     if (!ServerOptions::parse(conninfo, &settings, &error))
         return failWith(error);
+    const auto login = TDM::workgroupLogin(key);
     const QString reportPath = QDir(folder).filePath(ImportReport::fileName());
-    if (QFileInfo::exists(reportPath))
-        return failWith(
-            QStringLiteral("%1 already exists; it is left unchanged").arg(QDir::toNativeSeparators(reportPath)));
+    for (const QString &path : {reportPath, QDir(folder).filePath(WorkgroupFile::fileName())})
+        if (QFileInfo::exists(path))
+            return failWith(
+                QStringLiteral("%1 already exists; it is left unchanged").arg(QDir::toNativeSeparators(path)));
     JetReader reader;
     if (!reader.open(source, &error))
         return failWith(error);
@@ -108,7 +111,7 @@ int runServer(const QString &source, const QString &conninfo, const QString &fol
     JetImport::Result result = JetImport::Result::Failed;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        ServerOptions::configure(db, settings, login);
+        ServerOptions::configure(db, settings);
         if (!db.open()) {
             report.failure = QStringLiteral("cannot connect to the server: %1").arg(db.lastError().text().trimmed());
         } else {
@@ -116,16 +119,19 @@ int runServer(const QString &source, const QString &conninfo, const QString &fol
             WriteTransaction all(db);
             if (!all.isActive())
                 report.failure = all.error().description;
-            else if (ServerOptions::asAdmin(settings)
-                     && !ServerAccount::ensureRole(db, login.first, login.second, &error))
+            else if (!ServerAccount::ensureRole(db, login.first, login.second, &error))
                 report.failure = QStringLiteral("the login role could not be created: %1").arg(error);
             else if (!TDM::createServerSchema(db, login.first, &error))
                 report.failure = QStringLiteral("the schema could not be created: %1").arg(error);
             else {
                 JetImport import(reader, db);
                 import.setProgressHandler(goOn);
-                import.setOwnerRole(login.first);
                 result = import.run(&report);
+                // The tables set aside rows went into are the program's too.
+                if (result == JetImport::Result::Done && !ServerAccount::grantProgramRights(db, login.first, &error)) {
+                    result = JetImport::Result::Failed;
+                    report.failure = error;
+                }
                 if (result == JetImport::Result::Done && !all.commit()) {
                     result = JetImport::Result::Failed;
                     report.failure = all.error().description;
@@ -142,8 +148,17 @@ int runServer(const QString &source, const QString &conninfo, const QString &fol
     else
         report.savedAs = reportPath;
     const int rc = finish(report);
-    if (result == JetImport::Result::Done)
-        QTextStream(stdout) << "Filled " << report.target << " for the role " << login.first << Qt::endl;
+    if (result != JetImport::Result::Done)
+        return rc;
+    QTextStream(stdout) << "Filled " << report.target << " for the role " << login.first << Qt::endl;
+    QString mdw;
+    if (!ServerOptions::writeWorkgroup(folder, settings, key, &mdw, &error))
+        return failWith(QStringLiteral("the login's key could not be written: %1. Nobody can log in with it; make a "
+                                       "new one with vantrel-sample --rekey")
+                            .arg(error));
+    // The key itself is never shown: it stays in the file.
+    QTextStream(stdout) << "Wrote the login's key to the [Server] section of " << QDir::toNativeSeparators(mdw)
+                        << "; copy that file to every workstation" << Qt::endl;
     return rc;
 }
 
@@ -169,26 +184,32 @@ int main(int argc, char *argv[])
                                  QStringLiteral("Folder for the new medic.mdb, medic.mdw and import-report.txt "
                                                 "(default: current); existing files there are never replaced."),
                                  QStringLiteral("dir"), QDir::currentPath());
-    const QCommandLineOption server(QStringLiteral("server"),
-                                    QStringLiteral("Fill a new schema on PostgreSQL instead: \"host=... port=... "
-                                                   "dbname=... [user=admin] [sslmode=...]\"."),
-                                    QStringLiteral("conninfo"));
+    const QCommandLineOption server(
+        QStringLiteral("server"),
+        QStringLiteral("Fill a new schema on PostgreSQL instead: \"host=... port=... "
+                       "dbname=... user=admin [sslmode=...]\", as the administrator who owns the tables; the "
+                       "login's key goes into the [Server] section of medic.mdw in --out."),
+        QStringLiteral("conninfo"));
     const QCommandLineOption key(QStringLiteral("key"),
-                                 QStringLiteral("Workgroup key the login is built from (medics.ini "
-                                                "[Database] WorkgroupKey)."),
-                                 QStringLiteral("key"), TIniParams::defaultWorkgroupKey());
+                                 QStringLiteral("Workgroup key the login is built from (default: the shipped one for a "
+                                                "file; with --server a new random one, never the shipped one)."),
+                                 QStringLiteral("key"));
     parser.addOptions({from, out, server, key});
     parser.process(app);
 
     if (!parser.isSet(from))
         return failWith(QStringLiteral("--from names the Windows version's medic.mdb"));
-    if (parser.value(key).isEmpty())
+    QString serverKey, keyError;
+    if (parser.isSet(server) && !ServerOptions::loginKey(parser.isSet(key), parser.value(key), &serverKey, &keyError))
+        return failWith(keyError);
+    const QString fileKey = parser.isSet(key) ? parser.value(key) : TIniParams::defaultWorkgroupKey();
+    if (fileKey.isEmpty())
         return failWith(QStringLiteral("--key must not be empty"));
     const QString source = QFileInfo(parser.value(from)).absoluteFilePath();
     const QString folder = QDir(parser.value(out)).absolutePath();
-    const auto login = TDM::workgroupLogin(parser.value(key));
+    const auto login = TDM::workgroupLogin(fileKey);
     catchInterrupts();
-    const int rc = parser.isSet(server) ? runServer(source, parser.value(server), folder, login)
+    const int rc = parser.isSet(server) ? runServer(source, parser.value(server), folder, serverKey)
                                         : runFile(source, folder, login);
     // Cleaned up; the caller still learns the run was stopped by the signal.
     if (interruptedBy != 0) {

@@ -63,23 +63,78 @@ void report(const SampleData::Counts &c)
                         << c.certifications << " certifications, " << c.ceuRecords << " CEU records" << Qt::endl;
 }
 
-int runServer(const QString &conninfo, const std::pair<QString, QString> &login, bool empty, const QDate &today,
-              int medics)
+enum class ServerJob { Create, Upgrade, Rekey };
+
+void printNotices(const QStringList &notices)
+{
+    for (const QString &notice : notices)
+        QTextStream(stdout) << notice << Qt::endl;
+}
+
+// An existing schema made the administrator's: the tables taken from the
+// program's login where it still owns them, the schema upgraded, and every
+// role that works on it given the rights on the tables the upgrade added.
+bool adoptSchema(const QSqlDatabase &db, QStringList *programRoles, QString *error)
+{
+    QStringList formerOwners;
+    if (!ServerAccount::takeTables(db, &formerOwners, error))
+        return false;
+    for (const QString &owner : std::as_const(formerOwners))
+        QTextStream(stdout) << "The tables now belong to the administrator instead of " << owner << Qt::endl;
+    QStringList notices;
+    const QStringList failures = SchemaBuilder::upgrade(db, &notices);
+    printNotices(notices);
+    if (!failures.isEmpty()) {
+        *error = failures.join(QStringLiteral("; "));
+        return false;
+    }
+    if (!ServerAccount::programRoles(db, programRoles, error))
+        return false;
+    for (const QString &role : std::as_const(*programRoles))
+        if (!ServerAccount::grantProgramRights(db, role, error))
+            return false;
+    return true;
+}
+
+int runServer(const QString &conninfo, ServerJob job, const QString &key, const QString &folder, bool empty,
+              const QDate &today, int medics)
 {
     QMap<QString, QString> settings;
     QString error;
     if (!ServerOptions::parse(conninfo, &settings, &error))
         return failWith(error);
+    const auto login = TDM::workgroupLogin(key);
     const QString connection = QStringLiteral("vantrel_sample_server");
     int rc = 0;
+    bool writeKey = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-        // Without user=, the tool logs in as the program will.
-        ServerOptions::configure(db, settings, login);
-        const bool asAdmin = ServerOptions::asAdmin(settings);
+        ServerOptions::configure(db, settings);
+        QStringList others;
         if (!db.open()) {
             rc = failWith(QStringLiteral("cannot connect to the server: %1").arg(db.lastError().text().trimmed()));
-        } else if (asAdmin && !ServerAccount::ensureRole(db, login.first, login.second, &error)) {
+        } else if (job == ServerJob::Upgrade) {
+            if (!adoptSchema(db, &others, &error))
+                rc = failWith(QStringLiteral("the schema could not be upgraded: %1").arg(error));
+            else
+                QTextStream(stdout) << "The schema in " << settings.value(QStringLiteral("dbname"))
+                                    << " is up to date; the program's login may read and write its rows" << Qt::endl;
+        } else if (job == ServerJob::Rekey) {
+            if (!adoptSchema(db, &others, &error))
+                rc = failWith(QStringLiteral("the schema could not be taken over: %1").arg(error));
+            else if (!ServerAccount::ensureRole(db, login.first, login.second, &error)
+                     || !ServerAccount::grantProgramRights(db, login.first, &error))
+                rc = failWith(QStringLiteral("the new login role could not be made: %1").arg(error));
+            else {
+                others.removeAll(login.first);
+                if (!ServerAccount::revokeRights(db, others, &error))
+                    rc = failWith(error);
+                for (const QString &old : std::as_const(others))
+                    QTextStream(stdout) << "The role " << old << " has no rights here any more; drop it (DROP ROLE) "
+                                        << "once no other database uses it" << Qt::endl;
+                writeKey = rc == 0;
+            }
+        } else if (!ServerAccount::ensureRole(db, login.first, login.second, &error)) {
             rc = failWith(QStringLiteral("the login role could not be created: %1").arg(error));
         } else if (!TDM::createServerSchema(db, login.first, &error)) {
             rc = failWith(QStringLiteral("the schema could not be created: %1").arg(error));
@@ -93,11 +148,22 @@ int runServer(const QString &conninfo, const std::pair<QString, QString> &login,
                                     << Qt::endl;
                 if (!empty)
                     report(counts);
+                writeKey = true;
             }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
+    if (writeKey) {
+        QString path;
+        if (!ServerOptions::writeWorkgroup(folder, settings, key, &path, &error))
+            return failWith(QStringLiteral("the login's key could not be written: %1. Nobody can log in with it; "
+                                           "run again with --rekey")
+                                .arg(error));
+        // The key itself is never shown: it stays in the file.
+        QTextStream(stdout) << "Wrote the login's key to the [Server] section of " << QDir::toNativeSeparators(path)
+                            << "; copy that file to every workstation" << Qt::endl;
+    }
     return rc;
 }
 
@@ -166,14 +232,21 @@ int main(int argc, char *argv[])
                                    QStringLiteral("yyyy-MM-dd"));
     const QCommandLineOption empty(QStringLiteral("empty"), QStringLiteral("Schema only, no rows."));
     const QCommandLineOption server(QStringLiteral("server"),
-                                    QStringLiteral("Create the schema on PostgreSQL: \"host=... port=... dbname=... "
-                                                   "[user=admin] [sslmode=...]\"."),
+                                    QStringLiteral("Create the schema on PostgreSQL as its administrator: \"host=... "
+                                                   "port=... dbname=... user=admin [sslmode=...]\"; the login's "
+                                                   "key goes into the [Server] section of medic.mdw in --out."),
                                     QStringLiteral("conninfo"));
     const QCommandLineOption key(QStringLiteral("key"),
-                                 QStringLiteral("Workgroup key the login is built from (medics.ini "
-                                                "[Database] WorkgroupKey)."),
-                                 QStringLiteral("key"), TIniParams::defaultWorkgroupKey());
-    parser.addOptions({out, medics, today, empty, server, key});
+                                 QStringLiteral("Workgroup key the login is built from (default: the shipped one for a "
+                                                "file; with --server a new random one, never the shipped one)."),
+                                 QStringLiteral("key"));
+    const QCommandLineOption upgrade(QStringLiteral("upgrade"),
+                                     QStringLiteral("With --server: upgrade the existing schema as its administrator, "
+                                                    "taking the tables from the program's login where it owns them."));
+    const QCommandLineOption rekey(QStringLiteral("rekey"),
+                                   QStringLiteral("With --server: as --upgrade, then a new login (from --key or a new "
+                                                  "random key) replaces every other role's rights."));
+    parser.addOptions({out, medics, today, empty, server, key, upgrade, rekey});
     parser.process(app);
 
     bool ok = false;
@@ -186,13 +259,27 @@ int main(int argc, char *argv[])
         if (!day.isValid())
             return failWith(QStringLiteral("--today needs a date written yyyy-MM-dd"));
     }
-    if (parser.value(key).isEmpty())
-        return failWith(QStringLiteral("--key must not be empty"));
-    const auto login = TDM::workgroupLogin(parser.value(key));
+    const QString folder = QDir(parser.value(out)).absolutePath();
+    if (!parser.isSet(server) && (parser.isSet(upgrade) || parser.isSet(rekey)))
+        return failWith(QStringLiteral("--upgrade and --rekey need --server"));
+    if (parser.isSet(upgrade) && parser.isSet(rekey))
+        return failWith(QStringLiteral("--rekey upgrades too; give one of them"));
     catchInterrupts();
-    const int rc = parser.isSet(server)
-                       ? runServer(parser.value(server), login, parser.isSet(empty), day, medicCount)
-                       : runFile(QDir(parser.value(out)).absolutePath(), login, parser.isSet(empty), day, medicCount);
+    int rc;
+    if (parser.isSet(server)) {
+        QString serverKey, error;
+        if (!ServerOptions::loginKey(parser.isSet(key), parser.value(key), &serverKey, &error))
+            return failWith(error);
+        const ServerJob job = parser.isSet(upgrade) ? ServerJob::Upgrade
+                              : parser.isSet(rekey) ? ServerJob::Rekey
+                                                    : ServerJob::Create;
+        rc = runServer(parser.value(server), job, serverKey, folder, parser.isSet(empty), day, medicCount);
+    } else {
+        const QString fileKey = parser.isSet(key) ? parser.value(key) : TIniParams::defaultWorkgroupKey();
+        if (fileKey.isEmpty())
+            return failWith(QStringLiteral("--key must not be empty"));
+        rc = runFile(folder, TDM::workgroupLogin(fileKey), parser.isSet(empty), day, medicCount);
+    }
     // Cleaned up; the caller still learns the run was stopped by the signal.
     if (rc != 0 && interrupted()) {
         std::signal(interruptedBy, SIG_DFL);

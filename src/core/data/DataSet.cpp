@@ -645,7 +645,10 @@ bool DataSet::checkValues()
     for (const auto &f : m_fields) {
         if (!f->isWritable())
             continue;
-        const DbError error = f->postError(m_store.value(*m_editRow, f->slot()));
+        // A value another tool stored past the rule is saved back as it was
+        // read: only a change must follow the rule.
+        const bool asRead = m_state == State::Edit && !fieldModified(*f);
+        const DbError error = f->postError(m_store.value(*m_editRow, f->slot()), asRead);
         if (error.isValid())
             return failPost(error);
     }

@@ -281,3 +281,20 @@ QString Dialect::addColumnSql(const QString &tableName, const ColumnDef &column)
 {
     return QStringLiteral("ALTER TABLE ") + tableName + QStringLiteral(" ADD COLUMN ") + columnSql(*this, column);
 }
+
+bool Dialect::moveTablesToAdministrator(const QSqlDatabase &, QStringList *, QString *) const
+{
+    return true;
+}
+
+bool Dialect::ownsTables(const QSqlDatabase &, bool *owns, QString *) const
+{
+    *owns = true;
+    return true;
+}
+
+bool Dialect::mayCreateTables(const QSqlDatabase &, bool *may, QString *) const
+{
+    *may = true;
+    return true;
+}

@@ -86,17 +86,6 @@ public:
     // The name of a table of this connection's own (CREATE TEMP TABLE), so a
     // table of the same name in the database never answers for it.
     virtual QString temporaryTable(const QString &name) const = 0;
-    // Statements, each with its values, after which the table's counter column
-    // hands out numbers after `last`.
-    virtual QList<std::pair<QString, QVariantList>> continueCounterSql(const QString &table, const QString &column,
-                                                                       qint64 last) const = 0;
-    // Hands a table to `quotedRole`; empty where tables have no owners.
-    virtual QString tableOwnerSql(const QString &table, const QString &quotedRole) const
-    {
-        Q_UNUSED(table);
-        Q_UNUSED(quotedRole);
-        return {};
-    }
 
     // --- Errors ---------------------------------------------------------------
     // The source a provider error names ("SQLite", "PostgreSQL").
@@ -122,6 +111,22 @@ public:
     // exist while foreign keys are off).
     virtual bool countForeignKeyViolations(const QSqlDatabase &db, const TableDef &table, int *count,
                                            QString *error) const;
+
+    // The statements, each with its values, after which the counter column of
+    // a table numbers new rows after `last` (rows brought over from elsewhere).
+    virtual QList<std::pair<QString, QVariantList>> continueCounterSql(const QString &table, const QString &column,
+                                                                       qint64 last) const = 0;
+
+    // --- Who owns the tables ----------------------------------------------
+    // Hands tables the connected user does not own to it, where it may act as
+    // their owner, so the program's login keeps only the rights to rows; a
+    // connection that owns them already changes nothing. *notices says what
+    // became of them. Nothing to do where the file's rights are the login.
+    virtual bool moveTablesToAdministrator(const QSqlDatabase &db, QStringList *notices, QString *error) const;
+    // The connection may change the tables' definitions (it owns them).
+    virtual bool ownsTables(const QSqlDatabase &db, bool *owns, QString *error) const;
+    // The connection may add tables to its schema.
+    virtual bool mayCreateTables(const QSqlDatabase &db, bool *may, QString *error) const;
 
     // --- Definitions -------------------------------------------------------
     // Column type in DDL for a column of the schema.

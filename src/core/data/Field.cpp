@@ -113,11 +113,11 @@ bool Field::convertEntered(const QVariant &entered, QVariant *value, DbError *er
     return true;
 }
 
-DbError Field::postError(const QVariant &value) const
+DbError Field::postError(const QVariant &value, bool asRead) const
 {
     if (m_required && value.isNull())
         return DbError::make(QStringLiteral("Field '%1' must have a value.").arg(label()));
-    if (m_kind == FieldKind::Text && m_size > 0 && value.toString().size() > m_size)
+    if (!asRead && m_kind == FieldKind::Text && m_size > 0 && value.toString().size() > m_size)
         return DbError::make(tooLong(*this));
     return DbError();
 }

@@ -112,8 +112,9 @@ public:
     // convert or is longer than size().
     bool convertEntered(const QVariant &entered, QVariant *value, DbError *error) const;
     // What stops `value` being posted (invalid when nothing does): a required
-    // field without a value, a text longer than size().
-    DbError postError(const QVariant &value) const;
+    // field without a value, a text longer than size() unless it is the value
+    // as read (asRead), which a save of the row's other fields keeps.
+    DbError postError(const QVariant &value, bool asRead = false) const;
 
 private:
     friend class FieldList;

@@ -2,7 +2,10 @@
 
 #include "core/data/CatalogSql.h"
 #include "core/data/PostgresTableAlter.h"
+#include "core/data/ServerAccount.h"
+#include "core/data/WriteTransaction.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 QString PostgresDialect::catalogName(const QString &unquoted) const
@@ -57,18 +60,6 @@ QString PostgresDialect::temporaryTable(const QString &name) const
     return QStringLiteral("pg_temp.") + name;
 }
 
-QList<std::pair<QString, QVariantList>> PostgresDialect::continueCounterSql(const QString &table, const QString &column,
-                                                                            qint64 last) const
-{
-    return {
-        {QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?, true)"), {table, catalogName(column), last}}};
-}
-
-QString PostgresDialect::tableOwnerSql(const QString &table, const QString &quotedRole) const
-{
-    return QStringLiteral("ALTER TABLE %1 OWNER TO %2").arg(table, quotedRole);
-}
-
 QString PostgresDialect::errorSource() const
 {
     return QStringLiteral("PostgreSQL");
@@ -117,8 +108,9 @@ bool PostgresDialect::tableNames(const QSqlDatabase &db, QStringList *names, QSt
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                 "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'"));
+    // pg_tables, not information_schema: that lists only tables the login
+    // has rights on, and a table it may not read must still count as there.
+    query.prepare(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = current_schema()"));
     return CatalogSql::names(query, names, error);
 }
 
@@ -131,4 +123,68 @@ bool PostgresDialect::columnNames(const QSqlDatabase &db, const QString &tableNa
                                  "WHERE table_schema = current_schema() AND lower(table_name) = lower(:t)"));
     query.bindValue(QStringLiteral(":t"), tableName);
     return CatalogSql::names(query, names, error);
+}
+
+bool PostgresDialect::moveTablesToAdministrator(const QSqlDatabase &db, QStringList *notices, QString *error) const
+{
+    bool owns = false;
+    if (!ownsTables(db, &owns, error))
+        return false;
+    if (owns) {
+        // Owner and nobody else with rights: the program's own login made the
+        // tables (as earlier versions did), and it cannot give them away.
+        QStringList others;
+        if (!ServerAccount::programRoles(db, &others, error))
+            return false;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = current_user"))
+            || !q.next()) {
+            *error = q.lastError().text();
+            return false;
+        }
+        const bool administrator = q.value(0).toBool();
+        if (others.isEmpty() && !administrator)
+            notices->append(QStringLiteral(
+                "The tables on the server belong to the program's login, which could drop them. The server's "
+                "administrator should take them over with vantrel-sample --rekey (see the README)."));
+        return true;
+    }
+    // A failed move must not void the upgrade's transaction: it has a savepoint.
+    WriteTransaction move(db);
+    QStringList former;
+    QString why;
+    if (move.isActive() && ServerAccount::takeTables(db, &former, &why) && move.commit()) {
+        notices->append(QStringLiteral("The tables on the server now belong to its administrator; %1 may read and "
+                                       "write their rows only.")
+                            .arg(former.join(QStringLiteral(", "))));
+        return true;
+    }
+    notices->append(QStringLiteral("The tables on the server could not be handed to its administrator (%1); the "
+                                   "administrator runs vantrel-sample --upgrade (see the README).")
+                        .arg(why.isEmpty() ? move.error().description : why));
+    return true;
+}
+
+bool PostgresDialect::ownsTables(const QSqlDatabase &db, bool *owns, QString *error) const
+{
+    return ServerAccount::ownsTables(db, owns, error);
+}
+
+bool PostgresDialect::mayCreateTables(const QSqlDatabase &db, bool *may, QString *error) const
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT has_schema_privilege(current_schema(), 'CREATE')")) || !q.next()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    *may = q.value(0).toBool();
+    return true;
+}
+
+QList<std::pair<QString, QVariantList>> PostgresDialect::continueCounterSql(const QString &table, const QString &column,
+                                                                            qint64 last) const
+{
+    return {
+        {QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?, true)"), {table, catalogName(column), last}}};
 }

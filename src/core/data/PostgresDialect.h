@@ -22,15 +22,19 @@ public:
     QString rowKeyColumn() const override;
     QString rowKeyCondition(const QString &placeholder) const override;
     QString temporaryTable(const QString &name) const override;
-    QList<std::pair<QString, QVariantList>> continueCounterSql(const QString &table, const QString &column,
-                                                               qint64 last) const override;
-    QString tableOwnerSql(const QString &table, const QString &quotedRole) const override;
 
     QString errorSource() const override;
     bool isDuplicateKey(const QString &nativeCode, const QString &text) const override;
 
     bool conformTable(const QSqlDatabase &db, const TableDef &table, QString *error) const override;
     bool addMissingForeignKeys(const QSqlDatabase &db, const TableDef &table, QString *error) const override;
+
+    bool moveTablesToAdministrator(const QSqlDatabase &db, QStringList *notices, QString *error) const override;
+    bool ownsTables(const QSqlDatabase &db, bool *owns, QString *error) const override;
+    bool mayCreateTables(const QSqlDatabase &db, bool *may, QString *error) const override;
+
+    QList<std::pair<QString, QVariantList>> continueCounterSql(const QString &table, const QString &column,
+                                                               qint64 last) const override;
 
     QString columnType(const ColumnDef &column) const override;
     QStringList prepareSchemaStatements() const override;

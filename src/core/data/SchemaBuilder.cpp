@@ -155,6 +155,18 @@ QStringList SchemaBuilder::upgrade(const QSqlDatabase &db, const QList<UpgradeSt
     const int seen = hasVersionTable ? readVersion(db, nullptr) : 0;
     if (missing.isEmpty() && hasVersionTable && seen >= newest)
         return {};
+    // The program's login on a server may change rows only; the tables'
+    // owner, the administrator, upgrades them.
+    // A login that owns the tables of an older server but may not add any
+    // (PostgreSQL 15 keeps CREATE on public from everyone) cannot either.
+    bool owns = true;
+    bool mayCreate = true;
+    if (!dialect.ownsTables(db, &owns, &why) || !dialect.mayCreateTables(db, &mayCreate, &why))
+        return {QStringLiteral("The database schema could not be read: %1").arg(why)};
+    if (!owns || !mayCreate)
+        return {QStringLiteral("The database needs an upgrade to version %1 that only the server's administrator may "
+                               "make: vantrel-sample --upgrade --server \"... user=<administrator>\" (see the README).")
+                    .arg(newest)};
 
     // Foreign keys can be turned off only outside a transaction; a table
     // rebuilt with them on would take the rows that refer to it along.

@@ -47,13 +47,6 @@ QString SqliteDialect::temporaryTable(const QString &name) const
     return QStringLiteral("temp.") + name;
 }
 
-QList<std::pair<QString, QVariantList>> SqliteDialect::continueCounterSql(const QString &table, const QString &,
-                                                                          qint64 last) const
-{
-    return {{QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table}},
-            {QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, last}}};
-}
-
 QString SqliteDialect::errorSource() const
 {
     return QStringLiteral("SQLite");
@@ -147,4 +140,11 @@ bool SqliteDialect::columnNames(const QSqlDatabase &db, const QString &tableName
     query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(:t)"));
     query.bindValue(QStringLiteral(":t"), tableName);
     return CatalogSql::names(query, names, error);
+}
+
+QList<std::pair<QString, QVariantList>> SqliteDialect::continueCounterSql(const QString &table, const QString &,
+                                                                          qint64 last) const
+{
+    return {{QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table}},
+            {QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, last}}};
 }

@@ -20,8 +20,6 @@ public:
     QString rowKeyColumn() const override;
     QString rowKeyCondition(const QString &placeholder) const override;
     QString temporaryTable(const QString &name) const override;
-    QList<std::pair<QString, QVariantList>> continueCounterSql(const QString &table, const QString &column,
-                                                               qint64 last) const override;
 
     QString errorSource() const override;
     bool isDuplicateKey(const QString &nativeCode, const QString &text) const override;
@@ -31,6 +29,9 @@ public:
     bool conformTable(const QSqlDatabase &db, const TableDef &table, QString *error) const override;
     bool countForeignKeyViolations(const QSqlDatabase &db, const TableDef &table, int *count,
                                    QString *error) const override;
+
+    QList<std::pair<QString, QVariantList>> continueCounterSql(const QString &table, const QString &column,
+                                                               qint64 last) const override;
 
     QString columnType(const ColumnDef &column) const override;
 

@@ -5,6 +5,7 @@
 #include "core/data/ChangeLog.h"
 #include "core/data/Schema.h"
 #include "core/data/SchemaBuilder.h"
+#include "core/data/ServerAccount.h"
 #include "core/data/WorkgroupFile.h"
 
 #include <QAtomicInt>
@@ -39,16 +40,6 @@ QSqlDatabase addSqlite(const QString &connection, const QString &path, bool mayC
                        + (mayCreate ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     return db;
-}
-
-bool run(const QSqlDatabase &db, const QString &sql, QString *error)
-{
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    if (error)
-        *error = q.lastError().text();
-    return false;
 }
 
 // The settings every SQLite connection needs: enforced relationships, and
@@ -109,13 +100,6 @@ QString damaged(const QString &where, const QString &why)
     return QStringLiteral("The database file %1 is damaged (%2). It was not opened and nothing in it was changed; "
                           "restore it from a backup.")
         .arg(where, why);
-}
-
-QString quoteIdentifier(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 // The first rows whose texts are longer than their column allows, each
@@ -301,8 +285,10 @@ bool TDM::openServer(const WorkgroupFile &workgroup, const QString &userName, co
     db.setHostName(server.host);
     db.setPort(server.port);
     db.setDatabaseName(server.database);
-    db.setUserName(userName);
-    db.setPassword(password);
+    const auto login
+        = server.workgroupKey.isEmpty() ? std::pair{userName, password} : workgroupLogin(server.workgroupKey);
+    db.setUserName(login.first);
+    db.setPassword(login.second);
     db.setConnectOptions(QStringLiteral("connect_timeout=30;sslmode=%1").arg(server.sslmode));
     if (!db.open()) {
         const QString text = db.lastError().text();
@@ -476,30 +462,25 @@ bool TDM::createDatabase(const QString &folder, const QString &userName, const Q
     return true;
 }
 
-bool TDM::createServerSchema(const QSqlDatabase &db, const QString &ownerRole, QString *error)
+bool TDM::createServerSchema(const QSqlDatabase &db, const QString &programRole, QString *error)
 {
+    auto failWith = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (ServerAccount::isShippedRole(programRole))
+        return failWith(QStringLiteral("the login %1 is built from the workgroup key every package ships, so anyone "
+                                       "with the package could log in; use a key of your own")
+                            .arg(programRole));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT current_user")) || !q.next())
+        return failWith(q.lastError().text());
+    if (!programRole.isEmpty() && q.value(0).toString() == programRole)
+        return failWith(QStringLiteral("the schema is made by the server's administrator, not by the program's "
+                                       "login %1, which may only read and write rows")
+                            .arg(programRole));
     if (!SchemaBuilder::create(db, error))
         return false;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT current_user")) || !q.next()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    if (ownerRole.isEmpty() || q.value(0).toString() == ownerRole)
-        return true;
-    QStringList tables;
-    for (const TableDef &table : Schema::tables())
-        tables << table.name;
-    tables << Schema::versionTable().name;
-    QString why;
-    for (const QString &table : std::as_const(tables)) {
-        // Role names cannot be bound; quoting makes the name one identifier.
-        if (!run(db, QStringLiteral("ALTER TABLE %1 OWNER TO %2").arg(table, quoteIdentifier(ownerRole)), &why)) {
-            if (error)
-                *error = QStringLiteral("The tables could not be handed to the role %1: %2").arg(ownerRole, why);
-            return false;
-        }
-    }
-    return true;
+    return programRole.isEmpty() || ServerAccount::grantProgramRights(db, programRole, error);
 }

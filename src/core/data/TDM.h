@@ -58,10 +58,11 @@ public:
     // A new medic.mdb with the full schema and a medic.mdw whose account is
     // userName with a verifier of password. Refuses to replace either file.
     static bool createDatabase(const QString &folder, const QString &userName, const QString &password, QString *error);
-    // The full schema in the empty PostgreSQL database of db. When ownerRole
-    // is given and is not the connected user, the tables are handed to that
-    // role so the program, logging in as it, can upgrade them later.
-    static bool createServerSchema(const QSqlDatabase &db, const QString &ownerRole, QString *error);
+    // The full schema in the empty PostgreSQL database of db, owned by the
+    // connected user (the server's administrator); programRole, when given,
+    // gets the rights the program needs and no more. The login built from the
+    // shipped key is refused.
+    static bool createServerSchema(const QSqlDatabase &db, const QString &programRole, QString *error);
 
 private:
     bool openSqlite(const QString &folder);

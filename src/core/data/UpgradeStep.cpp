@@ -193,6 +193,12 @@ bool ceRequirements(const QSqlDatabase &db, QStringList *, QString *error)
     return true;
 }
 
+// The login every workstation holds must not be able to drop a table.
+bool tablesToAdministrator(const QSqlDatabase &db, QStringList *notices, QString *error)
+{
+    return Dialect::forDatabase(db).moveTablesToAdministrator(db, notices, error);
+}
+
 } // namespace
 
 const QList<UpgradeStep> &UpgradeStep::all()
@@ -201,6 +207,7 @@ const QList<UpgradeStep> &UpgradeStep::all()
         {11, QStringLiteral("Adding the relationships and case-insensitive texts of a new database"), newDatabaseRules,
          true},
         {12, QStringLiteral("Adding the reminder log"), reminderLog, false},
+        {13, QStringLiteral("Handing the server's tables to its administrator"), tablesToAdministrator, false},
         {14, QStringLiteral("Adding the continuing-education requirements"), ceRequirements, false},
         {15, QStringLiteral("Adding the change log"), changeLog, false},
     };

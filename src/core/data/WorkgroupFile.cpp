@@ -80,6 +80,7 @@ bool WorkgroupFile::server(Server *server, QString *error) const
     s.host = value(section, QStringLiteral("host"));
     s.database = value(section, QStringLiteral("database"));
     s.sslmode = value(section, QStringLiteral("sslmode"));
+    s.workgroupKey = value(section, QStringLiteral("WorkgroupKey"));
     const QString port = value(section, QStringLiteral("port"));
     if (s.host.isEmpty() || s.database.isEmpty()) {
         if (error)

@@ -17,6 +17,10 @@
 //   port=5432
 //   database=vantrel
 //   sslmode=verify-full
+//   WorkgroupKey=<the key the server's login is built from>
+//
+// A key in [Server] wins over medics.ini's: the administrator who made the
+// server's login writes it here, and the file goes to every workstation.
 class WorkgroupFile
 {
 public:
@@ -30,6 +34,7 @@ public:
         int port = 5432;
         QString database;
         QString sslmode;
+        QString workgroupKey; // empty: medics.ini's key
     };
 
     // False with *error when the file is missing or unreadable.

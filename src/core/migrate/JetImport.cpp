@@ -174,12 +174,6 @@ QString folded(const QVariant &v)
     return v.typeId() == QMetaType::QString ? v.toString().toCaseFolded() : v.toString();
 }
 
-QString quotedRole(QString role)
-{
-    role.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + role + QLatin1Char('"');
-}
-
 struct Target
 {
     const TableDef *def = nullptr;
@@ -194,10 +188,8 @@ struct Target
 class Run
 {
 public:
-    Run(JetReader &reader, const QSqlDatabase &db, const JetImport::ProgressHandler &progress, const QString &ownerRole,
-        ImportReport *report)
-        : m_reader(reader), m_db(db), m_progress(progress), m_ownerRole(ownerRole), m_report(report),
-          m_dialect(Dialect::forDatabase(db))
+    Run(JetReader &reader, const QSqlDatabase &db, const JetImport::ProgressHandler &progress, ImportReport *report)
+        : m_reader(reader), m_db(db), m_progress(progress), m_report(report)
     {}
 
     JetImport::Result run();
@@ -246,9 +238,7 @@ private:
     JetReader &m_reader;
     QSqlDatabase m_db;
     const JetImport::ProgressHandler &m_progress;
-    QString m_ownerRole;
     ImportReport *m_report;
-    const Dialect &m_dialect;
     bool m_stopped = false;
     qint64 m_done = 0;
     qint64 m_total = 0;
@@ -297,8 +287,8 @@ bool Run::continueCounter(const Target &t, qint64 highest, qint64 lastAutoNumber
     const QString column = t.def->columns.at(t.counter).name;
     // New rows are numbered after every number the old file handed out,
     // also those of rows deleted there or set aside here.
-    for (const auto &[sql, binds] : m_dialect.continueCounterSql(table, column, last))
-        if (!execSql(sql, binds))
+    for (const auto &[sql, values] : Dialect::forDatabase(m_db).continueCounterSql(table, column, last))
+        if (!execSql(sql, values))
             return false;
     return true;
 }
@@ -426,13 +416,6 @@ bool Run::importTable(const TableDef &def, ImportReport::TableLine &line)
                 if (!execSql(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 AS SELECT * FROM %2 WHERE 1 = 0")
                                  .arg(orphans, def.name)))
                     return false;
-                if (const QString owner = m_dialect.tableOwnerSql(orphans, quotedRole(m_ownerRole));
-                    !owner.isEmpty() && !m_ownerRole.isEmpty()) {
-                    QSqlQuery who(m_db);
-                    if (who.exec(QStringLiteral("SELECT current_user")) && who.next()
-                        && who.value(0).toString() != m_ownerRole && !execSql(owner))
-                        return false;
-                }
                 QString why;
                 if (!aside.prepare(&why))
                     return fail(why);
@@ -579,7 +562,7 @@ JetImport::JetImport(JetReader &reader, const QSqlDatabase &db) : m_reader(reade
 
 JetImport::Result JetImport::run(ImportReport *report)
 {
-    Run run(m_reader, m_db, m_progress, m_ownerRole, report);
+    Run run(m_reader, m_db, m_progress, report);
     const Result result = run.run();
     if (result == Result::Stopped)
         report->failure = QStringLiteral("the import was stopped; nothing was kept");

@@ -42,8 +42,6 @@ public:
     JetImport(JetReader &reader, const QSqlDatabase &db);
 
     void setProgressHandler(const ProgressHandler &handler) { m_progress = handler; }
-    // PostgreSQL: the role the _orphans tables are handed to (the program's login).
-    void setOwnerRole(const QString &role) { m_ownerRole = role; }
 
     // All in one write transaction: everything or, when stopped or failed,
     // nothing. The report is filled either way (Failed: report->failure).
@@ -53,5 +51,4 @@ private:
     JetReader &m_reader;
     QSqlDatabase m_db;
     ProgressHandler m_progress;
-    QString m_ownerRole;
 };

@@ -12,9 +12,11 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 DBEdit::DBEdit(MessageBoxes &boxes, QWidget *parent)
     : QLineEdit(parent), m_link(new FieldLink(this, [this] { linkChanged(); })), m_boxes(boxes),
-      m_fieldMaxLength(maxLength())
+      m_appliedLimit(maxLength()), m_baseLimit(maxLength())
 {
     connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
 }
@@ -68,15 +70,21 @@ void DBEdit::refresh(bool force)
     if (!force && m_pending && hasFocus() && ds && ds->isEditing())
         return;
     const QString shown = f ? DataSetModel::displayText(f->value()) : QString();
+    // The field's size is only a default: a limit the window set stays. A
+    // value another tool stored longer is shown whole, set before the text
+    // since QLineEdit cuts a text to its limit; the rule refuses it at a save.
+    if (maxLength() != m_appliedLimit) {
+        m_windowLimit = true;
+        m_baseLimit = maxLength();
+    } else if (!m_windowLimit && f && f->kind() == FieldKind::Text && f->size() > 0) {
+        m_baseLimit = f->size();
+    }
+    m_appliedLimit = std::max(m_baseLimit, static_cast<int>(shown.size()));
+    if (maxLength() != m_appliedLimit)
+        setMaxLength(m_appliedLimit);
     if (shown != text())
         setText(shown);
     m_pending = false;
-    // The field's size is only a default: a limit the window set stays.
-    if (f && f->kind() == FieldKind::Text && f->size() > 0 && maxLength() == m_fieldMaxLength
-        && maxLength() != f->size()) {
-        setMaxLength(f->size());
-        m_fieldMaxLength = f->size();
-    }
     setReadOnly(!m_link->canEdit());
 }
 
@@ -136,7 +144,8 @@ bool DBEdit::commit()
 {
     if (m_refusing)
         return false;
-    if (!fitsMask() && text() != m_acceptedText) {
+    // Only a new entry must fit: a stored value passed over stays as it is.
+    if (!fitsMask() && text() != m_acceptedText && text() != DataSetModel::displayText(m_entryValue)) {
         MaskError error{text(), m_maskMessage, false};
         if (m_maskErrorHook)
             m_maskErrorHook(*this, error);

@@ -98,7 +98,9 @@ private:
     MaskErrorHook m_maskErrorHook;
     QVariant m_entryValue;  // what Esc goes back to, while m_entryOpen
     QString m_acceptedText; // a misfit the mask-error hook let through
-    int m_fieldMaxLength;   // the limit refresh() last took from the field (QLineEdit's default at first)
+    int m_appliedLimit;     // the limit refresh() last set (QLineEdit's default at first)
+    int m_baseLimit;        // the field's size, or the limit the window set
+    bool m_windowLimit = false;
     bool m_pending = false;
     bool m_refusing = false;
     bool m_returning = false;

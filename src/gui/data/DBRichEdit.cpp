@@ -26,12 +26,25 @@ Field *DBRichEdit::field() const
     return m_link->field();
 }
 
+void DBRichEdit::showEvent(QShowEvent *event)
+{
+    if (m_stale)
+        refresh();
+    QTextEdit::showEvent(event);
+}
+
 void DBRichEdit::refresh()
 {
+    setReadOnly(!m_link->canEdit());
+    // Nobody can edit what is not shown, so the old text cannot be written back meanwhile.
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     const Field *f = m_link->field();
     const QString stored = f ? f->value().toString() : QString();
     const QString current = m_storage == Storage::Html ? toHtml() : toPlainText();
-    setReadOnly(!m_link->canEdit());
     if (document()->isEmpty() ? stored.isEmpty() : current == stored)
         return;
     m_loading = true;

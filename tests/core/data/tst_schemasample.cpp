@@ -251,7 +251,9 @@ void TestSchemaSample::badArguments_data()
     QTest::newRow("medics no number") << QStringList{"--medics", "many"};
     QTest::newRow("negative medics") << QStringList{"--medics", "-4"};
     QTest::newRow("server option smuggled") << QStringList{"--server", "host=h dbname=d options=-csearch_path=x"};
-    QTest::newRow("server without database") << QStringList{"--server", "host=h"};
+    QTest::newRow("server without database") << QStringList{"--server", "host=h user=admin"};
+    QTest::newRow("server without administrator") << QStringList{"--server", "host=h dbname=d"};
+    QTest::newRow("rekey without server") << QStringList{"--rekey"};
 }
 
 void TestSchemaSample::badArguments()
@@ -279,50 +281,89 @@ void TestSchemaSample::manyMedics()
     verifyDemo(dm.ADOConnection(), dm.dialect(), 10000);
 }
 
+namespace {
+
+QString serverKeyOf(const QString &folder)
+{
+    WorkgroupFile mdw;
+    return mdw.load(QDir(folder).filePath("medic.mdw"), nullptr) ? mdw.value("Server", "WorkgroupKey") : QString();
+}
+
+void dropRole(const QString &role)
+{
+    if (!role.isEmpty())
+        QVERIFY(TestDatabase::adminExec(QString("DROP ROLE IF EXISTS \"%1\"").arg(role)));
+}
+
+} // namespace
+
 void TestSchemaSample::serverInstallation()
 {
     if (!EngineTest::isPostgres())
         QSKIP("The server installation needs a server");
-    const QString key = QStringLiteral("tst-sample-%1").arg(QCoreApplication::applicationPid());
-    const auto login = TDM::workgroupLogin(key);
+    QTemporaryDir first, second;
+    QString firstRole, secondRole;
     {
         TestDatabase target(TestDatabase::Engine::PostgreSQL);
         const QString conninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 sslmode=disable")
                                      .arg(TestDatabase::pgSetting("host"), TestDatabase::pgSetting("port"),
                                           target.location(), TestDatabase::pgSetting("user"));
-        const Run r = runTool({"--server", conninfo, "--key", key, "--today", "2025-06-15"});
-        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
-        QVERIFY(!r.output.contains(login.second));
+        // The shipped key's login anyone can compute: refused, nothing made.
+        const Run shipped = runTool({"--server", conninfo, "--key", "Vantrel-EMS-2004", "--out", first.path()});
+        QCOMPARE(shipped.exitCode, 1);
+        QVERIFY2(shipped.output.contains("every package ships"), qPrintable(shipped.output));
+        QCOMPARE(number(target.db(), "SELECT count(*) FROM pg_tables WHERE schemaname = current_schema()"), 0);
 
-        // The admin's part: the [Server] section beside the program.
-        QTemporaryDir dir;
-        WorkgroupFile mdw;
-        mdw.setValue("Server", "host", TestDatabase::pgSetting("host"));
-        mdw.setValue("Server", "port", TestDatabase::pgSetting("port"));
-        mdw.setValue("Server", "database", target.location());
-        mdw.setValue("Server", "sslmode", "disable");
-        QVERIFY(mdw.save(dir.filePath("medic.mdw"), nullptr));
-        TDM dm;
-        QVERIFY2(dm.open(login.first, login.second, dir.path()), qPrintable(dm.openError()));
-        verifyDemo(dm.ADOConnection(), dm.dialect(), 40);
-        QCOMPARE(dm.upgrade(), QStringList());
+        // No key: a random one, kept in the [Server] section it writes.
+        const Run r = runTool({"--server", conninfo, "--today", "2025-06-15", "--out", first.path()});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+        const QString key = serverKeyOf(first.path());
+        QCOMPARE(key.size(), 43);
+        QVERIFY(!r.output.contains(key));
+        const auto login = TDM::workgroupLogin(key);
+        firstRole = login.first;
+        QVERIFY(!r.output.contains(login.second));
+        QCOMPARE(QFileInfo(first.filePath("medic.mdw")).permissions()
+                     & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+                 QFile::Permissions());
+        QCOMPARE(number(target.db(), "SELECT count(*) FROM pg_tables WHERE schemaname = current_schema() "
+                                     "AND tableowner <> current_user"),
+                 0);
+
+        // Every workstation gets that file; the key in it names the login.
+        const auto shippedLogin = TDM::workgroupLogin("Vantrel-EMS-2004");
+        {
+            TDM dm;
+            QVERIFY2(dm.open(shippedLogin.first, shippedLogin.second, first.path()), qPrintable(dm.openError()));
+            verifyDemo(dm.ADOConnection(), dm.dialect(), 40);
+            QCOMPARE(dm.upgrade(), QStringList());
+            QVERIFY(dm.execute("UPDATE Medics SET FirstName = 'Ana' WHERE MedicNum = (SELECT min(MedicNum) FROM "
+                               "Medics)"));
+        }
         // A second run finds the schema there and leaves it alone.
-        const Run again = runTool({"--server", conninfo, "--key", key, "--empty"});
+        const Run again = runTool({"--server", conninfo, "--empty", "--out", second.path()});
         QCOMPARE(again.exitCode, 1);
-        QCOMPARE(number(dm.ADOConnection(), "SELECT count(*) FROM Medics"), 40);
+        QCOMPARE(number(target.db(), "SELECT count(*) FROM Medics"), 40);
+
+        // Re-keying: a new login replaces the old one, the rows stay.
+        const Run rekey = runTool({"--server", conninfo, "--rekey", "--out", second.path()});
+        QVERIFY2(rekey.exitCode == 0, qPrintable(rekey.output));
+        QVERIFY2(rekey.output.contains(firstRole + " has no rights here"), qPrintable(rekey.output));
+        const QString newKey = serverKeyOf(second.path());
+        QVERIFY(!newKey.isEmpty() && newKey != key);
+        secondRole = TDM::workgroupLogin(newKey).first;
+        {
+            TDM dm;
+            QVERIFY2(dm.open(shippedLogin.first, shippedLogin.second, second.path()), qPrintable(dm.openError()));
+            QCOMPARE(number(dm.ADOConnection(), "SELECT count(*) FROM Medics"), 40);
+        }
+        TDM old;
+        const bool opened = old.open(shippedLogin.first, shippedLogin.second, first.path());
+        QVERIFY(!opened || !QSqlQuery(old.ADOConnection()).exec("SELECT count(*) FROM Medics"));
     }
-    // The role owned the dropped database's tables; now it can go.
-    const QString name = QStringLiteral("sample_admin");
-    {
-        QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", name);
-        admin.setHostName(TestDatabase::pgSetting("host"));
-        admin.setPort(TestDatabase::pgSetting("port").toInt());
-        admin.setUserName(TestDatabase::pgSetting("user"));
-        admin.setDatabaseName(TestDatabase::pgSetting("dbname"));
-        QVERIFY(admin.open());
-        QVERIFY(QSqlQuery(admin).exec(QString("DROP ROLE \"%1\"").arg(login.first)));
-    }
-    QSqlDatabase::removeDatabase(name);
+    // Nothing of the dropped database holds the roles any more.
+    dropRole(firstRole);
+    dropRole(secondRole);
 }
 
 QTEST_GUILESS_MAIN(TestSchemaSample)

@@ -1,6 +1,7 @@
 #include "core/data/Dialect.h"
 #include "core/data/Schema.h"
 #include "core/data/SchemaBuilder.h"
+#include "core/data/ServerAccount.h"
 #include "core/data/TDM.h"
 
 #include "EngineTest.h"
@@ -257,8 +258,9 @@ void TestTDM::isPasswordSet()
     QFETCH(bool, set);
     OpenTdm t(EngineTest::engine());
     QVERIFY(t.ok());
+    // The tables are the administrator's on a server.
     if (!script.isEmpty())
-        QVERIFY(t.dm.execute(script));
+        QVERIFY(t.server() ? t.server()->exec(script) : t.dm.execute(script));
     QCOMPARE(t.dm.isPasswordSet(), set);
 }
 
@@ -495,11 +497,8 @@ void TestTDM::openRefusesANewerOrIncompleteSchema()
     WorkgroupDatabase wdb(engine, roleKey());
     QVERIFY(wdb.ok());
     if (!script.isEmpty()) {
-        // As an installation does: the program's role may add the tables it makes.
         if (wdb.server())
-            QVERIFY(wdb.server()->exec(script
-                                       + QStringLiteral(";\nGRANT CREATE ON SCHEMA public TO \"%1\"")
-                                             .arg(TDM::workgroupLogin(roleKey()).first)));
+            QVERIFY(wdb.server()->exec(script));
         else
             QVERIFY(execOnFile(wdb.path("medic.mdb"), script));
     }
@@ -509,7 +508,18 @@ void TestTDM::openRefusesANewerOrIncompleteSchema()
     if (expected.isEmpty()) {
         QVERIFY2(opened, qPrintable(dm.openError()));
         const QStringList failures = dm.upgrade();
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        // On a server the program's login changes rows only: the
+        // administrator adds what is missing.
+        if (wdb.server() && !script.isEmpty()) {
+            QCOMPARE(failures.size(), 1);
+            QVERIFY2(failures.first().contains("vantrel-sample --upgrade"), qPrintable(failures.first()));
+            QCOMPARE(SchemaBuilder::upgrade(wdb.server()->db()), QStringList());
+            QString error;
+            QVERIFY2(ServerAccount::grantProgramRights(wdb.server()->db(), wdb.user(), &error), qPrintable(error));
+            QCOMPARE(dm.upgrade(), QStringList());
+        } else {
+            QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        }
         for (const TableDef &table : Schema::tables())
             QVERIFY2(dm.execute("SELECT count(*) FROM " + table.name), qPrintable(table.name));
         QCOMPARE(SchemaBuilder::version(dm.ADOConnection()), Schema::currentVersion());

@@ -61,7 +61,7 @@ private Q_SLOTS:
     void createDatabaseNeverReplacesFiles();
     void serverLogin_data();
     void serverLogin();
-    void serverSchemaBelongsToTheBuiltRole();
+    void serverSchemaBelongsToTheAdministrator();
     void scramVerifierMatchesTheServer();
     void verifierCostHasACeiling_data();
     void verifierCostHasACeiling();
@@ -332,7 +332,7 @@ void TestWorkgroup::serverLogin()
     QVERIFY(!QFileInfo::exists(dir.filePath("medic.mdb")));
 }
 
-void TestWorkgroup::serverSchemaBelongsToTheBuiltRole()
+void TestWorkgroup::serverSchemaBelongsToTheAdministrator()
 {
     if (!EngineTest::isPostgres())
         QSKIP(serverOnly);
@@ -341,18 +341,16 @@ void TestWorkgroup::serverSchemaBelongsToTheBuiltRole()
     QString error;
     QVERIFY2(TDM::createServerSchema(tdb.db(), role.user(), &error), qPrintable(error));
     QSqlQuery q(tdb.db());
-    QVERIFY(q.exec("SELECT DISTINCT tableowner FROM pg_tables WHERE schemaname = current_schema()"));
+    QVERIFY(q.exec("SELECT DISTINCT tableowner = current_user FROM pg_tables WHERE schemaname = current_schema()"));
     QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), role.user());
+    QVERIFY(q.value(0).toBool());
     QVERIFY(!q.next());
-    // A later release's column, added by the program logged in as that role.
-    QVERIFY(q.exec("ALTER TABLE Medics DROP COLUMN InitialCertDate"));
-    QTemporaryDir dir;
-    QVERIFY(writeText(dir.filePath("medic.mdw"), TestDatabase::serverWorkgroup(tdb.location())));
-    TDM dm;
-    QVERIFY2(dm.open(role.user(), role.password(), dir.path()), qPrintable(dm.openError()));
-    QCOMPARE(dm.upgrade(), QStringList());
-    QVERIFY(dm.execute("UPDATE Medics SET InitialCertDate = NULL"));
+    // The program's own login never makes the schema.
+    TestDatabase other(TestDatabase::Engine::PostgreSQL);
+    QVERIFY(QSqlQuery(other.db()).exec(QString("SET ROLE \"%1\"").arg(role.user())));
+    QVERIFY(!TDM::createServerSchema(other.db(), role.user(), &error));
+    QVERIFY2(error.contains("administrator"), qPrintable(error));
+    QVERIFY(QSqlQuery(other.db()).exec("RESET ROLE"));
 }
 
 void TestWorkgroup::scramVerifierMatchesTheServer()

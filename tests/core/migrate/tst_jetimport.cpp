@@ -121,7 +121,6 @@ ImportReport TestJetImport::import(const LegacyMedicFile &file, JetImport::Resul
     }
     JetImport import(reader, m_db);
     import.setProgressHandler(progress);
-    import.setOwnerRole(TDM::workgroupLogin(kKey).first);
     const JetImport::Result result = import.run(&report);
     if (result != expected)
         qWarning().noquote() << "import ended" << int(result) << report.failure;

@@ -216,31 +216,26 @@ void TestVantrelImport::fillsAServerSchema()
     const Run run = runTool({"--from", oldFile(file), "--server", conninfo, "--key", key, "--out", out});
     QVERIFY2(run.exitCode == 1, qPrintable(run.out + run.err));
     QVERIFY(run.out.contains("MedicXCert: 4 read, 3 written, 1 set aside in MedicXCert_orphans"));
-    QCOMPARE(entries(out), QStringList{"import-report.txt"});
+    QCOMPARE(entries(out), (QStringList{"import-report.txt", "medic.mdw"}));
 
-    // The program, logging in as its own role, reads the rows and may
-    // upgrade the tables later, the _orphans one among them.
+    // The tables, the _orphans one among them, are the administrator's; the
+    // program's login, named by the key in the medic.mdw written, reads them.
     const QString role = TDM::workgroupLogin(key).first;
     QSqlQuery q(server.db());
     QVERIFY(q.exec("SELECT count(*) FROM Medics") && q.next());
     QCOMPARE(q.value(0).toInt(), 3);
-    QVERIFY(q.exec("SELECT tableowner FROM pg_tables WHERE tablename IN ('medics', 'medicxcert_orphans') "
-                   "ORDER BY tablename"));
-    QStringList owners;
-    while (q.next())
-        owners << q.value(0).toString();
-    QCOMPARE(owners, (QStringList{role, role}));
-    QTemporaryDir program;
-    QFile mdw(QDir(program.path()).filePath("medic.mdw"));
-    QVERIFY(mdw.open(QIODevice::WriteOnly));
-    mdw.write(TestDatabase::serverWorkgroup(server.location()).toUtf8());
-    mdw.close();
+    QVERIFY(q.exec("SELECT DISTINCT tableowner = current_user FROM pg_tables "
+                   "WHERE tablename IN ('medics', 'medicxcert_orphans')"));
+    QVERIFY(q.next() && q.value(0).toBool() && !q.next());
     TDM dm;
-    const auto [user, password] = TDM::workgroupLogin(key);
-    QVERIFY2(dm.open(user, password, program.path()), qPrintable(dm.openError()));
+    QVERIFY2(dm.open(QString(), QString(), out), qPrintable(dm.openError()));
     QSqlQuery asRole(dm.ADOConnection());
+    QVERIFY(asRole.exec("SELECT current_user") && asRole.next());
+    QCOMPARE(asRole.value(0).toString(), role);
     QVERIFY(asRole.exec("SELECT CertNum FROM MedicXCert WHERE CertID = 1") && asRole.next());
     QCOMPARE(asRole.value(0).toString(), QStringLiteral("CPR-88213"));
+    QVERIFY(asRole.exec("SELECT count(*) FROM MedicXCert_orphans") && asRole.next());
+    QCOMPARE(asRole.value(0).toInt(), 1);
 
     // A schema that is there already is left alone.
     const Run again = runTool(

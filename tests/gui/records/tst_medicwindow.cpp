@@ -7,6 +7,7 @@
 #include "gui/data/DBRichEdit.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void closeAsksToSaveAndCancelKeepsWindow();
     void closeRefusedForSavedMedicWithoutSites();
     void legacyRtfNotesShownAsText();
+    void largeNoteReadWhenShown();
+    void overLongValueShownAsStored();
     void placedInTheMainWindow();
 };
 
@@ -379,6 +382,7 @@ void TestMedicWindow::legacyRtfNotesShownAsText()
     fx.db.run("UPDATE Medics SET Notes = ? WHERE MedicNum = 'M1'", {rtf});
     QVERIFY(fx.open());
     auto *notes = fx.find<DBRichEdit>("DBRichEditNotes");
+    fx.find<QTabWidget>("PageControl1")->setCurrentWidget(notes);
     QCOMPARE(notes->toPlainText(), QString::fromUtf8("Passed ACLS.\nCall José."));
     // Shown, not changed: the stored text stays as it was.
     QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
@@ -393,6 +397,71 @@ void TestMedicWindow::legacyRtfNotesShownAsText()
     fx.press(Button::Save);
     const QString stored = fx.db.value("SELECT Notes FROM Medics WHERE MedicNum = 'M1'").toString();
     QVERIFY2(Qt::mightBeRichText(stored) && stored.contains("Renewed."), qPrintable(stored));
+}
+
+void TestMedicWindow::largeNoteReadWhenShown()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    QString note = QStringLiteral("Renewed ACLS in March.\n");
+    const QString line = QString(99, QLatin1Char('x')) + QLatin1Char('\n');
+    while (note.size() < 10 * 1024 * 1024)
+        note += line;
+    fx.db.run("UPDATE Medics SET Notes = ? WHERE MedicNum = 'M1'", {note});
+    QElapsedTimer opening;
+    opening.start();
+    QVERIFY(fx.open());
+    qInfo("window with a 10 MB note open in %lld ms", opening.elapsed());
+    auto *notes = fx.find<DBRichEdit>("DBRichEditNotes");
+    QElapsedTimer showing;
+    showing.start();
+    fx.find<QTabWidget>("PageControl1")->setCurrentWidget(notes);
+    qInfo("note shown in %lld ms", showing.elapsed());
+    QVERIFY(notes->toPlainText().startsWith("Renewed ACLS in March.\nxxx"));
+    QCOMPARE(fx.medic()->state(), DataSet::State::Browse);
+    // Moving on while the page shows reads the next note.
+    fx.press(Button::Next);
+    QCOMPARE(notes->toPlainText(), QString());
+}
+
+void TestMedicWindow::overLongValueShownAsStored()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    MedicWindowFixture fx(Engine::SQLite);
+    seed(fx.db);
+    // As another tool wrote it, past the column's rule.
+    fx.db.run("PRAGMA ignore_check_constraints = ON");
+    fx.db.run("UPDATE Medics SET SSN4 = '12345678' WHERE MedicNum = 'M1'");
+    fx.db.run("PRAGMA ignore_check_constraints = OFF");
+    QVERIFY(fx.open());
+    auto *ssn = fx.find<DBEdit>("wwDBEditSSN4");
+    QCOMPARE(ssn->text(), QStringLiteral("12345678"));
+    // Passed over, the stored value is no new entry the mask refuses.
+    fx.press(Button::Edit);
+    ssn->setFocus(Qt::TabFocusReason);
+    fx.find("wwDBEditHomephone")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(fx.boxes.texts(), QStringList());
+    QCOMPARE(fx.focused(), fx.find("wwDBEditHomephone"));
+    // Other fields of the row are saved; the stored value stays as it was.
+    fx.type("eLastName", "Adamson");
+    fx.press(Button::Save);
+    QVERIFY2(fx.boxes.texts().isEmpty(), qPrintable(fx.boxes.texts().join(" | ")));
+    QCOMPARE(fx.db.value("SELECT LastName || '/' || SSN4 FROM Medics WHERE MedicNum = 'M1'").toString(),
+             QStringLiteral("Adamson/12345678"));
+    // A new entry must fit.
+    fx.press(Button::Edit);
+    fx.type("wwDBEditSSN4", "12a");
+    fx.find("wwDBEditHomephone")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(fx.boxes.texts().size(), 1);
+    QTRY_COMPARE(fx.focused(), static_cast<QWidget *>(ssn));
+    // The next row is shown within the column's limit again.
+    QTest::keyClick(ssn, Qt::Key_Escape);
+    fx.press(Button::Cancel);
+    fx.press(Button::Next);
+    QCOMPARE(ssn->maxLength(), 4);
 }
 
 void TestMedicWindow::placedInTheMainWindow()

@@ -85,11 +85,6 @@ public:
     {
         m_ok = m_db.ok();
         if (engine == Engine::PostgreSQL) {
-            // The program's role upgrades the schema, so it may create tables in it.
-            m_ok = m_ok
-                   && QSqlQuery(m_db.server()->db())
-                          .exec(QStringLiteral("GRANT CREATE ON SCHEMA public TO \"%1\"")
-                                    .arg(TDM::workgroupLogin(workgroupKey).first));
             // The rights test looks at medic.mdb even when the data is on the server.
             m_ok = m_ok && writeFile(m_db.path("medic.mdb"), {});
         }

@@ -136,6 +136,10 @@ void TestStartupSequence::dropCeuTables()
 
 void TestStartupSequence::withoutPasswordRunsEveryStep()
 {
+    // The program's login on a server may not make tables (the administrator
+    // upgrades there), so a dropped table cannot show that the upgrade ran.
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QVERIFY(start(EngineTest::engine()));
     QVERIFY(!m_dm->isPasswordSet());
     dropCeuTables();
@@ -153,6 +157,10 @@ void TestStartupSequence::withoutPasswordRunsEveryStep()
 
 void TestStartupSequence::upgradeRunsOncePerStart()
 {
+    // The program's login on a server may not make tables (the administrator
+    // upgrades there), so a dropped table cannot show that the upgrade ran.
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QVERIFY(start(EngineTest::engine()));
     fillEverySetting(*m_ini);
     startAndWait();
@@ -259,6 +267,10 @@ void TestStartupSequence::passwordEntries()
     QFETCH(QStringList, typed);
     QFETCH(bool, runs);
     QFETCH(int, invalid);
+    // The program's login on a server may not make tables (the administrator
+    // upgrades there), so a dropped table cannot show that the upgrade ran.
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
     QVERIFY(start(EngineTest::engine()));
     fillEverySetting(*m_ini);
     QVERIFY(ProgramPassword(m_dm->ADOConnection()).set("Open Sesame"));
