@@ -61,7 +61,8 @@ void RecordWindow::buildFrame(const QMargins &margins, const char *gridName, con
     PageControl1->addTab(m_datasheet, QStringLiteral("Datasheet View"));
     outer->addWidget(PageControl1, 1);
 
-    wwDBNavigator1 = named(new DBNavigator(m_context.boxes(), this), "wwDBNavigator1", rows + QStringLiteral(" navigator"));
+    wwDBNavigator1
+        = named(new DBNavigator(m_context.boxes(), this), "wwDBNavigator1", rows + QStringLiteral(" navigator"));
     placeNavigator(*outer);
 
     auto *buttons = new QHBoxLayout;
@@ -78,7 +79,7 @@ void RecordWindow::buildFrame(const QMargins &margins, const char *gridName, con
     outer->addWidget(StatusBar1);
 
     QList<QWidget *> order = formFields();
-    order << Button1 << Button2;
+    order << wwDBNavigator1->tabStops() << Button1 << Button2;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
