@@ -7,6 +7,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/Field.h"
 #include "core/data/TDM.h"
+#include "gui/common/AccessibleRoles.h"
 #include "gui/common/MdiPlacement.h"
 #include "gui/common/WindowHelp.h"
 #include "gui/data/DBEdit.h"
@@ -40,6 +41,8 @@ RecordWindow::RecordWindow(AppContext &context, const char *objectName, const QS
                            QWidget *parent)
     : QWidget(parent), m_context(context), m_noun(noun)
 {
+    // As an add-new dialog it is a top level of its own, a window to a screen reader.
+    AccessibleRoles::install();
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(title);
     setAccessibleName(title);
