@@ -1,9 +1,7 @@
 #include "gui/common/AccessibleRoles.h"
 
 #include <QAccessibleWidget>
-#include <QDialog>
 #include <QFrame>
-#include <QMainWindow>
 
 namespace AccessibleRoles {
 
@@ -17,8 +15,11 @@ QAccessibleInterface *roleFor(const QString &className, QObject *object)
     // Only the widget's own class: a subclass that Qt knows keeps Qt's interface.
     if (className != QLatin1String(widget->metaObject()->className()))
         return nullptr;
-    if (widget->isWindow() && !qobject_cast<QDialog *>(widget) && !qobject_cast<QMainWindow *>(widget)
-        && widget->metaObject()->superClass() == &QWidget::staticMetaObject)
+    // A top level built on a plain QWidget (through classes of ours only, as a record window in its add-new dialog).
+    const QMetaObject *qtClass = widget->metaObject();
+    while (qtClass && !QByteArrayView(qtClass->className()).startsWith('Q'))
+        qtClass = qtClass->superClass();
+    if (widget->isWindow() && qtClass == &QWidget::staticMetaObject)
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (auto *frame = qobject_cast<QFrame *>(widget);
         frame && frame->metaObject() == &QFrame::staticMetaObject

@@ -6,6 +6,7 @@
 #include "core/data/Field.h"
 #include "gui/data/DataEntry.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -254,6 +255,41 @@ bool DBGridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const
         return false;
     }
 }
+
+// QMdiArea takes Ctrl+Tab (the next inner window) in an application-wide filter, before any widget sees
+// the key. In a grid, or its cell editor, the key leaves the grid: this filter is put ahead of that one.
+class GridTabKeys final : public QObject
+{
+public:
+    static void putFirst()
+    {
+        static QPointer<GridTabKeys> filter;
+        if (!filter)
+            filter = new GridTabKeys(qApp);
+        qApp->removeEventFilter(filter);
+        qApp->installEventFilter(filter);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto &key = static_cast<QKeyEvent &>(*event);
+        if (!(key.modifiers() & Qt::ControlModifier) || (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab))
+            return false;
+        for (auto *w = static_cast<QWidget *>(watched); w && !w->isWindow(); w = w->parentWidget()) {
+            if (auto *grid = qobject_cast<DBGrid *>(w)) {
+                grid->leave(key.key() == Qt::Key_Tab && !(key.modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
 
 DBGrid::DBGrid(MessageBoxes &boxes, QWidget *parent)
     : QTableView(parent), m_delegate(new DBGridDelegate(this)), m_boxes(boxes)
@@ -679,6 +715,12 @@ void DBGrid::leave(bool next)
         return;
     setFocus(Qt::TabFocusReason);
     QWidget::focusNextPrevChild(next);
+}
+
+void DBGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    GridTabKeys::putFirst();
 }
 
 bool DBGrid::focusNextPrevChild(bool next)

@@ -15,6 +15,7 @@
 class Field;
 class MessageBoxes;
 class DBGridDelegate;
+class GridTabKeys;
 
 // A grid over a data set, edited in place.
 //
@@ -118,9 +119,11 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     friend class DBGridDelegate;
+    friend class GridTabKeys;
 
     struct ColumnEditor
     {

@@ -146,8 +146,8 @@ DBNavigator::DBNavigator(MessageBoxes &boxes, QWidget *parent)
     for (Button b : allButtons) {
         auto *button = new QToolButton(this);
         button->setObjectName(objectNameOf(b));
-        // Keys press the buttons (keysOf); a click leaves the focus in the field being typed into.
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the buttons; a click leaves the focus in the field being typed into.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setIcon(style()->standardIcon(symbolOf(b)));
         button->setText(caption(b));
         button->setToolTip(toolTipOf(b));
@@ -180,6 +180,11 @@ void DBNavigator::setDataSet(DataSet *dataSet)
         connect(dataSet, &DataSet::afterScroll, this, &DBNavigator::updateButtons);
     }
     updateButtons();
+}
+
+QList<QWidget *> DBNavigator::tabStops() const
+{
+    return {m_buttons.begin(), m_buttons.end()};
 }
 
 void DBNavigator::setButtonVisible(Button button, bool visible)

@@ -15,8 +15,8 @@ class QKeySequence;
 class QToolButton;
 
 // The record navigator: First, Prior, Next, Last, Insert, Delete, Edit, Save
-// and Cancel over one data set. Buttons take no focus (the focused field keeps
-// it, and Save first commits that field's pending entry). Keys
+// and Cancel over one data set. Tab reaches the buttons; a click leaves the
+// focus in the field (and Save first commits that field's pending entry). Keys
 // that reach the navigator's parent unused (a field or grid that wants the key
 // keeps it) press the buttons: Ctrl+Home, Ctrl+PgUp, Ctrl+PgDn, Ctrl+End,
 // Insert or Ctrl+Enter, Ctrl+Del, F2, Ctrl+S, Esc; the tooltips show them.
@@ -45,6 +45,9 @@ public:
     DataSet *dataSet() const { return m_dataSet; }
 
     QToolButton *button(Button button) const { return m_buttons[size_t(button)]; }
+    // The buttons in Tab order, for a window that orders its own Tab chain:
+    // left out of it, they would sit between its last control and its first.
+    QList<QWidget *> tabStops() const;
     void setButtonVisible(Button button, bool visible);
     bool isButtonVisible(Button button) const;
     // Shows exactly these buttons.

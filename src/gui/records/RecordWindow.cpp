@@ -7,6 +7,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/Field.h"
 #include "core/data/TDM.h"
+#include "gui/common/AccessibleRoles.h"
 #include "gui/common/MdiPlacement.h"
 #include "gui/common/WindowHelp.h"
 #include "gui/data/DBEdit.h"
@@ -40,6 +41,8 @@ RecordWindow::RecordWindow(AppContext &context, const char *objectName, const QS
                            QWidget *parent)
     : QWidget(parent), m_context(context), m_noun(noun)
 {
+    // As an add-new dialog it is a top level of its own, a window to a screen reader.
+    AccessibleRoles::install();
     setObjectName(QString::fromLatin1(objectName));
     setWindowTitle(title);
     setAccessibleName(title);
@@ -79,7 +82,7 @@ void RecordWindow::buildFrame(const QMargins &margins, const char *gridName, con
     outer->addWidget(StatusBar1);
 
     QList<QWidget *> order = formFields();
-    order << Button1 << Button2;
+    order << wwDBNavigator1->tabStops() << Button1 << Button2;
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -295,8 +295,8 @@ void TfrmMedic::setTabOrder()
         wwDBLookupCombo2, eMedicNumber,     wwDBEditFirstName,   wwDBEditMiddle,          eLastName,
         wwDBEditDOB,      eADDRESS,         wwDBEditCity,        wwDBEditState,           wwDBEditZip,
         wwDBEditEmail,    wwDBEditSSN4,     wwDBEditHomephone,   wwDBEditWorkPhone,       wwDBEditCellPhone,
-        wwDBEditPagerNum, wwDBEditHireDate, wwDBEditReleaseDate, wwDBEditInitialCertDate, GroupBoxSites->grid(),
-        Button1};
+        wwDBEditPagerNum, wwDBEditHireDate, wwDBEditReleaseDate, wwDBEditInitialCertDate, GroupBoxSites->grid()};
+    order << GroupBoxSites->navigator()->tabStops() << Button1;
     for (int i = 0; i < DBRadioGroup1->items().size(); ++i)
         order << DBRadioGroup1->button(i);
     for (int i = 0; i < RadioGroup1->items().size(); ++i)
@@ -308,7 +308,7 @@ void TfrmMedic::setTabOrder()
     PageControl1->tabBar()->setFocusPolicy(Qt::TabFocus);
     order << PageControl1->tabBar() << GroupBoxCerts->showChoice()->button(0) << GroupBoxCerts->showChoice()->button(1)
           << m_ceusPage->manageButton() << m_ceusPage->lastStateRecertDate() << DBRichEditNotes << ButtonGenerateStatus
-          << ButtonDetailReport << btnHistory;
+          << ButtonDetailReport << btnHistory << wwDBNavigator1->tabStops();
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }

@@ -90,7 +90,7 @@ void TestDBNavigator::setupGivesCaptionsHintsAndSizes()
     QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextOnly);
     QCOMPARE(b->size(), QSize(36, 30));
     QCOMPARE(nav->width(), 400);
-    QCOMPARE(b->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(b->focusPolicy(), Qt::TabFocus);
     // Buttons stand in the table's order.
     if (button != Button::First)
         QVERIFY(nav->button(Button(int(button) - 1))->x() < b->x());

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void navigatorKeys();
     void keyAFieldWantsStaysInTheField();
     void clickKeepsTheFocusInTheField();
+    void tabWalksTheNavigator();
     void tabLeavesTheGrid_data();
     void tabLeavesTheGrid();
 };
@@ -131,6 +132,30 @@ void TestKeyboard::clickKeepsTheFocusInTheField()
     QTest::mouseClick(fx.navigator->button(DBNavigator::Button::Next), Qt::LeftButton);
     QCOMPARE(fx.sites->value(QStringLiteral("Site")).toString(), QString("S2"));
     QCOMPARE(QApplication::focusWidget(), fx.name);
+}
+
+// Tab goes from button to button and on past the navigator; Space presses the one focused.
+void TestKeyboard::tabWalksTheNavigator()
+{
+    SiteKeys fx;
+    QVERIFY(fx.open());
+    fx.after->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 6; ++i) {
+        fx.key(Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        reached << (focused->parentWidget() == fx.navigator ? focused->objectName()
+                                                            : focused->metaObject()->className());
+    }
+    // Browsing the first row: First, Prior, Save and Cancel are disabled and skipped.
+    QCOMPARE(reached, QStringList({"nbNext", "nbLast", "nbInsert", "nbDelete", "nbEdit", "DBEdit"}));
+    fx.navigator->button(DBNavigator::Button::Next)->setFocus(Qt::TabFocusReason);
+    fx.key(Qt::Key_Space);
+    QCOMPARE(fx.sites->value(QStringLiteral("Site")).toString(), QString("S2"));
+    // The shown keys are there still.
+    QVERIFY(fx.navigator->button(DBNavigator::Button::Save)
+                ->toolTip()
+                .contains(QKeySequence(Qt::CTRL | Qt::Key_S).toString(QKeySequence::NativeText)));
 }
 
 void TestKeyboard::tabLeavesTheGrid_data()

@@ -683,8 +683,9 @@ void TestMedicWindow::tabOrderAndEnter()
     do {
         if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(fx.window.get()) && w->isEnabled()
             && !w->focusProxy()) {
-            // A radio button stands for its group, the tab bar for its page control.
-            const bool part = qobject_cast<QRadioButton *>(w) || qobject_cast<QTabBar *>(w);
+            // A radio button stands for its group, the tab bar for its page control, a button for its navigator.
+            const bool part = qobject_cast<QRadioButton *>(w) || qobject_cast<QTabBar *>(w)
+                              || qobject_cast<DBNavigator *>(w->parentWidget());
             const QString name = part ? w->parentWidget()->objectName() : w->objectName();
             if (chain.isEmpty() || chain.last() != name)
                 chain << name;
@@ -710,7 +711,7 @@ void TestMedicWindow::tabOrderAndEnter()
                                "wwDBEditHireDate",
                                "wwDBEditReleaseDate",
                                "wwDBEditInitialCertDate",
-                               "wwDBGridSites",
+                               "wwDBGridSites", // its navigator's buttons wait for an edit
                                "Button1",
                                "DBRadioGroup1",
                                "RadioGroup1",
@@ -718,13 +719,21 @@ void TestMedicWindow::tabOrderAndEnter()
                                "RadioGroup2",
                                "ButtonGenerateStatus",
                                "ButtonDetailReport",
-                               "btnHistory"};
+                               "btnHistory",
+                               "wwDBNavigator1"};
     QCOMPARE(chain, expected);
-    // Tab goes round from the last control to the first.
+    // Tab goes on from the last control through the navigator's buttons and round to the first.
     QWidget *last = fx.find("btnHistory");
     last->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(last, Qt::Key_Tab);
+    auto *navigator = fx.find<DBNavigator>("wwDBNavigator1");
+    QStringList buttons;
+    for (QTest::keyClick(last, Qt::Key_Tab); fx.focused() && fx.focused()->parentWidget() == navigator;
+         QTest::keyClick(fx.focused(), Qt::Key_Tab))
+        buttons << fx.focused()->objectName();
+    QCOMPARE(buttons, QStringList({"nbNext", "nbLast", "nbInsert", "nbDelete", "nbEdit"}));
     QCOMPARE(fx.focused(), start);
+    QTest::keyClick(start, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(fx.focused(), navigator->button(DBNavigator::Button::Edit));
     // The controls of the page shown follow the tab bar.
     fx.find<QTabWidget>("PageControl1")->setCurrentIndex(1);
     QWidget *bar = fx.find<QTabWidget>("PageControl1")->tabBar();

@@ -132,6 +132,8 @@ private Q_SLOTS:
     void quotesStoredVerbatim();
     void refusedByTheDatabase_data();
     void refusedByTheDatabase();
+    void insertFocusesTheFirstField_data();
+    void insertFocusesTheFirstField();
 };
 
 void TestRecordWindows::opensOnFormView_data()
@@ -582,6 +584,52 @@ void TestRecordWindows::refusedByTheDatabase()
     for (qsizetype i = 0; i < edits.size(); ++i)
         QCOMPARE(fx.in<DBEdit>(w, qPrintable(edits[i]))->text(), texts[i]);
     QCOMPARE(fx.count(unchanged), 1);
+}
+
+void TestRecordWindows::insertFocusesTheFirstField_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("first");
+    for (const auto &[window, first, second] : {std::tuple{"certs", "wwDBEditCertName", "wwDBEditCertFull"},
+                                                std::tuple{"sites", "wwDBEditSite", "wwDBEditSiteName"}}) {
+        for (const char *from : {second, "page tabs", "Button1"}) {
+            QTest::addRow("%s, button, from %s", window, from) << window << false << from << first;
+            QTest::addRow("%s, Ins, from %s", window, from) << window << true << from << first;
+        }
+    }
+}
+
+// A click on Insert or the Ins key, wherever the focus was: the new record's first field takes it.
+void TestRecordWindows::insertFocusesTheFirstField()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    QFETCH(QString, window);
+    QFETCH(bool, byKey);
+    QFETCH(QString, from);
+    QFETCH(QString, first);
+    RecordsWindowFixture fx(EngineTest::engine());
+    const Profile &p = profile(window);
+    p.seed(fx);
+    RecordWindow *w = p.open(fx);
+    QVERIFY(w);
+    QWidget *start = nullptr;
+    if (from == "page tabs")
+        start = fx.in<QTabWidget>(w, "PageControl1")->tabBar();
+    else
+        start = fx.in(w, qPrintable(from));
+    start->setFocus(Qt::TabFocusReason);
+    QCOMPARE(fx.focused(), start);
+    if (byKey)
+        QTest::keyClick(start, Qt::Key_Insert);
+    else
+        QTest::mouseClick(fx.in<DBNavigator>(w, "wwDBNavigator1")->button(Button::Insert), Qt::LeftButton);
+    QCOMPARE(rowsOf(w)->state(), DataSet::State::Insert);
+    QTRY_COMPARE(fx.focused(), fx.in(w, qPrintable(first)));
+    QTest::qWait(50);
+    QCOMPARE(fx.focused(), fx.in(w, qPrintable(first)));
 }
 
 QTEST_MAIN(TestRecordWindows)

@@ -1,12 +1,22 @@
 #include "core/common/Switchboard.h"
 #include "core/data/DataSet.h"
+#include "core/mail/MailMessage.h"
 #include "core/reports/ReportLayout.h"
 #include "core/reports/VariantRows.h"
 #include "core/shell/WVerInfo.h"
+#include "gui/records/TFormCEUCategories.h"
+#include "gui/records/TFormManageCEUs.h"
+#include "gui/records/TfrmCerts.h"
 #include "gui/records/TfrmMedic.h"
+#include "gui/records/TfrmMedic_Cert.h"
+#include "gui/records/TfrmSites.h"
+#include "gui/reminders/TfrmEmails.h"
 #include "gui/reminders/TfrmReminders.h"
 #include "gui/reminders/TfrmReminders_GenLetters.h"
 #include "gui/reports/ReportPreview.h"
+#include "gui/reports/TfrmExport.h"
+#include "gui/reports/TfrmReport.h"
+#include "gui/settings/TfrmDocuments.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/QtHelpViewer.h"
 #include "gui/shell/TAboutBox.h"
@@ -22,6 +32,7 @@
 #include <QAccessible>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QSqlError>
 #include <QStatusBar>
@@ -69,6 +80,7 @@ private Q_SLOTS:
     void valueLabelsAreHeardWithTheirValue();
     void controlsAreNamedAndWindowsAreWindows_data() { labelsAreHeardAsShown_data(); }
     void controlsAreNamedAndWindowsAreWindows();
+    void anUnnamedControlOrAWindowThatIsNoneIsFound();
 
 private:
     QWidget *open(const QString &window);
@@ -81,6 +93,7 @@ private:
     std::unique_ptr<TDM> m_dm;
     AppContext m_context;
     std::unique_ptr<QtHelpViewer> m_help;
+    std::unique_ptr<TfrmMedic> m_owner; // of the medic window's dialogs
     std::unique_ptr<QWidget> m_window;
 };
 
@@ -88,6 +101,7 @@ void TestAccessibleLabels::initTestCase()
 {
     m_ini = std::make_unique<TIniParams>(m_services.secrets, m_dir.filePath("medics.ini"));
     fillEverySetting(*m_ini);
+    m_ini->setCmpLogoFileName(QStringLiteral(VANTREL_FIXTURES) + "/../../resources/nologo.bmp");
     m_db = std::make_unique<ShellDatabase>(Engine::SQLite, m_ini->workgroupKey());
     QVERIFY(m_db->ok());
     m_dm = std::make_unique<TDM>();
@@ -121,6 +135,7 @@ void TestAccessibleLabels::cleanupTestCase()
 void TestAccessibleLabels::cleanup()
 {
     m_window.reset();
+    m_owner.reset();
     m_help.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_services.boxes.clear();
@@ -145,6 +160,36 @@ QWidget *TestAccessibleLabels::open(const QString &window)
         m_window = std::make_unique<TfrmMedic>(m_context);
     else if (window == "reminders window")
         m_window = std::make_unique<TfrmReminders>(m_context);
+    else if (window == "certification types")
+        m_window = std::make_unique<TfrmCerts>(m_context);
+    else if (window == "sites")
+        m_window = std::make_unique<TfrmSites>(m_context);
+    else if (window == "CEU categories")
+        m_window = std::make_unique<TFormCEUCategories>(m_context);
+    else if (window == "CEU records" || window == "certification editor") {
+        m_owner = std::make_unique<TfrmMedic>(m_context);
+        m_owner->show();
+        if (window == "CEU records")
+            m_window = std::make_unique<TFormManageCEUs>(m_context, *m_owner);
+        else
+            m_window = std::make_unique<TfrmMedic_Cert>(m_context, *m_owner);
+    } else if (window == "reports")
+        m_window = std::make_unique<TfrmReport>(m_context);
+    else if (window == "export")
+        m_window = std::make_unique<TfrmExport>(m_context);
+    else if (window == "e-mails") {
+        // As a reminder run leaves it: a page for each message.
+        auto emails = std::make_unique<TfrmEmails>(m_context);
+        MailMessage message;
+        message.from = MailMessage::Address{QStringLiteral("Pat Doe"), QStringLiteral("pat@example.org")};
+        message.to = {{QStringLiteral("Ann M1"), QStringLiteral("ann@example.org")}};
+        message.cc = {{QStringLiteral("Sue Visor"), QStringLiteral("north@example.org")}};
+        message.subject = QStringLiteral("Medic Cert Status  M1 - Ann M1");
+        message.body = QStringLiteral("Dear Ann:");
+        emails->addMsg(QStringLiteral("M1"), message);
+        m_window = std::move(emails);
+    } else if (window == "utilities")
+        m_window = std::make_unique<TfrmDocuments>(m_context, [](QWidget *) {});
     else if (window == "generation dialog") {
         auto *dialog = new TfrmReminders_GenLetters(m_services.boxes);
         dialog->setNumberOfLetters(4);
@@ -176,8 +221,10 @@ QWidget *TestAccessibleLabels::open(const QString &window)
 void TestAccessibleLabels::labelsAreHeardAsShown_data()
 {
     QTest::addColumn<QString>("window");
-    for (const char *window : {"main window", "medic window", "reminders window", "generation dialog", "About box",
-                               "password dialog", "change password dialog", "help window", "preview"})
+    for (const char *window :
+         {"main window", "medic window", "reminders window", "generation dialog", "About box", "password dialog",
+          "change password dialog", "help window", "preview", "certification types", "sites", "CEU categories",
+          "CEU records", "certification editor", "reports", "export", "e-mails", "utilities"})
         QTest::newRow(window) << QString::fromLatin1(window);
 }
 
@@ -215,6 +262,26 @@ void unnamedFocusable(QAccessibleInterface *node, QStringList &found, int depth 
         unnamedFocusable(node->child(i), found, depth + 1);
 }
 
+// What a screen reader gets wrong in a window: a top level that is no window,
+// a focusable control without a name, a line that is not a separator.
+QStringList misheard(QWidget *root)
+{
+    QStringList found;
+    QAccessibleInterface *top = QAccessible::queryAccessibleInterface(root);
+    if (!top)
+        return {QStringLiteral("no accessible interface")};
+    if (top->role() != QAccessible::Window && top->role() != QAccessible::Dialog)
+        found << QStringLiteral("top level is role %1").arg(int(top->role()));
+    unnamedFocusable(top, found);
+    for (QFrame *line : root->findChildren<QFrame *>()) {
+        if (line->metaObject() == &QFrame::staticMetaObject
+            && (line->frameShape() == QFrame::VLine || line->frameShape() == QFrame::HLine)
+            && QAccessible::queryAccessibleInterface(line)->role() != QAccessible::Separator)
+            found << QStringLiteral("line %1 is no separator").arg(line->objectName());
+    }
+    return found;
+}
+
 } // namespace
 
 void TestAccessibleLabels::controlsAreNamedAndWindowsAreWindows()
@@ -223,18 +290,35 @@ void TestAccessibleLabels::controlsAreNamedAndWindowsAreWindows()
     QWidget *root = open(window);
     QVERIFY(root);
     QVERIFY(QTest::qWaitForWindowExposed(root));
-    QAccessibleInterface *top = QAccessible::queryAccessibleInterface(root);
-    QVERIFY(top);
-    QVERIFY2(top->role() == QAccessible::Window || top->role() == QAccessible::Dialog,
-             qPrintable(QStringLiteral("%1 is role %2").arg(window).arg(int(top->role()))));
-    QStringList unnamed;
-    unnamedFocusable(top, unnamed);
-    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("\n"))));
-    for (QFrame *line : root->findChildren<QFrame *>()) {
-        if (line->metaObject() == &QFrame::staticMetaObject
-            && (line->frameShape() == QFrame::VLine || line->frameShape() == QFrame::HLine))
-            QCOMPARE(QAccessible::queryAccessibleInterface(line)->role(), QAccessible::Separator);
-    }
+    const QStringList wrong = misheard(root);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("\n"))));
+}
+
+// The check itself: a field whose name was taken away and a frame as a top level are both reported.
+void TestAccessibleLabels::anUnnamedControlOrAWindowThatIsNoneIsFound()
+{
+    QWidget *medic = open("medic window");
+    QVERIFY(medic);
+    QVERIFY(QTest::qWaitForWindowExposed(medic));
+    QVERIFY(misheard(medic).isEmpty());
+    auto *navigator = medic->findChild<QWidget *>("wwDBNavigator1");
+    QVERIFY(navigator);
+    auto *unnamed = new QLineEdit(navigator);
+    unnamed->setObjectName(QStringLiteral("unnamed"));
+    unnamed->show();
+    const QStringList wrong = misheard(medic);
+    QCOMPARE(wrong.size(), 1);
+    QVERIFY2(wrong.first().endsWith(QStringLiteral("/wwDBNavigator1/unnamed")), qPrintable(wrong.first()));
+    delete unnamed;
+    QVERIFY(misheard(medic).isEmpty());
+
+    QFrame bare;
+    bare.setWindowTitle(QStringLiteral("Bare"));
+    bare.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bare));
+    const QStringList bareWrong = misheard(&bare);
+    QCOMPARE(bareWrong.size(), 1);
+    QVERIFY2(bareWrong.first().startsWith(QStringLiteral("top level is role")), qPrintable(bareWrong.first()));
 }
 
 // The values themselves, where a name used to replace them.
