@@ -7,6 +7,7 @@
 #include "gui/reminders/TfrmReminders.h"
 #include "gui/reminders/TfrmReminders_GenLetters.h"
 #include "gui/reports/ReportPreview.h"
+#include "gui/reports/TfrmCompliance.h"
 #include "gui/shell/HelpWindow.h"
 #include "gui/shell/QtHelpViewer.h"
 #include "gui/shell/TAboutBox.h"
@@ -143,6 +144,8 @@ QWidget *TestAccessibleLabels::open(const QString &window)
     }
     if (window == "medic window")
         m_window = std::make_unique<TfrmMedic>(m_context);
+    else if (window == "compliance window")
+        m_window = std::make_unique<TfrmCompliance>(m_context);
     else if (window == "reminders window")
         m_window = std::make_unique<TfrmReminders>(m_context);
     else if (window == "generation dialog") {
@@ -179,6 +182,7 @@ void TestAccessibleLabels::labelsAreHeardAsShown_data()
     for (const char *window : {"main window", "medic window", "reminders window", "generation dialog", "About box",
                                "password dialog", "change password dialog", "help window", "preview"})
         QTest::newRow(window) << QString::fromLatin1(window);
+    QTest::newRow("compliance window") << QStringLiteral("compliance window");
 }
 
 void TestAccessibleLabels::labelsAreHeardAsShown()
