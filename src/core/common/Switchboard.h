@@ -7,7 +7,18 @@ class QObject;
 class Switchboard
 {
 public:
-    enum class Window { Medic, Certs, Sites, Reports, Reminders, Utilities, Export, CEUClasses, CEUCategories };
+    enum class Window {
+        Medic,
+        Certs,
+        Sites,
+        Reports,
+        Reminders,
+        Utilities,
+        Export,
+        CEUClasses,
+        CEUCategories,
+        Compliance
+    };
 
     virtual ~Switchboard() = default;
     virtual void press(Window kind) = 0;

@@ -269,3 +269,12 @@ QStringList MedicCEProgress::lines(const QList<MedicCEProgress> &progress)
         out << p.progress.text(p.certName);
     return out;
 }
+
+QHash<QString, QStringList> MedicCEProgress::reportLines(const QSqlDatabase &db, const QString &medicNum,
+                                                         QString *error)
+{
+    QList<MedicCEProgress> progress;
+    if (!forMedic(db, medicNum, &progress, error))
+        return {};
+    return {{medicNum, lines(progress)}};
+}

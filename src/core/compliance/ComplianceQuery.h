@@ -3,6 +3,7 @@
 #include "core/compliance/CEProgress.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -47,4 +48,7 @@ struct MedicCEProgress
     static bool forMedic(const QSqlDatabase &db, const QString &medicNum, QList<MedicCEProgress> *out, QString *error);
     // One text line per certification, as the medic window and the reports show them.
     static QStringList lines(const QList<MedicCEProgress> &progress);
+    // The lines of one medic as the status and detail reports take them; empty,
+    // with *error set, when they cannot be read.
+    static QHash<QString, QStringList> reportLines(const QSqlDatabase &db, const QString &medicNum, QString *error);
 };

@@ -110,4 +110,21 @@ ReportBand detail()
     return b;
 }
 
+ReportBand ceLines(const QString &name, const QHash<QString, QStringList> &lines)
+{
+    ReportBand b;
+    b.name = name;
+    b.height = 4.2;
+    b.printWhen = [lines](const ReportContext &ctx) {
+        return !lines.value(ctx.text(QStringLiteral("MedicNum"))).isEmpty();
+    };
+    b.elements.append(ReportElement::memo(
+        QStringLiteral("QRMemoCE"), {14.8, 0},
+        [lines](const ReportContext &ctx) {
+            return lines.value(ctx.text(QStringLiteral("MedicNum"))).join(QLatin1Char('\n'));
+        },
+        arial(8, false, true), 190.8 - 14.8));
+    return b;
+}
+
 } // namespace ReportBands

@@ -2,7 +2,9 @@
 
 #include "core/reports/ReportBand.h"
 
+#include <QHash>
 #include <QImage>
+#include <QStringList>
 
 // The bands the certification and detail reports share.
 namespace ReportBands {
@@ -20,5 +22,8 @@ ReportBand siteHeading();
 ReportBand certCaptions(const QString &name);
 // One certification: name, expiry date, "Required" and "Expired"/"Current".
 ReportBand detail();
+// The medic's continuing-education lines (MedicNum → lines), under the medic's
+// heading; prints only for a medic who has some.
+ReportBand ceLines(const QString &name, const QHash<QString, QStringList> &lines);
 
 } // namespace ReportBands

@@ -95,6 +95,8 @@ ReportDefinition TfrmFileReport::definition() const
             medic.elements.append(v);
         }
     }
+    if (!m_ceLines.isEmpty())
+        medic.children.append(ceLines(QStringLiteral("ChildBandCE"), m_ceLines));
     medic.children.append(certCaptions(QStringLiteral("ChildBandCaptions")));
     def.groups.append(medic);
 

@@ -3,7 +3,9 @@
 #include "core/reports/ReportDefinition.h"
 #include "core/reports/ReportDocument.h"
 
+#include <QHash>
 #include <QImage>
+#include <QStringList>
 
 class AppContext;
 class RowSource;
@@ -14,6 +16,9 @@ class TfrmFileReport
 {
 public:
     bool loadLogo(const QString &fileName);
+    // Continuing-education lines under each medic (MedicNum → lines), from the
+    // caller: the reports know nothing of requirements. Empty: none shown.
+    void setCELines(QHash<QString, QStringList> lines) { m_ceLines = std::move(lines); }
 
     ReportDefinition definition() const;
     ReportDocument layout(const RowSource &rows, const QDateTime &printedAt) const;
@@ -23,4 +28,5 @@ public:
 
 private:
     QImage m_logo;
+    QHash<QString, QStringList> m_ceLines;
 };

@@ -50,6 +50,8 @@ ReportDefinition TfrmRptMedics::definition() const
         ReportElement::field(QStringLiteral("QRDBTextMedicNum"), {0, 0}, QStringLiteral("MedicNum"), arial(10, true)));
     medic.elements.append(ReportElement::field(QStringLiteral("QRDBTextFullName"), {14.8, 0},
                                                QStringLiteral("FullName"), arial(10, true)));
+    if (!m_ceLines.isEmpty())
+        medic.children.append(ceLines(QStringLiteral("ChildBandCE"), m_ceLines));
     medic.children.append(certCaptions(QStringLiteral("ChildBandMedicCaptions")));
     def.groups.append(medic);
 

@@ -4,7 +4,9 @@
 #include "core/reports/ReportDocument.h"
 #include "core/reports/ReportSql.h"
 
+#include <QHash>
 #include <QImage>
+#include <QStringList>
 
 class AppContext;
 class RowSource;
@@ -17,6 +19,9 @@ class TfrmRptMedics
 public:
     // The logo for the page header; false (and no logo) when it cannot be read.
     bool loadLogo(const QString &fileName);
+    // Continuing-education lines under each medic (MedicNum → lines), from the
+    // caller: the reports know nothing of requirements. Empty: none shown.
+    void setCELines(QHash<QString, QStringList> lines) { m_ceLines = std::move(lines); }
     const QImage &logo() const { return m_logo; }
 
     ReportDefinition definition() const;
@@ -29,4 +34,5 @@ public:
 
 private:
     QImage m_logo;
+    QHash<QString, QStringList> m_ceLines;
 };

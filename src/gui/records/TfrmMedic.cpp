@@ -5,6 +5,7 @@
 #include "core/common/Desktop.h"
 #include "core/common/EditMasks.h"
 #include "core/common/MessageBoxes.h"
+#include "core/compliance/ComplianceQuery.h"
 #include "core/data/DataSet.h"
 #include "core/data/Field.h"
 #include "core/data/TDM.h"
@@ -882,5 +883,10 @@ void TfrmMedic::ButtonGenerateStatusClick()
 
 void TfrmMedic::ButtonDetailReportClick()
 {
+    // The report goes out without the CE lines when they cannot be read.
+    QString error;
+    m_fileReport.setCELines(MedicCEProgress::reportLines(m_context.dm().ADOConnection(), eMedicNumber->text(), &error));
+    if (!error.isEmpty())
+        m_context.boxes().error(error);
     m_fileReport.preview(m_context, eMedicNumber->text());
 }

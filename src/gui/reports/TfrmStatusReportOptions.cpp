@@ -3,6 +3,7 @@
 #include "core/common/AppContext.h"
 #include "core/common/Clock.h"
 #include "core/common/MessageBoxes.h"
+#include "core/compliance/ComplianceQuery.h"
 #include "core/data/TDM.h"
 #include "core/reports/ReportSql.h"
 #include "core/reports/StatusEmail.h"
@@ -71,6 +72,11 @@ void TfrmStatusReportOptions::generate()
 
 void TfrmStatusReportOptions::runStatusReport()
 {
+    // The report goes out without the CE lines when they cannot be read.
+    QString error;
+    m_report.setCELines(MedicCEProgress::reportLines(m_context.dm().ADOConnection(), m_medicNumber(), &error));
+    if (!error.isEmpty())
+        m_context.boxes().error(error);
     m_report.preview(m_context, ReportSql::oneMedic(m_medicNumber()));
 }
 

@@ -109,6 +109,8 @@ void TfrmSwitchboard::buildUi()
     ToolButton1 = addButton(QStringLiteral("ToolButton1"), QStringLiteral("&Certs"), QStringLiteral("certs"));
     ToolButton3 = addButton(QStringLiteral("ToolButton3"), QStringLiteral("&Sites"), QStringLiteral("sites"));
     ToolButton4 = addButton(QStringLiteral("ToolButton4"), QStringLiteral("&Reports"), QStringLiteral("reports"));
+    tbtnCompliance
+        = addButton(QStringLiteral("tbtnCompliance"), QStringLiteral("Compliance"), QStringLiteral("reports"));
     tbtnReminders
         = addButton(QStringLiteral("tbtnReminders"), QStringLiteral("Remin&ders"), QStringLiteral("reminders"));
     ToolButton6 = addButton(QStringLiteral("ToolButton6"), QStringLiteral("Utilities"), QStringLiteral("utilities"));
@@ -133,10 +135,11 @@ void TfrmSwitchboard::buildUi()
             const_cast<QAction *>(action)->setVisible(false);
     }
 
-    m_buttons
-        = {{Window::Medic, ToolButton2},   {Window::Certs, ToolButton1},       {Window::Sites, ToolButton3},
-           {Window::Reports, ToolButton4}, {Window::Reminders, tbtnReminders}, {Window::Utilities, ToolButton6},
-           {Window::Export, tbtnExport},   {Window::CEUClasses, tbtnCEUClss},  {Window::CEUCategories, tbtnCEUCats}};
+    m_buttons = {{Window::Medic, ToolButton2},         {Window::Certs, ToolButton1},
+                 {Window::Sites, ToolButton3},         {Window::Reports, ToolButton4},
+                 {Window::Reminders, tbtnReminders},   {Window::Utilities, ToolButton6},
+                 {Window::Export, tbtnExport},         {Window::CEUClasses, tbtnCEUClss},
+                 {Window::CEUCategories, tbtnCEUCats}, {Window::Compliance, tbtnCompliance}};
     for (const auto &[kind, button] : m_buttons) {
         const Window k = kind;
         connect(button, &QToolButton::clicked, this, [this, k] { openWindow(k); });

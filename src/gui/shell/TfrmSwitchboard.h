@@ -74,6 +74,7 @@ private:
     QToolButton *ToolButton1 = nullptr;
     QToolButton *ToolButton3 = nullptr;
     QToolButton *ToolButton4 = nullptr;
+    QToolButton *tbtnCompliance = nullptr;
     QToolButton *tbtnReminders = nullptr;
     QToolButton *ToolButton6 = nullptr;
     QToolButton *tbtnExport = nullptr;

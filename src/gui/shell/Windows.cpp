@@ -8,6 +8,7 @@
 #include "gui/records/TfrmMedic.h"
 #include "gui/records/TfrmSites.h"
 #include "gui/reminders/TfrmReminders.h"
+#include "gui/reports/TfrmCompliance.h"
 #include "gui/reports/TfrmExport.h"
 #include "gui/reports/TfrmReport.h"
 #include "gui/settings/TfrmDocuments.h"
@@ -45,6 +46,8 @@ void registerAllWindows()
                    {[](AppContext &c, QWidget *p) { return new TfrmReport(c, p); }, TfrmReport::HelpContext});
     registerWindow(Switchboard::Window::Export,
                    {[](AppContext &c, QWidget *p) { return new TfrmExport(c, p); }, TfrmExport::HelpContext});
+    registerWindow(Switchboard::Window::Compliance,
+                   {[](AppContext &c, QWidget *p) { return new TfrmCompliance(c, p); }, TfrmCompliance::HelpContext});
     registerWindow(Switchboard::Window::Utilities, {&makeUtilities, TfrmDocuments::HelpContext});
     registerWindow(Switchboard::Window::CEUCategories,
                    {[](AppContext &c, QWidget *p) { return new TFormCEUCategories(c, p); }, 0, true});

@@ -1,6 +1,7 @@
 #include "EngineTest.h"
 #include "MedicWindowFixture.h"
 #include "ModalSteps.h"
+#include "core/compliance/CERequirementStore.h"
 #include "core/reports/CapturingPrinting.h"
 #include "core/settings/MemorySecretStore.h"
 #include "core/settings/TIniParams.h"
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void generateStatusPreviewsAndMailsTheShownMedic();
     void generateStatusWithoutEmailOnlyPrints();
     void detailReportOfTheShownMedic();
+    void bothReportsCarryTheCELines();
 
 private:
     std::unique_ptr<MedicWindowFixture> m_fx;
@@ -182,6 +184,45 @@ void TestMedicReports::detailReportOfTheShownMedic()
     m_fx->find<QPushButton>("ButtonDetailReport")->click();
     QCOMPARE(m_fx->boxes.texts(), QStringList{"No data satisfying your criteria."});
     QCOMPARE(m_printing.previewed.size(), 0);
+}
+
+void TestMedicReports::bothReportsCarryTheCELines()
+{
+    const MedicFixture &db = m_fx->db;
+    const int acls = db.value("SELECT CertID FROM Certs WHERE CertName = 'ACLS'").toInt();
+    const int national = db.addCategory("NREMT");
+    db.addCeu("M1", db.addClass("Airway", national), national, 4, MedicWindowFixture::today.addDays(-20));
+    QVERIFY(m_fx->open());
+    // No requirement yet: no CE band.
+    m_fx->find<QPushButton>("ButtonDetailReport")->click();
+    QCOMPARE(m_printing.previewed.size(), 1);
+    QVERIFY(texts(m_printing.previewed.first().pages.value(0), "QRMemoCE").isEmpty());
+
+    CERequirement requirement;
+    requirement.certId = acls;
+    requirement.totalTenths = 100;
+    requirement.parts = {{"National", 60, {national}}};
+    QString error;
+    QVERIFY2(CERequirementStore::save(db.db(), requirement, &error), qPrintable(error));
+    const QStringList line{"ACLS: 4 of 10 h \u2014 National 4/6"};
+    m_printing.clear();
+    m_fx->find<QPushButton>("ButtonDetailReport")->click();
+    QCOMPARE(m_printing.previewed.size(), 1);
+    QCOMPARE(texts(m_printing.previewed.first().pages.value(0), "QRMemoCE"), line);
+
+    m_printing.clear();
+    ModalSteps modal(m_fx->boxes);
+    modal.onNextModal([&](QWidget *w) {
+        auto *options = qobject_cast<TfrmStatusReportOptions *>(w);
+        QVERIFY(options);
+        options->RadioGroup1Items->button(0)->click();
+        options->ButtonGenerate->click();
+        options->ButtonClose->click();
+    });
+    m_fx->find<QPushButton>("ButtonGenerateStatus")->click();
+    QCOMPARE(m_fx->boxes.texts(), QStringList());
+    QCOMPARE(m_printing.previewed.size(), 1);
+    QCOMPARE(texts(m_printing.previewed.first().pages.value(0), "QRMemoCE"), line);
 }
 
 QTEST_MAIN(TestMedicReports)

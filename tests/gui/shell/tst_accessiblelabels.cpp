@@ -14,6 +14,7 @@
 #include "gui/reminders/TfrmReminders.h"
 #include "gui/reminders/TfrmReminders_GenLetters.h"
 #include "gui/reports/ReportPreview.h"
+#include "gui/reports/TfrmCompliance.h"
 #include "gui/reports/TfrmExport.h"
 #include "gui/reports/TfrmReport.h"
 #include "gui/settings/TfrmDocuments.h"
@@ -158,6 +159,8 @@ QWidget *TestAccessibleLabels::open(const QString &window)
     }
     if (window == "medic window")
         m_window = std::make_unique<TfrmMedic>(m_context);
+    else if (window == "compliance window")
+        m_window = std::make_unique<TfrmCompliance>(m_context);
     else if (window == "reminders window")
         m_window = std::make_unique<TfrmReminders>(m_context);
     else if (window == "certification types")
@@ -226,6 +229,7 @@ void TestAccessibleLabels::labelsAreHeardAsShown_data()
           "change password dialog", "help window", "preview", "certification types", "sites", "CEU categories",
           "CEU records", "certification editor", "reports", "export", "e-mails", "utilities"})
         QTest::newRow(window) << QString::fromLatin1(window);
+    QTest::newRow("compliance window") << QStringLiteral("compliance window");
 }
 
 void TestAccessibleLabels::labelsAreHeardAsShown()

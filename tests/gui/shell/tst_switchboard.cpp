@@ -131,8 +131,9 @@ void TestSwitchboard::cleanup()
     m_window.reset();
     m_dm.reset();
     m_db.reset();
-    for (Window kind : {Window::Medic, Window::Certs, Window::Sites, Window::Reports, Window::Reminders,
-                        Window::Utilities, Window::Export, Window::CEUClasses, Window::CEUCategories})
+    for (Window kind :
+         {Window::Medic, Window::Certs, Window::Sites, Window::Reports, Window::Reminders, Window::Utilities,
+          Window::Export, Window::CEUClasses, Window::CEUCategories, Window::Compliance})
         WindowRegistry::unregisterWindow(kind);
     flushDeletes();
     QCOMPARE(m_services->boxes.pendingAnswers(), 0);
@@ -160,9 +161,9 @@ void TestSwitchboard::captionAndToolBar()
     for (QAction *action : bar->actions())
         if (QWidget *w = bar->widgetForAction(action))
             order << w->objectName();
-    QCOMPARE(order, QStringList({"ToolButton2", "ToolButton1", "ToolButton3", "ToolButton4", "tbtnReminders",
-                                 "ToolButton6", "tbtnExport", "tbtnCEUClss", "tbtnCEUCats", "tbtnHelp", "ToolButton5",
-                                 "ToolButton7", "ToolButQuit"}));
+    QCOMPARE(order, QStringList({"ToolButton2", "ToolButton1", "ToolButton3", "ToolButton4", "tbtnCompliance",
+                                 "tbtnReminders", "ToolButton6", "tbtnExport", "tbtnCEUClss", "tbtnCEUCats", "tbtnHelp",
+                                 "ToolButton5", "ToolButton7", "ToolButQuit"}));
     QCOMPARE(m_window->findChild<QWidget *>("ToolButton7")->width(), 61);
 
     auto *start = m_window->findChild<QPushButton *>("Button1");
@@ -184,6 +185,8 @@ void TestSwitchboard::toolButtons_data()
                            << "&Sites" << true;
     QTest::newRow("reports") << "ToolButton4"
                              << "&Reports" << true;
+    QTest::newRow("compliance") << "tbtnCompliance"
+                                << "Compliance" << true;
     QTest::newRow("reminders") << "tbtnReminders"
                                << "Remin&ders" << true;
     QTest::newRow("utilities") << "ToolButton6"
