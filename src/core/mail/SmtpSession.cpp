@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-SmtpSession::SmtpSession(SmtpClient &client, const TIniParams &ini, MessageBoxes &boxes)
+SmtpSession::SmtpSession(SmtpClient &client, TIniParams &ini, MessageBoxes &boxes)
     : m_client(client), m_ini(ini), m_boxes(boxes)
 {}
 
@@ -36,6 +36,9 @@ bool SmtpSession::connectSmtp()
 {
     QString problem;
     const SmtpClient::Settings settings = settingsFrom(m_ini, &problem);
+    // The remembered password is read here first when no window asked for it.
+    if (const QString notice = m_ini.takeNotice(); !notice.isEmpty())
+        m_boxes.inform(notice);
     if (!problem.isEmpty()) {
         m_error = SmtpClient::Error();
         m_error.kind = SmtpClient::Error::Kind::Connect;

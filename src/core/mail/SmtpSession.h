@@ -11,7 +11,7 @@ class TIniParams;
 class SmtpSession
 {
 public:
-    SmtpSession(SmtpClient &client, const TIniParams &ini, MessageBoxes &boxes);
+    SmtpSession(SmtpClient &client, TIniParams &ini, MessageBoxes &boxes);
     ~SmtpSession();
     SmtpSession(const SmtpSession &) = delete;
     SmtpSession &operator=(const SmtpSession &) = delete;
@@ -52,7 +52,7 @@ public:
 
 private:
     SmtpClient &m_client;
-    const TIniParams &m_ini;
+    TIniParams &m_ini;
     MessageBoxes &m_boxes;
     SmtpClient::Error m_error;
 };

@@ -9,7 +9,7 @@
 TestEmail::Outcome TestEmail::send(AppContext &context, const QString &address)
 {
     MessageBoxes &boxes = context.boxes();
-    const TIniParams &ini = context.ini();
+    TIniParams &ini = context.ini();
     if (address.isEmpty()) {
         boxes.inform(QStringLiteral("You should enter email address first!"));
         return Outcome::NeedAddress;

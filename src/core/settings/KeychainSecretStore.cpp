@@ -1,5 +1,11 @@
 #include "core/settings/KeychainSecretStore.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -7,9 +13,72 @@
 
 #include <utility>
 
+namespace {
+const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
+
+// A call that keeps the windows painted while the service answers, with the
+// bus's own reply time-out.
+QDBusMessage ask(const QDBusMessage &call)
+{
+    return QDBusConnection::sessionBus().call(call, QDBus::BlockWithGui);
+}
+} // namespace
+
 KeychainSecretStore::KeychainSecretStore(QString service, int timeoutMs)
     : m_service(std::move(service)), m_timeoutMs(timeoutMs)
 {}
+
+KeychainSecretStore::State KeychainSecretStore::state() const
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return State::NoService;
+    QDBusConnectionInterface &names = *bus.interface();
+    const auto owned = [&names](const QString &name) {
+        const QDBusReply<bool> reply = names.isServiceRegistered(name);
+        return reply.isValid() && reply.value();
+    };
+    if (!owned(kSecrets)) {
+        // KWallet serves QtKeychain without a Secret Service, and a service the
+        // bus starts on demand is the job's to start.
+        for (const char *wallet : {"org.kde.kwalletd6", "org.kde.kwalletd5", "org.kde.kwalletd"}) {
+            if (owned(QLatin1String(wallet)))
+                return State::Open;
+        }
+        const QDBusReply<QStringList> startable = names.activatableServiceNames();
+        return startable.isValid() && startable.value().contains(kSecrets) ? State::Open : State::NoService;
+    }
+    QDBusMessage alias
+        = QDBusMessage::createMethodCall(kSecrets, QStringLiteral("/org/freedesktop/secrets"),
+                                         QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("ReadAlias"));
+    alias << QStringLiteral("default");
+    const QDBusReply<QDBusObjectPath> collection = ask(alias);
+    // No default collection yet: the job makes one.
+    if (!collection.isValid() || collection.value().path() == QLatin1String("/"))
+        return State::Open;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kSecrets, collection.value().path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+    const QDBusReply<QDBusVariant> locked = ask(get);
+    return locked.isValid() && locked.value().variant().toBool() ? State::Locked : State::Open;
+}
+
+bool KeychainSecretStore::ready(QString *error) const
+{
+    switch (state()) {
+    case State::Open:
+        return true;
+    case State::Locked:
+        if (error)
+            *error = lockedText();
+        return false;
+    case State::NoService:
+        if (error)
+            *error = noServiceText();
+        return false;
+    }
+    return false;
+}
 
 bool KeychainSecretStore::run(QKeychain::Job *job, bool missingIsOk, QString *error)
 {
@@ -44,16 +113,13 @@ bool KeychainSecretStore::run(QKeychain::Job *job, bool missingIsOk, QString *er
 
 bool KeychainSecretStore::isAvailable()
 {
-    auto *job = new QKeychain::ReadPasswordJob(m_service);
-    job->setKey(QStringLiteral("availability-check"));
-    const bool ok = run(job, true, nullptr);
-    if (!job->autoDelete())
-        delete job;
-    return ok;
+    return state() != State::NoService;
 }
 
 bool KeychainSecretStore::read(const QString &key, QString *value, QString *error)
 {
+    if (!ready(error))
+        return false;
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
     const bool ok = run(job, true, error);
@@ -66,6 +132,8 @@ bool KeychainSecretStore::read(const QString &key, QString *value, QString *erro
 
 bool KeychainSecretStore::write(const QString &key, const QString &value, QString *error)
 {
+    if (!ready(error))
+        return false;
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(value);
@@ -77,6 +145,8 @@ bool KeychainSecretStore::write(const QString &key, const QString &value, QStrin
 
 bool KeychainSecretStore::remove(const QString &key, QString *error)
 {
+    if (!ready(error))
+        return false;
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
     const bool ok = run(job, true, error);

@@ -43,9 +43,19 @@ QString boolText(bool value)
 const QString kCannotRemember
     = QStringLiteral("The SMTP password cannot be remembered on this computer: no keyring service is available. "
                      "It is kept until the program closes.");
-const QString kCannotRead
-    = QStringLiteral("The remembered SMTP password cannot be read: no keyring service is available. "
-                     "Please type it again in Utilities; it is kept until the program closes.");
+// The store's own reason, so a locked keyring is not reported as a missing one.
+QString cannotRead(const QString &why)
+{
+    QString reason = why.isEmpty() ? QStringLiteral("the keyring did not answer") : why;
+    if (reason.endsWith(u'.'))
+        reason.chop(1);
+    // Inside the sentence, unless the reason starts with a name ("D-Bus").
+    if (reason.size() > 1 && reason.at(1).isLower())
+        reason[0] = reason.at(0).toLower();
+    return QStringLiteral("The remembered SMTP password cannot be read: %1. "
+                          "Please type it again in Utilities; it is kept until the program closes.")
+        .arg(reason);
+}
 } // namespace
 
 TIniParams::TIniParams(SecretStore &secrets, const QString &path) : m_path(path), m_secrets(secrets) {}
@@ -77,9 +87,17 @@ void TIniParams::load()
     // Nothing is assumed in the store while the password is not remembered,
     // so users who never tick the box never wake the keyring.
     m_storedSecret = QString();
+    m_passwordPending = false;
     bool blankLegacy = false;
-    if (m_rememberPassword)
-        loadPassword(file.readString(kEmails, kSmtpPassword), &blankLegacy);
+    if (m_rememberPassword) {
+        const QString legacy = file.readString(kEmails, kSmtpPassword);
+        if (!legacy.isEmpty()) {
+            moveLegacyPassword(legacy, &blankLegacy);
+        } else {
+            m_storedSecret.reset();
+            m_passwordPending = true;
+        }
+    }
 
     m_workgroupKey = file.readString(kDatabase, QStringLiteral("WorkgroupKey"), defaultWorkgroupKey());
     m_letterFolder = file.readString(QStringLiteral("Reminders"), QStringLiteral("LetterFolder"));
@@ -89,30 +107,49 @@ void TIniParams::load()
         file.writeString(kEmails, kSmtpPassword, QString());
 }
 
-void TIniParams::loadPassword(const QString &legacyValue, bool *blankLegacy)
+void TIniParams::moveLegacyPassword(const QString &legacyValue, bool *blankLegacy)
 {
-    QString error;
-    if (!legacyValue.isEmpty()) {
-        m_smtpPassword = SmtpScramble::unscramble(legacyValue);
-        m_storedSecret.reset();
-        syncSecret();
-        *blankLegacy = m_storedSecret.has_value();
+    m_smtpPassword = SmtpScramble::unscramble(legacyValue);
+    m_storedSecret.reset();
+    syncSecret();
+    *blankLegacy = m_storedSecret.has_value();
+}
+
+QString TIniParams::smtpPassword() const
+{
+    readPendingPassword();
+    return m_smtpPassword;
+}
+
+void TIniParams::setSmtpPassword(const QString &value)
+{
+    // What is typed replaces what the store may hold; syncSecret() writes it.
+    m_passwordPending = false;
+    m_smtpPassword = value;
+}
+
+void TIniParams::readPendingPassword() const
+{
+    if (!m_passwordPending)
         return;
-    }
+    m_passwordPending = false;
     QString value;
+    QString error;
     if (m_secrets.read(secretKey(), &value, &error)) {
         m_smtpPassword = value;
         m_storedSecret = value;
         return;
     }
-    m_storedSecret.reset();
     m_storeFailed = true;
-    setNotice(kCannotRead);
+    setNotice(cannotRead(error));
 }
 
 void TIniParams::syncSecret()
 {
     if (m_storeFailed)
+        return;
+    // Not read yet: the store keeps what it has, never an empty stand-in.
+    if (m_passwordPending && m_rememberPassword)
         return;
     const QString wanted = m_rememberPassword ? m_smtpPassword : QString();
     if (m_storedSecret == wanted)
@@ -133,6 +170,7 @@ bool TIniParams::storePassword(const QString &password, QString *error)
 {
     m_rememberPassword = true;
     m_smtpPassword = password;
+    m_passwordPending = false;
     m_storeFailed = false;
     if (!m_secrets.write(secretKey(), password, error)) {
         m_storeFailed = true;
@@ -211,7 +249,7 @@ QString TIniParams::userFullName() const
     return name;
 }
 
-void TIniParams::setNotice(const QString &text)
+void TIniParams::setNotice(const QString &text) const
 {
     if (m_noticeGiven)
         return;

@@ -11,9 +11,11 @@ class SecretStore;
 //
 // The SMTP password never goes into the file: with RememberPassword on it is
 // kept in the secret store (the desktop keyring), and a scrambled password
-// left in the file by the old Windows program is moved there on load. When the
-// store cannot be used, the password lives in memory for this run only and
-// takeNotice() tells the user once.
+// left in the file by the old Windows program is moved there on load. The
+// store is read when the password is first asked for, not on load, so a
+// locked or silent keyring never holds up start-up. When the store cannot be
+// used, the password lives in memory for this run only and takeNotice() tells
+// the user once.
 class TIniParams
 {
 public:
@@ -79,8 +81,11 @@ public:
     void setSmtpServer(const QString &value) { m_smtpServer = value; }
     QString smtpUser() const { return m_smtpUser; }
     void setSmtpUser(const QString &value) { m_smtpUser = value; }
-    QString smtpPassword() const { return m_smtpPassword; }
-    void setSmtpPassword(const QString &value) { m_smtpPassword = value; }
+    // The first call reads the remembered password from the store.
+    QString smtpPassword() const;
+    void setSmtpPassword(const QString &value);
+    // True until the remembered password has been asked for.
+    bool passwordPending() const { return m_passwordPending; }
     // [Reminders] LetterFolder: where the unattended run saves its letters;
     // empty for the working folder. Set by hand in the file, so only read.
     QString letterFolder() const { return m_letterFolder; }
@@ -127,9 +132,10 @@ public:
     static QString restoreLineBreaks(const QString &stored);
 
 private:
-    void loadPassword(const QString &legacyValue, bool *blankLegacy);
+    void moveLegacyPassword(const QString &legacyValue, bool *blankLegacy);
+    void readPendingPassword() const;
     void syncSecret();
-    void setNotice(const QString &text);
+    void setNotice(const QString &text) const;
 
     QString m_path;
     QString m_cmpLogoFileName = QStringLiteral("nologo.bmp");
@@ -143,7 +149,9 @@ private:
     bool m_rememberPassword = false;
     QString m_smtpServer;
     QString m_smtpUser;
-    QString m_smtpPassword;
+    // Filled in by the first smtpPassword() while m_passwordPending.
+    mutable QString m_smtpPassword;
+    mutable bool m_passwordPending = false;
     int m_smtpPort = 25;
     QString m_letterFolder;
     QString m_smtpSecurity = QStringLiteral("starttls-if-offered");
@@ -151,9 +159,9 @@ private:
 
     SecretStore &m_secrets;
     // What the store holds under secretKey(), when known.
-    std::optional<QString> m_storedSecret = QString();
+    mutable std::optional<QString> m_storedSecret = QString();
     // After one failure the store is left alone for the rest of the run.
-    bool m_storeFailed = false;
-    bool m_noticeGiven = false;
-    QString m_notice;
+    mutable bool m_storeFailed = false;
+    mutable bool m_noticeGiven = false;
+    mutable QString m_notice;
 };

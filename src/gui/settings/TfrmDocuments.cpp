@@ -286,6 +286,9 @@ void TfrmDocuments::fillFields()
     PageControl1->setCurrentIndex(0);
     if (!loadLogo(ini.cmpLogoFileName()))
         m_context.boxes().inform(DocumentsRules::logoLoadFailure(ini.cmpLogoFileName()));
+    // Reading the password field was the first ask of the keyring.
+    if (const QString notice = m_context.ini().takeNotice(); !notice.isEmpty())
+        m_context.boxes().inform(notice);
     // The Email page is shown: a server that wants a login needs a place to type the password.
 }
 

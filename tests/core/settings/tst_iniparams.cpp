@@ -61,6 +61,23 @@ void fillEverything(TIniParams &ini)
     for (int i = 0; i < TIniParams::MessageCount; ++i)
         ini.setMessage(TIniParams::Message(i), QStringLiteral("text %1").arg(i));
 }
+
+// A keyring that has not answered: each read is counted and fails the way a
+// job that timed out does, so a test sees whether and when it was asked.
+class SilentSecretStore : public MemorySecretStore
+{
+public:
+    bool read(const QString &key, QString *value, QString *error) override
+    {
+        ++reads;
+        if (!silent)
+            return MemorySecretStore::read(key, value, error);
+        *error = QStringLiteral("The keyring did not answer in time");
+        return false;
+    }
+    int reads = 0;
+    bool silent = true;
+};
 } // namespace
 
 class TestIniParams : public QObject
@@ -92,6 +109,8 @@ private Q_SLOTS:
     void legacyPasswordWithRememberOffIsWipedNotRead();
     void noKeyringKeepsPasswordForThisRun();
     void unreadableKeyringGivesNotice();
+    void keyringIsAskedOnFirstNeed_data();
+    void keyringIsAskedOnFirstNeed();
     void defaultPathIsTheProgramFolder();
 
 private:
@@ -682,6 +701,49 @@ void TestIniParams::unreadableKeyringGivesNotice()
     ini.setSmtpPassword("pw");
     QVERIFY(ini.save());
     QVERIFY(ini.takeNotice().isEmpty());
+}
+
+void TestIniParams::keyringIsAskedOnFirstNeed_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("answers") << false;
+    QTest::newRow("never answers") << true;
+}
+
+// Start-up loads the settings and saves them on the way out without asking
+// the keyring; the first read of the password asks it once.
+void TestIniParams::keyringIsAskedOnFirstNeed()
+{
+    QFETCH(bool, silent);
+    const QString path = m_dir.filePath("first-need.ini");
+    putFile(path, "[Emails]\nRememberPassword=1\nSmtpPassword=\n");
+    SilentSecretStore store;
+    QString error;
+    QVERIFY(store.write(TIniParams::secretKey(), "kept", &error));
+    store.silent = silent;
+    TIniParams ini(store, path);
+    ini.load();
+    QCOMPARE(store.reads, 0);
+    QVERIFY(ini.passwordPending());
+    ini.setSmtpServer("mail.example.org");
+    QVERIFY(ini.save());
+    // Not read, so not overwritten with an empty one.
+    QCOMPARE(store.value(TIniParams::secretKey()), QStringLiteral("kept"));
+    QCOMPARE(store.writeCount(), 1);
+    QVERIFY(ini.takeNotice().isEmpty());
+
+    QCOMPARE(ini.smtpPassword(), silent ? QString() : QStringLiteral("kept"));
+    QCOMPARE(ini.smtpPassword(), silent ? QString() : QStringLiteral("kept"));
+    QCOMPARE(store.reads, 1);
+    const QString notice = ini.takeNotice();
+    if (silent)
+        QCOMPARE(notice, QStringLiteral("The remembered SMTP password cannot be read: the keyring did not answer in "
+                                        "time. Please type it again in Utilities; it is kept until the program "
+                                        "closes."));
+    else
+        QVERIFY2(notice.isEmpty(), qPrintable(notice));
+    QVERIFY(ini.save());
+    QCOMPARE(store.value(TIniParams::secretKey()), QStringLiteral("kept"));
 }
 
 void TestIniParams::defaultPathIsTheProgramFolder()

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +173,7 @@ private Q_SLOTS:
     void emailIsChecked();
     void enterMovesOnInEditsOnly();
     void outlookBoxSwitchesTheSmtpFields();
+    void keyringIsAskedWhenTheWindowOpens();
     void rememberPassword();
     void passwordButtonCaptions();
     void loadingALogo_data();
@@ -465,6 +467,28 @@ void TestUtilities::outlookBoxSwitchesTheSmtpFields()
     fx.tick("cbOutlook");
     QCOMPARE(fx.focused(), static_cast<QWidget *>(outlook));
     QVERIFY(!fx.ini.useOutlook());
+}
+
+// Start-up left the keyring alone; opening the window asks it and says why it failed.
+void TestUtilities::keyringIsAskedWhenTheWindowOpens()
+{
+    if (EngineTest::isPostgres())
+        QSKIP(EngineTest::engineIndependent);
+    UtilitiesFixture fx;
+    QFile file(fx.ini.path());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("[Emails]\nUseOutlook=0\nRememberPassword=1\n") > 0);
+    file.close();
+    fx.secrets.setAvailable(false);
+    fx.ini.load();
+    fx.ini.setCmpLogoFileName(fx.picture("logo.png", "PNG"));
+    QVERIFY(fx.ini.passwordPending());
+    QVERIFY(fx.open());
+    QVERIFY(!fx.ini.passwordPending());
+    QCOMPARE(fx.boxes.texts(),
+             QStringList{"The remembered SMTP password cannot be read: no keyring service is available. Please type "
+                         "it again in Utilities; it is kept until the program closes."});
+    QCOMPARE(fx.find<QLineEdit>("lePassword")->text(), QString());
 }
 
 void TestUtilities::rememberPassword()
