@@ -1,3 +1,4 @@
+#include "core/documents/AttachCommand.h"
 #include "core/reminders/RemindCommand.h"
 #include "core/settings/SetSmtpPasswordCommand.h"
 #include "gui/shell/Startup.h"
@@ -27,6 +28,12 @@ int main(int argc, char *argv[])
         QTextStream out(stdout);
         QTextStream err(stderr);
         return RemindCommand::run(QDir::currentPath(), out, err);
+    }
+    if (AttachCommand::wanted(arguments)) {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return AttachCommand::run(arguments, QDir::currentPath(), out, err);
     }
     // Needed before the rights test can show its message; no window exists yet.
     QApplication app(argc, argv);

@@ -32,6 +32,11 @@ public:
     bool conformTable(const QSqlDatabase &db, const TableDef &table, QString *error) const override;
     bool addMissingForeignKeys(const QSqlDatabase &db, const TableDef &table, QString *error) const override;
 
+    bool writeBlob(const QSqlDatabase &db, const BlobPlace &place, qint64 size, const BlobSource &source,
+                   QString *error) const override;
+    bool readBlob(const QSqlDatabase &db, const BlobPlace &place, const BlobSink &sink, QString *error) const override;
+    QStringList tableStorageSql(const TableDef &table) const override;
+
     QString columnType(const ColumnDef &column) const override;
     QStringList prepareSchemaStatements() const override;
 

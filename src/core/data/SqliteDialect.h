@@ -32,6 +32,10 @@ public:
     bool countForeignKeyViolations(const QSqlDatabase &db, const TableDef &table, int *count,
                                    QString *error) const override;
 
+    bool writeBlob(const QSqlDatabase &db, const BlobPlace &place, qint64 size, const BlobSource &source,
+                   QString *error) const override;
+    bool readBlob(const QSqlDatabase &db, const BlobPlace &place, const BlobSink &sink, QString *error) const override;
+
     QString columnType(const ColumnDef &column) const override;
 
     bool tableNames(const QSqlDatabase &db, QStringList *names, QString *error) const override;

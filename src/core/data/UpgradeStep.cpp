@@ -168,6 +168,24 @@ bool reminderLog(const QSqlDatabase &db, QStringList *, QString *error)
     return true;
 }
 
+// Documents kept with certifications and CE records.
+bool certFiles(const QSqlDatabase &db, QStringList *, QString *error)
+{
+    const Dialect &dialect = Dialect::forDatabase(db);
+    QStringList tables;
+    if (!dialect.tableNames(db, &tables, error))
+        return false;
+    const TableDef *files = Schema::table(QStringLiteral("CertFiles"));
+    if (tables.contains(files->name, Qt::CaseInsensitive))
+        return true;
+    QStringList statements{dialect.createTableSql(*files)};
+    statements << Schema::indexSql(*files) << dialect.tableStorageSql(*files);
+    for (const QString &sql : std::as_const(statements))
+        if (!run(db, sql, error))
+            return false;
+    return true;
+}
+
 } // namespace
 
 const QList<UpgradeStep> &UpgradeStep::all()
@@ -176,6 +194,7 @@ const QList<UpgradeStep> &UpgradeStep::all()
         {11, QStringLiteral("Adding the relationships and case-insensitive texts of a new database"), newDatabaseRules,
          true},
         {12, QStringLiteral("Adding the reminder log"), reminderLog, false},
+        {16, QStringLiteral("Adding the documents kept with certifications and CE records"), certFiles, false},
     };
     return steps;
 }
