@@ -87,6 +87,16 @@ QString CertFileStore::tooLargeMessage(const QString &fileName, qint64 size)
         .arg(fileName, QLocale(QLocale::English).formattedDataSize(size, 1, QLocale::DataSizeTraditionalFormat));
 }
 
+QString CertFileStore::deleteQuestion(int documents)
+{
+    const QString question = QStringLiteral("Delete record?");
+    if (documents <= 0)
+        return question;
+    return question
+           + (documents == 1 ? QStringLiteral("\n\nThe document kept with it is deleted too.")
+                             : QStringLiteral("\n\nThe %1 documents kept with it are deleted too.").arg(documents));
+}
+
 QString CertFileStore::damagedMessage(const QString &fileName)
 {
     return QStringLiteral("The stored file %1 is damaged: its contents no longer match what was added.").arg(fileName);

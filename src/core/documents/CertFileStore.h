@@ -86,6 +86,8 @@ public:
     // *error when the list could not be read; *cancelled when stopped.
     bool checkAll(const Progress &progress, QList<Failure> *failures, bool *cancelled, QString *error) const;
 
+    // "Delete record?", saying how many documents go with the record.
+    static QString deleteQuestion(int documents);
     static QString tooLargeMessage(const QString &fileName, qint64 size);
     static QString damagedMessage(const QString &fileName);
     // The account name that adds a document.

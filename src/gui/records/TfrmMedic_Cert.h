@@ -64,6 +64,7 @@ private:
     QLabel *lblMedicNum = nullptr;
     DBGrid *wwDBGridCertifications = nullptr;
     DBNavigator *wwDBNavigator1 = nullptr;
+    QPushButton *btnDocuments = nullptr;
     QPushButton *Button1 = nullptr;
     QStatusBar *StatusBar1 = nullptr;
 };
