@@ -1,4 +1,5 @@
 #include "core/compliance/ComplianceCommand.h"
+#include "core/documents/AttachCommand.h"
 #include "core/reminders/RemindCommand.h"
 #include "core/settings/SetSmtpPasswordCommand.h"
 #include "gui/shell/Startup.h"
@@ -37,6 +38,12 @@ int main(int argc, char *argv[])
         QTextStream out(stdout);
         QTextStream err(stderr);
         return RemindCommand::run(QDir::currentPath(), out, err);
+    }
+    if (AttachCommand::wanted(arguments)) {
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return AttachCommand::run(arguments, QDir::currentPath(), out, err);
     }
     // Needed before the rights test can show its message; no window exists yet.
     QApplication app(argc, argv);

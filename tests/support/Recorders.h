@@ -69,6 +69,12 @@ public:
     // Whether each saveFile() call left the replace question to the dialog.
     QList<bool> replaceAsked;
     QString chooseFolder(const QString &caption, const QString &) override { return next(caption); }
+    // One queued answer holds the chosen paths separated by line breaks.
+    QStringList openFiles(const QString &caption, const QString &, const QString &) override
+    {
+        const QString answer = next(caption);
+        return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('\n'));
+    }
 
 private:
     QString next(const QString &what)

@@ -12,6 +12,7 @@ class Switchboard;
 class MailClient;
 class SmtpClient;
 class SecretStore;
+class DocumentCopies;
 
 // The shared objects and the services that touch the outside world, handed to
 // every window. Nothing else is global. The program installs every one of them
@@ -34,6 +35,7 @@ public:
     MailClient &mail() const { return need(m_mail, "mail client"); }
     SmtpClient &smtp() const { return need(m_smtp, "SMTP client"); }
     SecretStore &secrets() const { return need(m_secrets, "secret store"); }
+    DocumentCopies &copies() const { return need(m_copies, "document copies"); }
 
     // The object must outlive every window that reaches it through this context.
     void setDm(TDM &dm) { m_dm = &dm; }
@@ -48,6 +50,7 @@ public:
     void setMail(MailClient &mail) { m_mail = &mail; }
     void setSmtp(SmtpClient &smtp) { m_smtp = &smtp; }
     void setSecrets(SecretStore &secrets) { m_secrets = &secrets; }
+    void setCopies(DocumentCopies &copies) { m_copies = &copies; }
 
 private:
     template<class T> static T &need(T *service, const char *name)
@@ -70,4 +73,5 @@ private:
     MailClient *m_mail = nullptr;
     SmtpClient *m_smtp = nullptr;
     SecretStore *m_secrets = nullptr;
+    DocumentCopies *m_copies = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // File choosers; an empty result means the user cancelled.
 class FileDialogs
@@ -13,4 +14,6 @@ public:
                              bool askReplace = true)
         = 0;
     virtual QString chooseFolder(const QString &caption, const QString &startPath) = 0;
+    // Several existing files at once; empty when cancelled.
+    virtual QStringList openFiles(const QString &caption, const QString &startPath, const QString &filter) = 0;
 };

@@ -17,6 +17,8 @@ QVariant plainValue(const QVariant &value, FieldKind kind)
     case FieldKind::Text:
     case FieldKind::Memo:
         return value.toString();
+    case FieldKind::Blob:
+        return value.toByteArray();
     case FieldKind::DateTime:
     case FieldKind::YesNo:
         break;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -127,6 +128,38 @@ public:
     virtual bool ownsTables(const QSqlDatabase &db, bool *owns, QString *error) const;
     // The connection may add tables to its schema.
     virtual bool mayCreateTables(const QSqlDatabase &db, bool *may, QString *error) const;
+    // --- Stored bytes, in pieces ------------------------------------------
+    // The blob column of one row, found by the table's counter key (SQLite's
+    // row id).
+    struct BlobPlace
+    {
+        QString table;
+        QString column;
+        QString keyColumn;
+        qint64 key = 0;
+    };
+    // The next piece, at most `max` bytes into `data`: the count, 0 at the
+    // end, -1 when the source failed.
+    using BlobSource = std::function<qint64(char *data, qint64 max)>;
+    // Takes one piece; false stops the read.
+    using BlobSink = std::function<bool(const char *data, qint64 size)>;
+    // The blob becomes the `size` bytes `source` hands out, written a piece at
+    // a time (SQLite's incremental blob I/O, PostgreSQL appends) so a large
+    // value is never whole in the program's memory. Inside the caller's
+    // write transaction; the row exists.
+    virtual bool writeBlob(const QSqlDatabase &db, const BlobPlace &place, qint64 size, const BlobSource &source,
+                           QString *error) const = 0;
+    // The blob handed to `sink` a piece at a time. False with *error when
+    // the row is gone or the read failed; a sink's stop is no error.
+    virtual bool readBlob(const QSqlDatabase &db, const BlobPlace &place, const BlobSink &sink,
+                          QString *error) const = 0;
+    // Statements after a table is created that let its blobs be read in
+    // pieces without unpacking the whole value (PostgreSQL's storage).
+    virtual QStringList tableStorageSql(const TableDef &table) const
+    {
+        Q_UNUSED(table);
+        return {};
+    }
 
     // --- Definitions -------------------------------------------------------
     // Column type in DDL for a column of the schema.

@@ -74,6 +74,9 @@ bool Field::convertEntered(const QVariant &entered, QVariant *value, DbError *er
         case FieldKind::YesNo:
             v = entered.toBool();
             break;
+        case FieldKind::Blob:
+            v = entered.toByteArray();
+            break;
         case FieldKind::DateTime: {
             QDateTime dt;
             if (entered.typeId() == QMetaType::QDateTime)

@@ -35,6 +35,10 @@ public:
 
     QList<std::pair<QString, QVariantList>> continueCounterSql(const QString &table, const QString &column,
                                                                qint64 last) const override;
+    bool writeBlob(const QSqlDatabase &db, const BlobPlace &place, qint64 size, const BlobSource &source,
+                   QString *error) const override;
+    bool readBlob(const QSqlDatabase &db, const BlobPlace &place, const BlobSink &sink, QString *error) const override;
+    QStringList tableStorageSql(const TableDef &table) const override;
 
     QString columnType(const ColumnDef &column) const override;
     QStringList prepareSchemaStatements() const override;

@@ -101,6 +101,7 @@ bool PostgresTableAlter::conform(const QSqlDatabase &db, const TableDef &table, 
             break;
         case FieldKind::Long:
         case FieldKind::DateTime:
+        case FieldKind::Blob:
             break;
         }
     }

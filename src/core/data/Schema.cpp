@@ -234,6 +234,33 @@ QList<TableDef> build()
     changes.indexes = {{"MedicNum"}};
     changes.createdByStep = 15;
     t << changes;
+
+    // Proof kept with a record: a card scan or a completion certificate. One
+    // belongs to a medic's certification or to one of the medic's CE records,
+    // and goes with it.
+    TableDef files;
+    files.name = "CertFiles";
+    files.columns = {col("FileID", FieldKind::Counter, true),
+                     text("MedicNum", 50, true),
+                     col("CertID", FieldKind::Long),
+                     col("CEUID", FieldKind::Long),
+                     text("FileName", 255, true),
+                     text("MimeType", 100),
+                     col("Size", FieldKind::Long, true),
+                     text("Sha256", 64, true),
+                     col("Content", FieldKind::Blob),
+                     col("AddedAt", FieldKind::DateTime, true),
+                     text("AddedBy", 50),
+                     col("Note", FieldKind::Memo)};
+    files.primaryKey = {"FileID"};
+    files.foreignKeys = {{"MedicNum", "Medics", "MedicNum", A::Cascade, A::Cascade},
+                         {"MedicNum, CertID", "MedicXCert", "MedicNum, CertID", A::Cascade, A::Cascade},
+                         {"CEUID", "MedicCEUs", "MedicCEUID", A::Cascade, A::NoAction}};
+    // The windows count and list a record's documents; the links' own
+    // cascades look them up the same way.
+    files.indexes = {{"MedicNum", "CertID"}, {"CEUID"}};
+    files.createdByStep = 16;
+    t << files;
     return t;
 }
 

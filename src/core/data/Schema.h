@@ -7,7 +7,8 @@
 #include <optional>
 
 // Column kinds as the record windows know them (the original engine's types).
-enum class FieldKind { Text, Long, YesNo, DateTime, Memo, Counter };
+// Blob: stored bytes (documents), read and written in pieces through Dialect.
+enum class FieldKind { Text, Long, YesNo, DateTime, Memo, Counter, Blob };
 
 struct ColumnDef
 {
@@ -21,6 +22,7 @@ struct ColumnDef
 struct ForeignKeyDef
 {
     enum class Action { NoAction, Cascade, SetNull };
+    // One column, or several joined by ", " for a link to a composite key.
     QString column;
     QString refTable;
     QString refColumn;

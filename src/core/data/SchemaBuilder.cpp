@@ -35,6 +35,8 @@ bool containsName(const QStringList &names, const QString &name)
     return names.contains(name, Qt::CaseInsensitive);
 }
 
+int readVersion(const QSqlDatabase &db, QString *error);
+
 // What the database lacks against the definition; false when it cannot be read.
 bool missingSteps(const QSqlDatabase &db, const Dialect &dialect, QList<Step> *steps, bool *hasVersionTable,
                   QString *error)
@@ -43,9 +45,18 @@ bool missingSteps(const QSqlDatabase &db, const Dialect &dialect, QList<Step> *s
     QStringList tables;
     if (!dialect.tableNames(db, &tables, error))
         return false;
+    const int seen = containsName(tables, Schema::versionTable().name) ? readVersion(db, nullptr) : 0;
     for (const TableDef &table : Schema::tables()) {
-        if (table.createdByStep > 0)
+        if (table.createdByStep > 0) {
+            // Its own step makes it; once that has run, a lost one is made again.
+            if (seen < table.createdByStep || containsName(tables, table.name))
+                continue;
+            const QString what = QStringLiteral("Creating the table %1").arg(table.name);
+            steps->append({what, dialect.createTableSql(table)});
+            for (const QString &sql : Schema::indexSql(table) + dialect.tableStorageSql(table))
+                steps->append({what, sql});
             continue;
+        }
         if (!containsName(tables, table.name)) {
             // Created empty, a lost core table would hide that the data is gone.
             if (Schema::coreTableNames().contains(table.name)) {
@@ -113,7 +124,7 @@ bool SchemaBuilder::create(const QSqlDatabase &db, QString *error)
     }
     QStringList statements = dialect.prepareSchemaStatements();
     for (const TableDef &table : Schema::tables())
-        statements << dialect.createTableSql(table) << Schema::indexSql(table);
+        statements << dialect.createTableSql(table) << Schema::indexSql(table) << dialect.tableStorageSql(table);
     statements << dialect.createTableSql(Schema::versionTable());
     QString why;
     bool ok = true;

@@ -161,6 +161,11 @@ bool SqliteRowReader::canRead(const QSqlDatabase &db)
     return handleOf(db) != nullptr;
 }
 
+sqlite3 *SqliteRowReader::handle(const QSqlDatabase &db)
+{
+    return handleOf(db);
+}
+
 void SqliteRowReader::finish()
 {
     if (m_statement)

@@ -27,6 +27,8 @@ public:
 
     // The connection is a QSQLITE one whose handle this reader can use.
     static bool canRead(const QSqlDatabase &db);
+    // The connection's own handle; nullptr for a connection that is not SQLite's.
+    static sqlite3 *handle(const QSqlDatabase &db);
 
     // Prepares `sql`, binds `values` to its ? placeholders in order and steps
     // to the first row; false with error() set when SQLite refuses.

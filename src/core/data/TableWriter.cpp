@@ -86,6 +86,7 @@ QString TableWriter::sameAsRead(const ColumnValue &original, Statement &statemen
     }
     case FieldKind::Long:
     case FieldKind::Counter:
+    case FieldKind::Blob:
         break;
     }
     if (original.value.isNull())

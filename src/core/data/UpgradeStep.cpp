@@ -193,6 +193,24 @@ bool ceRequirements(const QSqlDatabase &db, QStringList *, QString *error)
     return true;
 }
 
+// Documents kept with certifications and CE records.
+bool certFiles(const QSqlDatabase &db, QStringList *, QString *error)
+{
+    const Dialect &dialect = Dialect::forDatabase(db);
+    QStringList tables;
+    if (!dialect.tableNames(db, &tables, error))
+        return false;
+    const TableDef *files = Schema::table(QStringLiteral("CertFiles"));
+    if (tables.contains(files->name, Qt::CaseInsensitive))
+        return true;
+    QStringList statements{dialect.createTableSql(*files)};
+    statements << Schema::indexSql(*files) << dialect.tableStorageSql(*files);
+    for (const QString &sql : std::as_const(statements))
+        if (!run(db, sql, error))
+            return false;
+    return true;
+}
+
 // The login every workstation holds must not be able to drop a table.
 bool tablesToAdministrator(const QSqlDatabase &db, QStringList *notices, QString *error)
 {
@@ -210,6 +228,7 @@ const QList<UpgradeStep> &UpgradeStep::all()
         {13, QStringLiteral("Handing the server's tables to its administrator"), tablesToAdministrator, false},
         {14, QStringLiteral("Adding the continuing-education requirements"), ceRequirements, false},
         {15, QStringLiteral("Adding the change log"), changeLog, false},
+        {16, QStringLiteral("Adding the documents kept with certifications and CE records"), certFiles, false},
     };
     return steps;
 }

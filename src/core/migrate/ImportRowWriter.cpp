@@ -42,6 +42,8 @@ char tagOf(FieldKind kind)
         return 'B';
     case FieldKind::DateTime:
         return 'D';
+    case FieldKind::Blob:
+        return 'X';
     }
     return '?';
 }
@@ -77,6 +79,9 @@ void ImportRowWriter::appendCanonical(QByteArray &out, FieldKind kind, const QVa
     case FieldKind::Text:
     case FieldKind::Memo:
         out.append(v.toString().toUtf8());
+        return;
+    case FieldKind::Blob:
+        out.append(v.toByteArray());
         return;
     case FieldKind::Long:
     case FieldKind::Counter:
@@ -163,6 +168,13 @@ bool ImportRowWriter::write(const QVariantList &values, QByteArray *canonical, Q
                 canonical->append(v.toBool() ? '1' : '0');
                 rc = sqlite3_bind_int(m_statement, i + 1, v.toBool() ? 1 : 0);
                 break;
+            case FieldKind::Blob: {
+                QByteArray &bytes = m_texts[size_t(i)];
+                bytes = v.toByteArray();
+                canonical->append(bytes);
+                rc = sqlite3_bind_blob(m_statement, i + 1, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+                break;
+            }
             }
         }
         if (rc != SQLITE_OK) {
@@ -206,6 +218,10 @@ bool ImportRowWriter::readBack(const QSqlDatabase &db, const QString &table, con
                 case FieldKind::Memo:
                 case FieldKind::DateTime:
                     canonical.append(reinterpret_cast<const char *>(sqlite3_column_text(statement, i)),
+                                     sqlite3_column_bytes(statement, i));
+                    break;
+                case FieldKind::Blob:
+                    canonical.append(static_cast<const char *>(sqlite3_column_blob(statement, i)),
                                      sqlite3_column_bytes(statement, i));
                     break;
                 case FieldKind::Long:

@@ -155,6 +155,9 @@ bool convert(const QVariant &in, const ColumnDef &column, QVariant *out, QString
         else
             *why = QStringLiteral("%1 holds %2, not a date").arg(column.name, shown(in));
         return false;
+    case FieldKind::Blob:
+        *why = QStringLiteral("%1 holds stored bytes, which the import does not bring over").arg(column.name);
+        return false;
     }
     return false;
 }

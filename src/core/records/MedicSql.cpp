@@ -18,11 +18,14 @@ QString certQuery(Show show, CertList list)
 {
     const QString expiry = list == CertList::Current ? QStringLiteral("MedicXCert.Expires > :today")
                                                      : QStringLiteral("MedicXCert.Expires <= :today");
-    const QString columns = QStringLiteral("SELECT MedicXCert.MedicNum, MedicXCert.CertID, MedicXCert.Instructor, "
-                                           "MedicXCert.Issued, MedicXCert.Expires, MedicXCert.CertNum, "
-                                           "(SELECT MAX(ReminderLog.SentAt) FROM ReminderLog WHERE "
-                                           "ReminderLog.MedicNum = MedicXCert.MedicNum AND ReminderLog.CertID = "
-                                           "MedicXCert.CertID) AS SentAt");
+    const QString columns
+        = QStringLiteral("SELECT MedicXCert.MedicNum, MedicXCert.CertID, MedicXCert.Instructor, "
+                         "MedicXCert.Issued, MedicXCert.Expires, MedicXCert.CertNum, "
+                         "(SELECT MAX(ReminderLog.SentAt) FROM ReminderLog WHERE "
+                         "ReminderLog.MedicNum = MedicXCert.MedicNum AND ReminderLog.CertID = "
+                         "MedicXCert.CertID) AS SentAt, "
+                         "(SELECT count(*) FROM CertFiles WHERE CertFiles.MedicNum = "
+                         "MedicXCert.MedicNum AND CertFiles.CertID = MedicXCert.CertID) AS Documents");
     if (show == Show::All)
         return columns + QStringLiteral("\nFROM MedicXCert\nWHERE ") + expiry
                + QStringLiteral(" AND MedicXCert.MedicNum = :MedicNum\nORDER BY MedicXCert.Expires");
@@ -46,7 +49,8 @@ QString categorySummaryQuery()
 QString classesQuery()
 {
     return QStringLiteral(
-        "SELECT Classes.ClassTitle, MedicCEUs.Hours, MedicCEUs.DateCompleted, MedicCEUs.Refresh, Categories.CatName\n"
+        "SELECT Classes.ClassTitle, MedicCEUs.Hours, MedicCEUs.DateCompleted, MedicCEUs.Refresh, Categories.CatName,\n"
+        "(SELECT count(*) FROM CertFiles WHERE CertFiles.CEUID = MedicCEUs.MedicCEUID) AS Documents\n"
         "FROM MedicCEUs INNER JOIN Classes ON Classes.ClassID = MedicCEUs.ClassID\n"
         "INNER JOIN Categories ON Categories.CategoryID = MedicCEUs.CategoryID\n"
         "WHERE MedicCEUs.MedicNum = :MedicNum AND MedicCEUs.DateCompleted >= :LastStateRecertDate\n"

@@ -22,3 +22,8 @@ QString QtFileDialogs::chooseFolder(const QString &caption, const QString &start
 {
     return QFileDialog::getExistingDirectory(m_parent, caption, startPath);
 }
+
+QStringList QtFileDialogs::openFiles(const QString &caption, const QString &startPath, const QString &filter)
+{
+    return QFileDialog::getOpenFileNames(m_parent, caption, startPath, filter);
+}

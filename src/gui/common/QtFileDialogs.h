@@ -16,6 +16,7 @@ public:
     QString saveFile(const QString &caption, const QString &startPath, const QString &filter,
                      bool askReplace = true) override;
     QString chooseFolder(const QString &caption, const QString &startPath) override;
+    QStringList openFiles(const QString &caption, const QString &startPath, const QString &filter) override;
 
 private:
     QWidget *m_parent;

@@ -754,7 +754,7 @@ void DBGrid::keyPressEvent(QKeyEvent *event)
         }
         if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier && m_dataSet->canModify()
             && !m_dataSet->isEmpty()) {
-            if (m_boxes.okCancel(QStringLiteral("Delete record?")))
+            if (m_boxes.okCancel(m_deleteQuestion ? m_deleteQuestion() : QStringLiteral("Delete record?")))
                 m_dataSet->remove();
             event->accept();
             return;

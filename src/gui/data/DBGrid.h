@@ -85,6 +85,8 @@ public:
     // Turns the Enter convention on; `afterLastColumn` is the window's own
     // continuation after the save question on the last column.
     void setEnterConvention(std::function<void()> afterLastColumn = {});
+    // The question Ctrl+Del asks, when the row takes more with it than itself.
+    void setDeleteQuestion(std::function<QString()> question) { m_deleteQuestion = std::move(question); }
     void clearEnterConvention();
     bool hasEnterConvention() const { return m_enterConvention; }
 
@@ -160,6 +162,7 @@ private:
     KeyHook m_keyHook;
     ToggleHook m_toggleHook;
     std::function<void()> m_afterLastColumn;
+    std::function<QString()> m_deleteQuestion;
     bool m_enterConvention = false;
     bool m_singleClick = false;
     bool m_readOnly = false;

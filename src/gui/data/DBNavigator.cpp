@@ -344,7 +344,7 @@ bool DBNavigator::act(Button button)
     case Button::Insert:
         return ds.insert();
     case Button::Delete:
-        if (!m_boxes.okCancel(QStringLiteral("Delete record?")))
+        if (!m_boxes.okCancel(m_deleteQuestion ? m_deleteQuestion() : QStringLiteral("Delete record?")))
             return false;
         return ds.remove();
     case Button::Edit:

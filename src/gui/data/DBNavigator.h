@@ -57,6 +57,8 @@ public:
     bool captionsShown() const { return m_captions; }
 
     void setBeforeAction(Button button, BeforeAction hook) { m_before[size_t(button)] = std::move(hook); }
+    // The question Delete asks, when the row takes more with it than itself.
+    void setDeleteQuestion(std::function<QString()> question) { m_deleteQuestion = std::move(question); }
 
     // What a click does: hook, question (Delete), action. False when the hook,
     // the question or the data set stopped it.
@@ -89,6 +91,7 @@ private:
     QHBoxLayout *m_layout;
     std::array<QToolButton *, ButtonCount> m_buttons{};
     std::array<BeforeAction, ButtonCount> m_before;
+    std::function<QString()> m_deleteQuestion;
     bool m_captions = false;
     bool m_fitting = false;
     QPointer<QWidget> m_keyScope;

@@ -62,7 +62,8 @@ MedicCEUsPage::MedicCEUsPage(MessageBoxes &boxes, MedicData &data, QWidget *pare
                                  {QStringLiteral("Hours"), QStringLiteral("Hours"), 7},
                                  {QStringLiteral("DateCompleted"), QStringLiteral("Date Completed"), 14},
                                  {QStringLiteral("Refresh"), QStringLiteral("Refresh"), 8, true},
-                                 {QStringLiteral("CatName"), QStringLiteral("Category Name"), 31}});
+                                 {QStringLiteral("CatName"), QStringLiteral("Category Name"), 31},
+                                 {QStringLiteral("Documents"), QStringLiteral("Docs"), 5}});
     for (DBGrid *grid : {DBCEUGrid, DBCEUGridDetail}) {
         MedicLayout::keepTitlesVisible(grid);
         // Watched on the viewport, not through doubleClicked: an empty list (a new medic) opens the window too.

@@ -23,7 +23,8 @@ QList<DataSetModel::Column> certColumns(const QString &lookup)
             {QStringLiteral("SentAt"), QStringLiteral("Reminded"), 17},
             {QStringLiteral("Issued"), QStringLiteral("Issued"), 10},
             {QStringLiteral("Instructor"), QStringLiteral("Instr"), 9, true},
-            {QStringLiteral("CertNum"), QStringLiteral("Cert Number"), 19}};
+            {QStringLiteral("CertNum"), QStringLiteral("Cert Number"), 19},
+            {QStringLiteral("Documents"), QStringLiteral("Docs"), 5}};
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "gui/data/DBLookupCombo.h"
 #include "gui/data/DBNavigator.h"
 #include "gui/data/DataEntry.h"
+#include "gui/documents/TfrmCertFiles.h"
 #include "gui/records/GridFit.h"
 #include "gui/records/MedicLayout.h"
 #include "gui/records/RowEscape.h"
@@ -102,6 +103,26 @@ void TFormManageCEUs::buildUi()
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(wwDBNavigator1);
     bottom->addStretch(1);
+    ButtonDocuments
+        = named(new QPushButton(QStringLiteral("&Documents..."), this), "ButtonDocuments", QStringLiteral("Documents"));
+    ButtonDocuments->setAutoDefault(false);
+    connect(ButtonDocuments, &QPushButton::clicked, this, [this] {
+        DataSet &rows = *m_data->ADOTableMedicCEUs;
+        TfrmCertFiles::showForRow(m_context, rows, QStringLiteral("MedicCEUID"),
+                                  lblMedicName->text() + QStringLiteral(": ")
+                                      + rows.fieldByName(QStringLiteral("ClassTitle")).asString(),
+                                  this);
+    });
+    bottom->addWidget(ButtonDocuments);
+    const auto deleteQuestion = [this] {
+        const DataSet &rows = *m_data->ADOTableMedicCEUs;
+        const CertFileStore store(m_context.dm().ADOConnection(), m_context.clock());
+        return CertFileStore::deleteQuestion(
+            store.countFor(CertFileOwner::ceu(rows.fieldByName(QStringLiteral("MedicNum")).asString(),
+                                              rows.value(QStringLiteral("MedicCEUID")).toLongLong())));
+    };
+    wwDBNavigator1->setDeleteQuestion(deleteQuestion);
+    wwDBGrid1->setDeleteQuestion(deleteQuestion);
     bottom->addWidget(ButtonClose);
     outer->addLayout(bottom);
 

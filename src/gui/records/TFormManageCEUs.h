@@ -50,6 +50,7 @@ private:
     QLabel *lblMedicNum = nullptr;
     DBGrid *wwDBGrid1 = nullptr;
     DBNavigator *wwDBNavigator1 = nullptr;
+    QPushButton *ButtonDocuments = nullptr;
     QPushButton *ButtonClose = nullptr;
     QStatusBar *StatusBar1 = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "core/data/DataSet.h"
 #include "core/data/Field.h"
 #include "core/data/TDM.h"
+#include "core/documents/CertFileStore.h"
 #include "core/records/MedicData.h"
 #include "core/records/MedicRules.h"
 #include "core/records/MedicWorkflow.h"
@@ -435,6 +436,11 @@ void TfrmMedic::wireMedic()
     medic->setBeforeDelete([this](DataSet &) {
         m_workflow.deleteStarting();
         return true;
+    });
+    wwDBNavigator1->setDeleteQuestion([this] {
+        const CertFileStore store(m_context.dm().ADOConnection(), m_context.clock());
+        return CertFileStore::deleteQuestion(
+            store.countForMedic(m_data->ADOQueryMedic->fieldByName(QStringLiteral("MedicNum")).asString()));
     });
     medic->setBeforeCancel([this](DataSet &) {
         GroupBoxSites->cancelChanges();

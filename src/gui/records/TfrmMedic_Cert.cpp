@@ -13,6 +13,7 @@
 #include "gui/data/DBLookupCombo.h"
 #include "gui/data/DBNavigator.h"
 #include "gui/data/DataEntry.h"
+#include "gui/documents/TfrmCertFiles.h"
 #include "gui/records/MedicLayout.h"
 #include "gui/records/TfrmCertCycles.h"
 #include "gui/records/TfrmCerts.h"
@@ -104,6 +105,25 @@ void TfrmMedic_Cert::buildUi()
     bottom->addWidget(wwDBNavigator1);
     bottom->addStretch(1);
     bottom->addWidget(btnEarlierCycles);
+    btnDocuments
+        = named(new QPushButton(QStringLiteral("&Documents..."), this), "btnDocuments", QStringLiteral("Documents"));
+    btnDocuments->setAutoDefault(false);
+    connect(btnDocuments, &QPushButton::clicked, this, [this] {
+        DataSet &rows = *m_data->ADOQueryCertifications;
+        TfrmCertFiles::showForRow(
+            m_context, rows, QStringLiteral("CertID"),
+            lblName->text() + QStringLiteral(": ") + rows.fieldByName(QStringLiteral("cboCert")).asString(), this);
+    });
+    bottom->addWidget(btnDocuments);
+    const auto deleteQuestion = [this] {
+        const DataSet &rows = *m_data->ADOQueryCertifications;
+        const CertFileStore store(m_context.dm().ADOConnection(), m_context.clock());
+        return CertFileStore::deleteQuestion(
+            store.countFor(CertFileOwner::cert(rows.fieldByName(QStringLiteral("MedicNum")).asString(),
+                                               rows.value(QStringLiteral("CertID")).toLongLong())));
+    };
+    wwDBNavigator1->setDeleteQuestion(deleteQuestion);
+    wwDBGridCertifications->setDeleteQuestion(deleteQuestion);
     bottom->addWidget(Button1);
     outer->addLayout(bottom);
 

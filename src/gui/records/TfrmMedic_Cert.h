@@ -65,6 +65,7 @@ private:
     QLabel *lblMedicNum = nullptr;
     DBGrid *wwDBGridCertifications = nullptr;
     DBNavigator *wwDBNavigator1 = nullptr;
+    QPushButton *btnDocuments = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *btnEarlierCycles = nullptr;
     QStatusBar *StatusBar1 = nullptr;

@@ -3,6 +3,7 @@
 #include "core/common/Clock.h"
 #include "core/data/ChangeLog.h"
 #include "core/data/TDM.h"
+#include "core/documents/DocumentCopies.h"
 #include "core/mail/SmtpClient.h"
 #include "core/settings/FileSecretStore.h"
 #include "core/settings/KeychainSecretStore.h"
@@ -42,6 +43,8 @@ struct Startup::Owned
     std::unique_ptr<TfrmSwitchboard> window;
     std::unique_ptr<Printing> printing;
     std::unique_ptr<TDM> dm;
+    // The viewer's copies go when the program closes.
+    std::unique_ptr<DocumentCopies> copies;
 };
 
 namespace {
@@ -91,6 +94,8 @@ void Startup::makeServices()
     Owned &own = *m_owned;
     m_context.setClock(standInOr<SystemClock>(m_standIns.clock, own.clock));
     m_context.setDesktop(standInOr<QtDesktop>(m_standIns.desktop, own.desktop));
+    own.copies = std::make_unique<DocumentCopies>();
+    m_context.setCopies(*own.copies);
     if (m_standIns.secrets) {
         m_context.setSecrets(*m_standIns.secrets);
     } else {

@@ -463,14 +463,15 @@ void TestTDM::openRefusesANewerOrIncompleteSchema_data()
     QTest::newRow("newer version with a table of its own")
         << "UPDATE SchemaVersion SET Version = " + newer + ";\nCREATE TABLE Shifts (ShiftID INTEGER)"
         << "was made by a newer version of Vantrel (database version " + newer;
-    QTest::newRow("no certification tables") << "DROP TABLE CERequirementCategories;\nDROP TABLE "
-                                                "CERequirementParts;\nDROP TABLE CERequirements;\n"
-                                                "DROP TABLE MedicXCert;\nDROP TABLE Certs"
-                                             << "the tables Certs, MedicXCert are missing";
+    QTest::newRow("no certification tables")
+        << "DROP TABLE CertFiles;\nDROP TABLE CERequirementCategories;\nDROP TABLE "
+           "CERequirementParts;\nDROP TABLE CERequirements;\n"
+           "DROP TABLE MedicXCert;\nDROP TABLE Certs"
+        << "the tables Certs, MedicXCert are missing";
     QTest::newRow("no sites of medics") << "DROP TABLE MedicXSite"
                                         << "the table MedicXSite is missing";
     // Later versions' tables and the work tables are made again.
-    QTest::newRow("no CEU or work tables") << "DROP TABLE MedicCEUs;\nDROP TABLE "
+    QTest::newRow("no CEU or work tables") << "DROP TABLE CertFiles;\nDROP TABLE MedicCEUs;\nDROP TABLE "
                                               "Classes;\nDROP TABLE Categories;\nDROP TABLE Utils;\n"
                                               "DROP TABLE output_source"
                                            << "";

@@ -154,6 +154,7 @@ private Q_SLOTS:
     void failedStepIsUndoneAndStops();
     void reminderLogArrivesWithItsStep_data();
     void reminderLogArrivesWithItsStep();
+    void documentsArriveWithTheirStep();
 };
 
 void TestUpgrade::legacyDatabaseGainsEverything_data()
@@ -635,6 +636,39 @@ void TestUpgrade::reminderLogArrivesWithItsStep()
                     "'letter printed', 'r', '2026-01-01 00:00:00')"),
              qPrintable(q.lastError().text()));
     QCOMPARE(value(db, "SELECT LogID FROM ReminderLog"), QString("1"));
+}
+
+void TestUpgrade::documentsArriveWithTheirStep()
+{
+    TestDatabase tdb(EngineTest::engine());
+    QString error;
+    const QSqlDatabase db = tdb.db();
+    QVERIFY2(SchemaBuilder::create(db, &error), qPrintable(error));
+    QVERIFY(tdb.exec("DROP TABLE CertFiles;\nUPDATE SchemaVersion SET Version = 12"));
+
+    QCOMPARE(SchemaBuilder::upgrade(db), QStringList());
+    QCOMPARE(SchemaBuilder::version(db), Schema::currentVersion());
+    verifyCurrent(db);
+    QCOMPARE(columnsOf(db, "CertFiles"), schemaColumnsOf("CertFiles"));
+    // A document goes with its certification, and a CE record's needs no certification.
+    QVERIFY(tdb.exec("INSERT INTO Medics (MedicNum) VALUES ('1');\n"
+                     "INSERT INTO Certs (CertName, CertFull, RenewalCycle) VALUES ('EMT', 'EMT', 2);\n"
+                     "INSERT INTO MedicXCert (MedicNum, CertID) SELECT '1', CertID FROM Certs;\n"
+                     "INSERT INTO MedicCEUs (MedicNum, Hours) VALUES ('1', 2);\n"
+                     "INSERT INTO CertFiles (MedicNum, CertID, FileName, Size, Sha256, AddedAt) SELECT '1', CertID, "
+                     "'a.pdf', 0, '', '2026-01-01 00:00:00' FROM Certs;\n"
+                     "INSERT INTO CertFiles (MedicNum, CEUID, FileName, Size, Sha256, AddedAt) SELECT '1', "
+                     "MedicCEUID, 'b.pdf', 0, '', '2026-01-01 00:00:00' FROM MedicCEUs;\n"
+                     "DELETE FROM MedicXCert"));
+    QCOMPARE(value(db, "SELECT FileName FROM CertFiles"), QString("b.pdf"));
+    QSqlQuery q(db);
+    QVERIFY(!q.exec("INSERT INTO CertFiles (MedicNum, CertID, FileName, Size, Sha256, AddedAt) VALUES ('1', 999, "
+                    "'c.pdf', 0, '', '2026-01-01 00:00:00')"));
+    if (db.driverName() != "QSQLITE")
+        // Pieces are read without unpacking the whole value.
+        QCOMPARE(value(db, "SELECT attstorage FROM pg_attribute WHERE attrelid = 'certfiles'::regclass AND "
+                           "attname = 'content'"),
+                 QString("e"));
 }
 
 QTEST_GUILESS_MAIN(TestUpgrade)

@@ -40,6 +40,7 @@ QString normal(FieldKind kind, const QVariant &v)
     case FieldKind::Text:
     case FieldKind::Memo:
     case FieldKind::YesNo:
+    case FieldKind::Blob:
         break;
     }
     return v.toString();

@@ -1,5 +1,6 @@
 #include "EngineTest.h"
 #include "MedicWindowFixture.h"
+#include "core/documents/CertFileStore.h"
 #include "gui/data/DBDateEdit.h"
 #include "gui/data/DBEdit.h"
 #include "gui/data/DBLookupCombo.h"
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void findByResolvesUnsavedWork();
     void newMedicSavedWithoutSite();
     void deleteMedicWithoutSites();
+    void documentsCountedAndNamedInTheDeleteQuestion();
     void editQuestionNoLeavesRecord();
     void send_data();
     void send();
@@ -281,6 +283,39 @@ void TestMedicWindow::deleteMedicWithoutSites()
     // The flag was spent by the delete: a siteless medic is not left quietly.
     fx.press(Button::Next);
     QCOMPARE(fx.medic()->value("MedicNum").toString(), QString("M2"));
+}
+
+void TestMedicWindow::documentsCountedAndNamedInTheDeleteQuestion()
+{
+    MedicWindowFixture fx(EngineTest::engine());
+    seed(fx.db, true);
+    const int cert = fx.db.addCert("DOCS", true);
+    fx.db.holds("M0", cert, QDate(2028, 1, 1));
+    QTemporaryDir dir;
+    QFile scan(dir.filePath("card.pdf"));
+    QVERIFY(scan.open(QIODevice::WriteOnly));
+    scan.write("%PDF-1.4 card");
+    scan.close();
+    CertFileStore store(fx.db.db(), fx.clock);
+    QString error;
+    for (int i = 0; i < 2; ++i)
+        QVERIFY2(store.add(CertFileOwner::cert("M0", cert), scan.fileName(), "ann", nullptr, &error),
+                 qPrintable(error));
+    QVERIFY(fx.open());
+    QCOMPARE(fx.medic()->value("MedicNum").toString(), QString("M0"));
+    DataSet *current = fx.window->data().ADOQueryCurrentCerts;
+    QVERIFY(current->locate("CertID", cert));
+    QCOMPARE(current->value("Documents").toInt(), 2);
+
+    fx.boxes.answerCancel();
+    fx.press(Button::Delete);
+    QCOMPARE(fx.boxes.texts(), QStringList{"Delete record?\n\nThe 2 documents kept with it are deleted too."});
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM CertFiles"), 2);
+    fx.boxes.clear();
+    fx.boxes.answerOk();
+    fx.press(Button::Delete);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM Medics WHERE MedicNum = 'M0'"), 0);
+    QCOMPARE(fx.count("SELECT COUNT(*) FROM CertFiles"), 0);
 }
 
 void TestMedicWindow::editQuestionNoLeavesRecord()

@@ -130,7 +130,8 @@ void TestStartupSequence::startAndWait()
 void TestStartupSequence::dropCeuTables()
 {
     QSqlQuery q(m_dm->ADOConnection());
-    for (const char *table : {"MedicCEUs", "Classes", "Categories"})
+    // The documents, a later table, link to the CE records.
+    for (const char *table : {"CertFiles", "MedicCEUs", "Classes", "Categories"})
         QVERIFY2(q.exec(QStringLiteral("DROP TABLE ") + table), qPrintable(q.lastError().text()));
 }
 

@@ -27,6 +27,7 @@ public:
     QStringList startedAt;
     QStringList answers;
     QString openPicture(const QString &) override { return {}; }
+    QStringList openFiles(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFile(const QString &, const QString &, const QString &, bool = true) override { return {}; }
     QString chooseFolder(const QString &, const QString &startPath) override
     {

@@ -1,0 +1,2 @@
+# The command-line test runs the built medic.
+add_dependencies(${exe} medic)
