@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -96,9 +97,12 @@ void BM_CertFileStore(benchmark::State &state)
             }
             ids << info.fileId;
         }
+        // Read back as Open reads a document for the viewer's copy (Save as
+        // adds the durable replace of QSaveFile, which writefile() does not do).
         for (int i = 0; i < ids.size(); ++i) {
             QString error;
-            if (!store.saveAs(ids.at(i), QDir(out).filePath(QStringLiteral("scan%1.pdf").arg(i)), &error)) {
+            QFile copy(QDir(out).filePath(QStringLiteral("scan%1.pdf").arg(i)));
+            if (!copy.open(QIODevice::WriteOnly) || !store.read(ids.at(i), copy, &error)) {
                 state.SkipWithError(qPrintable(error));
                 return;
             }
@@ -174,17 +178,25 @@ void BM_TwentyMegabytesPeakMemory(benchmark::State &state)
     auto dm = freshDatabase(dir.filePath("db"));
     SystemClock clock;
     CertFileStore store(dm->ADOConnection(), clock);
+    // The MIME database loads once per program; not the document's cost.
+    QMimeDatabase().mimeTypeForFile(path);
     const long before = peakKiB();
+    long added = before;
     for (auto _ : state) {
         CertFileInfo info;
         QString error;
-        if (!store.add(CertFileOwner::cert("1", 1), path, kUser, &info, &error)
-            || !store.saveAs(info.fileId, dir.filePath("back.tif"), &error)) {
+        if (!store.add(CertFileOwner::cert("1", 1), path, kUser, &info, &error)) {
+            state.SkipWithError(qPrintable(error));
+            return;
+        }
+        added = peakKiB();
+        if (!store.saveAs(info.fileId, dir.filePath("back.tif"), &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
     }
-    state.counters["peak_growth_MiB"] = double(peakKiB() - before) / 1024.0;
+    state.counters["add_growth_MiB"] = double(added - before) / 1024.0;
+    state.counters["open_growth_MiB"] = double(peakKiB() - added) / 1024.0;
 }
 
 } // namespace

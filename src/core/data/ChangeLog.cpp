@@ -360,6 +360,9 @@ QVariant ChangeLog::valueText(const QVariant &value, FieldKind kind, bool raw)
     case FieldKind::Long:
     case FieldKind::Counter:
         return QString::number(value.toLongLong());
+    case FieldKind::Blob:
+        // Stored bytes are not history: their size says that they changed.
+        return QStringLiteral("%1 bytes").arg(value.toByteArray().size());
     case FieldKind::Text:
     case FieldKind::Memo:
         break;

@@ -191,114 +191,114 @@ QList<std::pair<QString, QVariantList>> PostgresDialect::continueCounterSql(cons
 {
     return {
         {QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), ?, true)"), {table, catalogName(column), last}}};
+}
 
-    namespace {
+namespace {
 
-    // Reads take pieces of this size; writes larger ones, since every append
-    // rewrites the stored value.
-    constexpr qint64 kReadPiece = 1024 * 1024;
-    constexpr qint64 kWritePiece = 4 * 1024 * 1024;
+// Reads take pieces of this size; writes larger ones, since every append
+// rewrites the stored value.
+constexpr qint64 kReadPiece = 1024 * 1024;
+constexpr qint64 kWritePiece = 4 * 1024 * 1024;
 
-    } // namespace
+} // namespace
 
-    bool PostgresDialect::writeBlob(const QSqlDatabase &db, const BlobPlace &place, qint64 size,
-                                    const BlobSource &source, QString *error) const
-    {
-        const auto fail = [error](const QSqlQuery &q) {
-            *error = q.lastError().text();
+bool PostgresDialect::writeBlob(const QSqlDatabase &db, const BlobPlace &place, qint64 size, const BlobSource &source,
+                                QString *error) const
+{
+    const auto fail = [error](const QSqlQuery &q) {
+        *error = q.lastError().text();
+        return false;
+    };
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("UPDATE %1 SET %2 = decode('', 'hex') WHERE %3 = ?")
+                  .arg(place.table, place.column, place.keyColumn));
+    q.addBindValue(place.key);
+    if (!q.exec())
+        return fail(q);
+    QSqlQuery append(db);
+    if (!append.prepare(
+            QStringLiteral("UPDATE %1 SET %2 = %2 || ? WHERE %3 = ?").arg(place.table, place.column, place.keyColumn)))
+        return fail(append);
+    QByteArray piece;
+    qint64 at = 0;
+    while (at < size) {
+        piece.resize(std::min(kWritePiece, size - at));
+        const qint64 n = source(piece.data(), piece.size());
+        if (n <= 0) {
+            *error = n < 0 ? QStringLiteral("The file could not be read.")
+                           : QStringLiteral("The file became shorter while it was stored.");
             return false;
-        };
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("UPDATE %1 SET %2 = decode('', 'hex') WHERE %3 = ?")
-                      .arg(place.table, place.column, place.keyColumn));
-        q.addBindValue(place.key);
-        if (!q.exec())
-            return fail(q);
-        QSqlQuery append(db);
-        if (!append.prepare(QStringLiteral("UPDATE %1 SET %2 = %2 || ? WHERE %3 = ?")
-                                .arg(place.table, place.column, place.keyColumn)))
+        }
+        piece.resize(n);
+        append.addBindValue(piece);
+        append.addBindValue(place.key);
+        if (!append.exec())
             return fail(append);
-        QByteArray piece;
-        qint64 at = 0;
-        while (at < size) {
-            piece.resize(std::min(kWritePiece, size - at));
-            const qint64 n = source(piece.data(), piece.size());
-            if (n <= 0) {
-                *error = n < 0 ? QStringLiteral("The file could not be read.")
-                               : QStringLiteral("The file became shorter while it was stored.");
-                return false;
-            }
-            piece.resize(n);
-            append.addBindValue(piece);
-            append.addBindValue(place.key);
-            if (!append.exec())
-                return fail(append);
-            at += n;
-        }
-        char probe = 0;
-        if (source(&probe, 1) != 0) {
-            *error = QStringLiteral("The file became longer while it was stored.");
-            return false;
-        }
-        return true;
+        at += n;
     }
+    char probe = 0;
+    if (source(&probe, 1) != 0) {
+        *error = QStringLiteral("The file became longer while it was stored.");
+        return false;
+    }
+    return true;
+}
 
-    bool PostgresDialect::readBlob(const QSqlDatabase &db, const BlobPlace &place, const BlobSink &sink, QString *error)
-        const
-    {
-        const auto fail = [error](const QSqlQuery &q) {
-            *error = q.lastError().text();
-            return false;
-        };
-        QSqlQuery length(db);
-        length.prepare(QStringLiteral("SELECT octet_length(%1) FROM %2 WHERE %3 = ?")
-                           .arg(place.column, place.table, place.keyColumn));
-        length.addBindValue(place.key);
-        if (!length.exec())
-            return fail(length);
-        if (!length.next()) {
+bool PostgresDialect::readBlob(const QSqlDatabase &db, const BlobPlace &place, const BlobSink &sink,
+                               QString *error) const
+{
+    const auto fail = [error](const QSqlQuery &q) {
+        *error = q.lastError().text();
+        return false;
+    };
+    QSqlQuery length(db);
+    length.prepare(
+        QStringLiteral("SELECT octet_length(%1) FROM %2 WHERE %3 = ?").arg(place.column, place.table, place.keyColumn));
+    length.addBindValue(place.key);
+    if (!length.exec())
+        return fail(length);
+    if (!length.next()) {
+        *error = QStringLiteral("The row is no longer in %1.").arg(place.table);
+        return false;
+    }
+    const qint64 size = length.value(0).toLongLong();
+    QSqlQuery piece(db);
+    piece.setForwardOnly(true);
+    // substring counts from 1.
+    if (!piece.prepare(QStringLiteral("SELECT substring(%1 FROM ? FOR ?) FROM %2 WHERE %3 = ?")
+                           .arg(place.column, place.table, place.keyColumn)))
+        return fail(piece);
+    for (qint64 at = 0; at < size;) {
+        const qint64 n = std::min(kReadPiece, size - at);
+        piece.addBindValue(at + 1);
+        piece.addBindValue(n);
+        piece.addBindValue(place.key);
+        if (!piece.exec())
+            return fail(piece);
+        if (!piece.next()) {
             *error = QStringLiteral("The row is no longer in %1.").arg(place.table);
             return false;
         }
-        const qint64 size = length.value(0).toLongLong();
-        QSqlQuery piece(db);
-        piece.setForwardOnly(true);
-        // substring counts from 1.
-        if (!piece.prepare(QStringLiteral("SELECT substring(%1 FROM ? FOR ?) FROM %2 WHERE %3 = ?")
-                               .arg(place.column, place.table, place.keyColumn)))
-            return fail(piece);
-        for (qint64 at = 0; at < size;) {
-            const qint64 n = std::min(kReadPiece, size - at);
-            piece.addBindValue(at + 1);
-            piece.addBindValue(n);
-            piece.addBindValue(place.key);
-            if (!piece.exec())
-                return fail(piece);
-            if (!piece.next()) {
-                *error = QStringLiteral("The row is no longer in %1.").arg(place.table);
-                return false;
-            }
-            const QByteArray bytes = piece.value(0).toByteArray();
-            piece.finish();
-            if (bytes.size() != n) {
-                *error = QStringLiteral("The stored value changed while it was read.");
-                return false;
-            }
-            if (!sink(bytes.constData(), n))
-                return true;
-            at += n;
+        const QByteArray bytes = piece.value(0).toByteArray();
+        piece.finish();
+        if (bytes.size() != n) {
+            *error = QStringLiteral("The stored value changed while it was read.");
+            return false;
         }
-        return true;
+        if (!sink(bytes.constData(), n))
+            return true;
+        at += n;
     }
+    return true;
+}
 
-    QStringList PostgresDialect::tableStorageSql(const TableDef &table) const
-    {
-        // Uncompressed out-of-line storage: a piece is read without unpacking the
-        // value from its start.
-        QStringList out;
-        for (const ColumnDef &column : table.columns)
-            if (column.kind == FieldKind::Blob)
-                out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET STORAGE EXTERNAL")
-                           .arg(table.name, column.name);
-        return out;
-    }
+QStringList PostgresDialect::tableStorageSql(const TableDef &table) const
+{
+    // Uncompressed out-of-line storage: a piece is read without unpacking the
+    // value from its start.
+    QStringList out;
+    for (const ColumnDef &column : table.columns)
+        if (column.kind == FieldKind::Blob)
+            out << QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET STORAGE EXTERNAL").arg(table.name, column.name);
+    return out;
+}

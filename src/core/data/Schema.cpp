@@ -240,18 +240,13 @@ QList<TableDef> build()
     // and goes with it.
     TableDef files;
     files.name = "CertFiles";
-    files.columns = {col("FileID", FieldKind::Counter, true),
-                     text("MedicNum", 50, true),
-                     col("CertID", FieldKind::Long),
-                     col("CEUID", FieldKind::Long),
-                     text("FileName", 255, true),
-                     text("MimeType", 100),
-                     col("Size", FieldKind::Long, true),
-                     text("Sha256", 64, true),
-                     col("Content", FieldKind::Blob),
-                     col("AddedAt", FieldKind::DateTime, true),
-                     text("AddedBy", 50),
-                     col("Note", FieldKind::Memo)};
+    files.columns = {col("FileID", FieldKind::Counter, true), text("MedicNum", 50, true),
+                     col("CertID", FieldKind::Long), col("CEUID", FieldKind::Long), text("FileName", 255, true),
+                     text("MimeType", 100), col("Size", FieldKind::Long, true), text("Sha256", 64, true),
+                     col("AddedAt", FieldKind::DateTime, true), text("AddedBy", 50), col("Note", FieldKind::Memo),
+                     // Last: SQLite reserves a trailing zeroblob without
+                     // making its bytes in memory.
+                     col("Content", FieldKind::Blob)};
     files.primaryKey = {"FileID"};
     files.foreignKeys = {{"MedicNum", "Medics", "MedicNum", A::Cascade, A::Cascade},
                          {"MedicNum, CertID", "MedicXCert", "MedicNum, CertID", A::Cascade, A::Cascade},

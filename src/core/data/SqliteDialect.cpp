@@ -155,100 +155,100 @@ QList<std::pair<QString, QVariantList>> SqliteDialect::continueCounterSql(const 
 {
     return {{QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table}},
             {QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, last}}};
-    namespace {
+}
 
-    constexpr int kBlobPiece = 256 * 1024;
+namespace {
 
-    // Closes the blob handle however the copy ends.
-    struct BlobHandle
+constexpr int kBlobPiece = 256 * 1024;
+
+// Closes the blob handle however the copy ends.
+struct BlobHandle
+{
+    sqlite3_blob *blob = nullptr;
+    ~BlobHandle()
     {
-        sqlite3_blob *blob = nullptr;
-        ~BlobHandle()
-        {
-            if (blob)
-                sqlite3_blob_close(blob);
-        }
-    };
-
-    bool openBlob(const QSqlDatabase &db, const Dialect::BlobPlace &place, bool write, BlobHandle *handle,
-                  QString *error)
-    {
-        sqlite3 *connection = SqliteRowReader::handle(db);
-        if (!connection) {
-            *error = QStringLiteral("The connection gives no SQLite handle.");
-            return false;
-        }
-        const QByteArray table = place.table.toUtf8();
-        const QByteArray column = place.column.toUtf8();
-        if (sqlite3_blob_open(connection, "main", table.constData(), column.constData(), place.key, write ? 1 : 0,
-                              &handle->blob)
-            != SQLITE_OK) {
-            *error = QString::fromUtf8(sqlite3_errmsg(connection));
-            return false;
-        }
-        return true;
+        if (blob)
+            sqlite3_blob_close(blob);
     }
+};
 
-    } // namespace
-
-    bool SqliteDialect::writeBlob(const QSqlDatabase &db, const BlobPlace &place, qint64 size, const BlobSource &source,
-                                  QString *error) const
-    {
-        // zeroblob reserves the space without the bytes; the handle then fills it.
-        QSqlQuery reserve(db);
-        reserve.prepare(QStringLiteral("UPDATE %1 SET %2 = zeroblob(?) WHERE %3 = ?")
-                            .arg(place.table, place.column, place.keyColumn));
-        reserve.addBindValue(size);
-        reserve.addBindValue(place.key);
-        if (!reserve.exec()) {
-            *error = reserve.lastError().text();
-            return false;
-        }
-        reserve.finish();
-        BlobHandle handle;
-        if (!openBlob(db, place, true, &handle, error))
-            return false;
-        QByteArray piece(kBlobPiece, Qt::Uninitialized);
-        qint64 at = 0;
-        while (at < size) {
-            const qint64 n = source(piece.data(), std::min<qint64>(kBlobPiece, size - at));
-            if (n <= 0) {
-                *error = n < 0 ? QStringLiteral("The file could not be read.")
-                               : QStringLiteral("The file became shorter while it was stored.");
-                return false;
-            }
-            const int rc = sqlite3_blob_write(handle.blob, piece.constData(), int(n), int(at));
-            if (rc != SQLITE_OK) {
-                *error = QString::fromUtf8(sqlite3_errstr(rc));
-                return false;
-            }
-            at += n;
-        }
-        if (source(piece.data(), 1) != 0) {
-            *error = QStringLiteral("The file became longer while it was stored.");
-            return false;
-        }
-        return true;
+bool openBlob(const QSqlDatabase &db, const Dialect::BlobPlace &place, bool write, BlobHandle *handle, QString *error)
+{
+    sqlite3 *connection = SqliteRowReader::handle(db);
+    if (!connection) {
+        *error = QStringLiteral("The connection gives no SQLite handle.");
+        return false;
     }
-
-    bool SqliteDialect::readBlob(const QSqlDatabase &db, const BlobPlace &place, const BlobSink &sink, QString *error)
-        const
-    {
-        BlobHandle handle;
-        if (!openBlob(db, place, false, &handle, error))
-            return false;
-        const int size = sqlite3_blob_bytes(handle.blob);
-        QByteArray piece(kBlobPiece, Qt::Uninitialized);
-        for (int at = 0; at < size;) {
-            const int n = std::min(kBlobPiece, size - at);
-            const int rc = sqlite3_blob_read(handle.blob, piece.data(), n, at);
-            if (rc != SQLITE_OK) {
-                *error = QString::fromUtf8(sqlite3_errstr(rc));
-                return false;
-            }
-            if (!sink(piece.constData(), n))
-                return true;
-            at += n;
-        }
-        return true;
+    const QByteArray table = place.table.toUtf8();
+    const QByteArray column = place.column.toUtf8();
+    if (sqlite3_blob_open(connection, "main", table.constData(), column.constData(), place.key, write ? 1 : 0,
+                          &handle->blob)
+        != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(connection));
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool SqliteDialect::writeBlob(const QSqlDatabase &db, const BlobPlace &place, qint64 size, const BlobSource &source,
+                              QString *error) const
+{
+    // zeroblob reserves the space without the bytes; the handle then fills it.
+    QSqlQuery reserve(db);
+    reserve.prepare(
+        QStringLiteral("UPDATE %1 SET %2 = zeroblob(?) WHERE %3 = ?").arg(place.table, place.column, place.keyColumn));
+    reserve.addBindValue(size);
+    reserve.addBindValue(place.key);
+    if (!reserve.exec()) {
+        *error = reserve.lastError().text();
+        return false;
+    }
+    reserve.finish();
+    BlobHandle handle;
+    if (!openBlob(db, place, true, &handle, error))
+        return false;
+    QByteArray piece(kBlobPiece, Qt::Uninitialized);
+    qint64 at = 0;
+    while (at < size) {
+        const qint64 n = source(piece.data(), std::min<qint64>(kBlobPiece, size - at));
+        if (n <= 0) {
+            *error = n < 0 ? QStringLiteral("The file could not be read.")
+                           : QStringLiteral("The file became shorter while it was stored.");
+            return false;
+        }
+        const int rc = sqlite3_blob_write(handle.blob, piece.constData(), int(n), int(at));
+        if (rc != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errstr(rc));
+            return false;
+        }
+        at += n;
+    }
+    if (source(piece.data(), 1) != 0) {
+        *error = QStringLiteral("The file became longer while it was stored.");
+        return false;
+    }
+    return true;
+}
+
+bool SqliteDialect::readBlob(const QSqlDatabase &db, const BlobPlace &place, const BlobSink &sink, QString *error) const
+{
+    BlobHandle handle;
+    if (!openBlob(db, place, false, &handle, error))
+        return false;
+    const int size = sqlite3_blob_bytes(handle.blob);
+    QByteArray piece(kBlobPiece, Qt::Uninitialized);
+    for (int at = 0; at < size;) {
+        const int n = std::min(kBlobPiece, size - at);
+        const int rc = sqlite3_blob_read(handle.blob, piece.data(), n, at);
+        if (rc != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errstr(rc));
+            return false;
+        }
+        if (!sink(piece.constData(), n))
+            return true;
+        at += n;
+    }
+    return true;
+}

@@ -4,8 +4,8 @@
 #include "core/common/PrivateFile.h"
 #include "core/data/Dialect.h"
 #include "core/data/WriteTransaction.h"
+#include "core/documents/Sha256.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -161,6 +161,20 @@ bool CertFileStore::add(const CertFileOwner &owner, const QString &path, const Q
     }
     if (!ownerExists(owner, error))
         return false;
+    // The fingerprint goes in with the row: changing the row once its bytes
+    // are in would make SQLite rewrite them, all at once in memory. The
+    // writing pass hashes again, so a file changed between is refused.
+    Sha256 first;
+    {
+        QByteArray piece(256 * 1024, Qt::Uninitialized);
+        qint64 n = 0;
+        while ((n = file.read(piece.data(), piece.size())) > 0)
+            first.add(piece.constData(), n);
+        if (n < 0 || !file.seek(0)) {
+            *error = QStringLiteral("%1 could not be read: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+            return false;
+        }
+    }
     const Dialect &dialect = Dialect::forDatabase(m_db);
     WriteTransaction txn(m_db);
     if (!txn.isActive()) {
@@ -176,27 +190,28 @@ bool CertFileStore::add(const CertFileOwner &owner, const QString &path, const Q
     f.size = size;
     f.addedAt = m_clock.now();
     f.addedBy = addedBy;
+    f.sha256 = first.hex();
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("INSERT INTO CertFiles (MedicNum, CertID, CEUID, FileName, MimeType, Size, Sha256, "
-                             "AddedAt, AddedBy) VALUES (?, ?, ?, ?, ?, ?, '', ?, ?) RETURNING FileID"));
+                             "AddedAt, AddedBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING FileID"));
     q.addBindValue(f.medicNum);
     q.addBindValue(f.certId);
     q.addBindValue(f.ceuId);
     q.addBindValue(f.fileName);
     q.addBindValue(f.mimeType);
     q.addBindValue(f.size);
+    q.addBindValue(f.sha256);
     q.addBindValue(dialect.toDb(f.addedAt, FieldKind::DateTime));
     q.addBindValue(f.addedBy.isEmpty() ? QVariant() : QVariant(f.addedBy));
     if (!q.exec() || !q.next())
         return fail(q, error);
     f.fileId = q.value(0).toLongLong();
     q.finish();
-    // The fingerprint of the bytes as they went in, in the same pass.
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     const auto source = [&](char *data, qint64 max) {
         const qint64 n = file.read(data, max);
         if (n > 0)
-            hash.addData(QByteArrayView(data, n));
+            hash.add(data, n);
         return n;
     };
     QString why;
@@ -204,12 +219,10 @@ bool CertFileStore::add(const CertFileOwner &owner, const QString &path, const Q
         *error = QStringLiteral("%1 could not be stored: %2").arg(name, why);
         return false;
     }
-    f.sha256 = QString::fromLatin1(hash.result().toHex());
-    q.prepare(QStringLiteral("UPDATE CertFiles SET Sha256 = ? WHERE FileID = ?"));
-    q.addBindValue(f.sha256);
-    q.addBindValue(f.fileId);
-    if (!q.exec())
-        return fail(q, error);
+    if (hash.hex() != f.sha256) {
+        *error = QStringLiteral("%1 could not be stored: it changed while it was read.").arg(name);
+        return false;
+    }
     if (!txn.commit()) {
         *error = txn.error().description;
         return false;
@@ -259,11 +272,11 @@ bool CertFileStore::read(qint64 fileId, QIODevice &out, QString *error, bool *da
     CertFileInfo f;
     if (!info(fileId, &f, error))
         return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     qint64 total = 0;
     bool written = true;
     const auto sink = [&](const char *data, qint64 n) {
-        hash.addData(QByteArrayView(data, n));
+        hash.add(data, n);
         total += n;
         written = out.write(data, n) == n;
         return written;
@@ -277,7 +290,7 @@ bool CertFileStore::read(qint64 fileId, QIODevice &out, QString *error, bool *da
         *error = QStringLiteral("%1 could not be written: %2").arg(f.fileName, out.errorString());
         return false;
     }
-    if (total != f.size || QString::fromLatin1(hash.result().toHex()) != f.sha256.toLower()) {
+    if (total != f.size || hash.hex() != f.sha256.toLower()) {
         if (damaged)
             *damaged = true;
         *error = damagedMessage(f.fileName);
