@@ -5,6 +5,7 @@
 #include "core/common/MessageBoxes.h"
 #include "core/reports/Printing.h"
 
+#include <QBoxLayout>
 #include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
@@ -31,6 +32,18 @@ QPushButton *makeButton(const QString &text, const char *name, QWidget *parent)
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QString::fromLatin1(name));
     return button;
+}
+
+void layOut(QWidget *window, QTableWidget *grid, QPushButton *print, QPushButton *pdf, QPushButton *close)
+{
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(print);
+    buttons->addWidget(pdf);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(grid);
+    layout->addLayout(buttons);
 }
 
 void fill(QTableWidget *grid, const QList<QStringList> &rows)

@@ -17,6 +17,8 @@ namespace HistoryOutput {
 
 QTableWidget *makeGrid(const QStringList &titles, const QString &accessibleName, QWidget *parent);
 QPushButton *makeButton(const QString &text, const char *name, QWidget *parent);
+// The grid above a row of Print, Save as PDF and (at the right) Close.
+void layOut(QWidget *window, QTableWidget *grid, QPushButton *print, QPushButton *pdf, QPushButton *close);
 void fill(QTableWidget *grid, const QList<QStringList> &rows);
 void print(AppContext &context, const ReportDocument &report);
 // Asks for the file, suggesting `fileName` in the working folder.

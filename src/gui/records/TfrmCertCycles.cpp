@@ -7,10 +7,8 @@
 #include "core/reminders/OutputSource.h"
 #include "gui/records/HistoryOutput.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 TfrmCertCycles::Certification TfrmCertCycles::current(const DataSet &certifications, const DataSet &medic)
 {
@@ -42,14 +40,7 @@ TfrmCertCycles::TfrmCertCycles(AppContext &context, const QSqlDatabase &db, cons
     btnClose = HistoryOutput::makeButton(QStringLiteral("&Close"), "btnClose", this);
     btnClose->setDefault(true);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnPrint);
-    buttons->addWidget(btnPdf);
-    buttons->addStretch();
-    buttons->addWidget(btnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(grid);
-    layout->addLayout(buttons);
+    HistoryOutput::layOut(this, grid, btnPrint, btnPdf, btnClose);
 
     connect(btnPrint, &QPushButton::clicked, this, &TfrmCertCycles::btnPrintClick);
     connect(btnPdf, &QPushButton::clicked, this, &TfrmCertCycles::btnPdfClick);

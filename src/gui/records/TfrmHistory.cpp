@@ -5,11 +5,9 @@
 #include "core/common/MessageBoxes.h"
 #include "gui/records/HistoryOutput.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 TfrmHistory::TfrmHistory(AppContext &context, const QSqlDatabase &db, const QString &medicNum, const QString &medicName,
                          QWidget *parent)
@@ -25,14 +23,7 @@ TfrmHistory::TfrmHistory(AppContext &context, const QSqlDatabase &db, const QStr
     btnClose = HistoryOutput::makeButton(QStringLiteral("&Close"), "btnClose", this);
     btnClose->setDefault(true);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnPrint);
-    buttons->addWidget(btnPdf);
-    buttons->addStretch();
-    buttons->addWidget(btnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(grid);
-    layout->addLayout(buttons);
+    HistoryOutput::layOut(this, grid, btnPrint, btnPdf, btnClose);
 
     connect(btnPrint, &QPushButton::clicked, this, &TfrmHistory::btnPrintClick);
     connect(btnPdf, &QPushButton::clicked, this, &TfrmHistory::btnPdfClick);
